@@ -1,0 +1,67 @@
+#include "cli/console_host.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#define VD_ISATTY _isatty
+#define VD_FILENO _fileno
+#else
+#include <unistd.h>
+#define VD_ISATTY isatty
+#define VD_FILENO fileno
+#endif
+
+namespace verbadraft {
+
+namespace {
+
+std::string PlainNewlines(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    s.push_back(text[i]);
+  }
+  return s;
+}
+
+std::string TitleOf(std::string_view title) {
+  return title.empty() ? std::string("Verbadraft") : std::string(title);
+}
+
+}  // namespace
+
+void ConsoleHost::Print(std::string_view piece) {
+  std::string s = PlainNewlines(piece);
+  std::fwrite(s.data(), 1, s.size(), stdout);
+}
+
+void ConsoleHost::RepaintStatus() { std::fflush(stdout); }
+
+void ConsoleHost::MessageBox(std::string_view text, std::string_view title, Icon) {
+  std::fflush(stdout);
+  std::cerr << TitleOf(title) << ": " << PlainNewlines(text) << std::endl;
+}
+
+bool ConsoleHost::AskYesNo(std::string_view text, std::string_view title, Icon) {
+  std::fflush(stdout);
+  if (answer) {
+    std::cerr << TitleOf(title) << ": " << PlainNewlines(text) << " " << (*answer ? "Yes" : "No")
+              << std::endl;
+    return *answer;
+  }
+  if (!VD_ISATTY(VD_FILENO(stdin))) {
+    std::cerr << TitleOf(title) << ": " << PlainNewlines(text) << " No (no terminal to ask)"
+              << std::endl;
+    return false;
+  }
+  std::cerr << TitleOf(title) << ": " << PlainNewlines(text) << " [Y/n] " << std::flush;
+  std::string reply;
+  if (!std::getline(std::cin, reply)) return false;
+  return reply.empty() || reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
+}
+
+}  // namespace verbadraft

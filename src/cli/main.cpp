@@ -1,0 +1,131 @@
+// verbadraft-cli: the runs of the desktop program for batch work and scripts.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/console_host.h"
+#include "roundtrip/names.h"
+#include "roundtrip/runs.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage:
+  verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
+                         [--coords] [--yes|--no] DRAWING...
+  verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...
+  verbadraft-cli --help
+
+extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
+         numbered text segments to translate in any CAT tool, and NAME-trans2.txt, the rest of
+         the drawing, which must not be edited. Both are UTF-16 text.
+           --mtext / --no-mtext   paragraph texts (MTEXT): on by default
+           --dtext / --no-dtext   single-line texts (TEXT, attributes): on by default
+           --other / --no-other   the text of every other object (dimensions...): off by default
+           --coords               add each text's insertion point to its identifier line
+rebuild  joins each translated NAME-trans1.txt with its NAME-trans2.txt into NAME-trans.dxf.
+           --font NAME            replace the font of the "\f" codes in the texts by NAME
+--yes / --no answer the question asked before files are replaced; without them a terminal is
+asked, and anything else answers No.
+
+The progress log goes to standard output, messages to standard error.
+Exit status: 0 when the run went through its list without a failure, 1 otherwise (a failure, a
+missing identifier line, nothing selected), 2 for a usage error.
+)";
+
+int Usage(const std::string& problem) {
+  std::cerr << "verbadraft-cli: " << problem << "\n\n" << kUsage;
+  return 2;
+}
+
+// Each path becomes an entry of a one-folder selection: its folder and its name.
+verbadraft::FileSelection SelectionOf(const std::string& path) {
+  verbadraft::FileSelection s;
+  std::size_t cut = path.find_last_of(verbadraft::kSeparator == '\\' ? "\\/" : "/");
+  if (cut == std::string::npos) {
+    s.folder = ".";
+    s.names.push_back(path);
+  } else {
+    s.folder = path.substr(0, cut == 0 ? 1 : cut);
+    if (cut == 0) s.folder = "";  // the root: "" + "/" + name
+    s.names.push_back(path.substr(cut + 1));
+  }
+  return s;
+}
+
+}  // namespace
+
+
+int main(int argc, char** argv) {
+  using verbadraft::Flag;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("a command is needed");
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  const std::string command = args[0];
+  if (command != "extract" && command != "rebuild") return Usage("unknown command \"" + command + "\"");
+
+  verbadraft::ConsoleHost host;
+  host.flags[Flag::kMText] = true;
+  host.flags[Flag::kDText] = true;
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_done || a.empty() || a[0] != '-' || a == "-") {
+      files.push_back(a);
+    } else if (a == "--") {
+      options_done = true;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--yes") {
+      host.answer = true;
+    } else if (a == "--no") {
+      host.answer = false;
+    } else if (command == "extract" && (a == "--mtext" || a == "--no-mtext")) {
+      host.flags[Flag::kMText] = a == "--mtext";
+    } else if (command == "extract" && (a == "--dtext" || a == "--no-dtext")) {
+      host.flags[Flag::kDText] = a == "--dtext";
+    } else if (command == "extract" && (a == "--other" || a == "--no-other")) {
+      host.flags[Flag::kOthers] = a == "--other";
+    } else if (command == "extract" && a == "--coords") {
+      host.flags[Flag::kCoordinates] = true;
+    } else if (command == "rebuild" && a == "--font") {
+      if (i + 1 >= args.size()) return Usage("--font needs a font name");
+      host.flags[Flag::kReplaceFont] = true;
+      host.font = args[++i];
+    } else {
+      return Usage("unknown option \"" + a + "\" for " + command);
+    }
+  }
+
+  // One run over all the files, as a pane's selection would be; files of several folders
+  // are taken one folder-run at a time but share one log heading per run.
+  bool ok = true;
+  if (files.empty()) {
+    verbadraft::FileSelection none;
+    auto r = command == "extract" ? verbadraft::ExtractText(host, none)
+                                  : verbadraft::ReconstructDxf(host, none);
+    return r.ok() ? 0 : 1;
+  }
+  std::vector<verbadraft::FileSelection> runs;
+  for (const auto& f : files) {
+    auto s = SelectionOf(f);
+    if (!runs.empty() && runs.back().folder == s.folder) {
+      runs.back().names.push_back(s.names[0]);
+    } else {
+      runs.push_back(s);
+    }
+  }
+  for (const auto& selection : runs) {
+    auto r = command == "extract" ? verbadraft::ExtractText(host, selection)
+                                  : verbadraft::ReconstructDxf(host, selection);
+    if (!r.ok()) ok = false;
+    if (r.failed) break;
+  }
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+// The one interface through which a run reaches its user: the StatusLog and its window, the
+// message boxes, the RunOptions flags (read at the moment each is needed) and the right-hand
+// file list. The desktop window, the command line and the tests each provide one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verbadraft {
+
+enum class Flag {
+  kMText,        // chkMTEXT: extract paragraph texts
+  kDText,        // chkDTEXT: extract single-line texts
+  kOthers,       // chkOtros: extract the texts of all other objects
+  kNumbers,      // chkNumbers: ignore words with numbers when counting
+  kCoordinates,  // Check1: add the coordinates suffix to identifier lines
+  kReplaceFont,  // chkFont: replace the font of "\f" codes by FontName()
+};
+
+enum class Icon { kNone, kExclamation };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // StatusLog operations. Texts are UTF-8; every piece carries its own "\r\n".
+  virtual void HideCloseButton() = 0;
+  virtual void ShowCloseButton() = 0;
+  virtual void StartLog(std::string_view heading) = 0;
+  virtual void AppendLog(std::string_view piece) = 0;
+  virtual void ShowStatus() = 0;
+  virtual void RepaintStatus() = 0;
+  virtual void HideStatus() = 0;
+
+  // Modal boxes. An empty title shows the program's title, "Verbadraft". Lines of the text
+  // are separated by "\r\n". AskYesNo has Yes as its default button and returns true for Yes.
+  virtual void MessageBox(std::string_view text, std::string_view title, Icon icon) = 0;
+  virtual bool AskYesNo(std::string_view text, std::string_view title, Icon icon) = 0;
+
+  virtual bool Option(Flag flag) = 0;
+  // The text of txtFont, exactly as typed.
+  virtual std::string FontName() = 0;
+
+  virtual void RefreshRightList() = 0;
+};
+
+// The folder of one pane and its selected entries, top to bottom.
+struct FileSelection {
+  std::string folder;
+  std::vector<std::string> names;
+};
+
+}  // namespace verbadraft

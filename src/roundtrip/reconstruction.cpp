@@ -1,0 +1,352 @@
+#include <filesystem>
+#include <optional>
+
+#include "codec/codec.h"
+#include "codec/utf8.h"
+#include "roundtrip/names.h"
+#include "roundtrip/runs.h"
+#include "roundtrip/scanner.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft {
+
+namespace {
+
+constexpr std::string_view kFailure =
+    "The target file is already open by another application. Please close it and try again.";
+
+constexpr std::size_t kChunk = 254;
+
+void RequireFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(PathOf(path), ec)) throw Error("The file does not exist", path);
+}
+
+// The merge pass: the trans2 file line by line into the intermediate file, each identifier
+// token replaced by its translation from the trans1 file, read strictly forward.
+class Merge {
+ public:
+  Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
+        const DrawingHeader& header, RunResult& result)
+      : host_(host), trans1_(trans1), trans2_(trans2), out_(out), ver_(header.version),
+        ansi_(*header.ansi), encoding_(DrawingEncoding(ver_, ansi_)), result_(result) {}
+
+  void Run() {
+    std::u16string_view line;
+    while (trans2_.Next(line)) {
+      try {
+        MergeLine(line);
+      } catch (const Error& e) {
+        throw e.At(trans2_.path(), trans2_.line_number());
+      }
+    }
+  }
+
+ private:
+  void MergeLine(std::u16string_view l) {
+    bytes_.clear();
+    const std::size_t p = l.find(u"##");
+    if (p == std::u16string_view::npos) {
+      if (l != u" ") Encode(l, /*escape=*/true);
+      out_.WriteLine(bytes_);
+      return;
+    }
+    Encode(l.substr(0, p), /*escape=*/false);
+    const bool replace = host_.Option(Flag::kReplaceFont);
+    std::u16string font;
+    if (replace) font = utf8::Decode(host_.FontName());
+    const bool font_on = replace && !font.empty();
+    run_.clear();
+    std::size_t k = p;
+    while (k < l.size()) {
+      if (l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
+          l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9') {
+        FlushRun();
+        Fetch(l.substr(k + 2, 6));
+        k += 10;
+        continue;
+      }
+      Emit(l, k, font_on, font);
+      ++k;
+    }
+    FlushRun();
+    out_.WriteLine(bytes_);
+  }
+
+  // Text written into the drawing, through Uni2 when it came from outside the template.
+  void Encode(std::u16string_view text, bool escape) {
+    if (escape) {
+      escaped_.clear();
+      Uni2Append(text, encoding_, escaped_);
+      CodificarAppend(escaped_, ver_, ansi_, bytes_);
+    } else {
+      CodificarAppend(text, ver_, ansi_, bytes_);
+    }
+  }
+
+  void FlushRun() {
+    if (run_.empty()) return;
+    Encode(run_, /*escape=*/false);
+    run_.clear();
+  }
+
+  // One character of a template line after its first "##", with the font replacement: in a
+  // "\f" code the old name up to "|", ";" or a backslash gives way to the replacement name.
+  void Emit(std::u16string_view l, std::size_t k, bool font_on, const std::u16string& font) {
+    const char16_t c = l[k];
+    if (!font_on) {
+      run_.push_back(c);
+      return;
+    }
+    if (font_counter_ == 0) {
+      run_.push_back(c);
+    } else {
+      ++font_counter_;
+      if (font_counter_ < 3) {
+        run_.push_back(c);
+      } else if (font_counter_ == 3) {
+        run_ += EscapeUnheld(font, encoding_);
+      } else if (c == u'|' || c == u';' || c == u'\\') {
+        font_counter_ = 0;
+        run_.push_back(c);
+      }
+    }
+    if (c == u'\\' && k + 1 < l.size() && l[k + 1] == u'f') font_counter_ = 1;
+  }
+
+  void Fetch(std::u16string_view id) {
+    std::u16string key = u"##";
+    key += id;
+    bool found = false;
+    std::u16string_view line;
+    for (;;) {
+      if (last_.compare(0, 8, key) == 0 && last_.size() >= 8) break;
+      if (!trans1_.Next(line)) break;
+      last_.assign(line);
+      if (last_.size() >= 8 && last_.compare(0, 8, key) == 0) {
+        found = true;
+        if (!trans1_.Next(line))
+          throw Error("The file ends on an identifier line; its text line is missing",
+                      trans1_.path(), trans1_.line_number());
+        Encode(line, /*escape=*/true);
+      }
+    }
+    if (!found && trans1_.AtEnd()) {
+      ++result_.identifier_errors;
+      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
+                           utf8::Encode(key) + "##",
+                       "", Icon::kNone);
+    }
+  }
+
+  Host& host_;
+  Utf16LineReader& trans1_;
+  Utf16LineReader& trans2_;
+  FileWriter& out_;
+  const int ver_;
+  const CodePage& ansi_;
+  const CodePage& encoding_;
+  RunResult& result_;
+  int font_counter_ = 0;  // runs on across lines, as a font name may
+  std::u16string last_;
+  std::u16string run_, escaped_;
+  std::string bytes_;
+};
+
+// A group-code line as a number, whatever its padding; -1 when it is none.
+int GroupCodeOf(std::string_view line) {
+  std::size_t i = 0, n = line.size();
+  while (i < n && line[i] == ' ') ++i;
+  while (n > i && line[n - 1] == ' ') --n;
+  if (i == n || n - i > 6) return -1;
+  int code = 0;
+  for (; i < n; ++i) {
+    if (line[i] < '0' || line[i] > '9') return -1;
+    code = code * 10 + (line[i] - '0');
+  }
+  return code;
+}
+
+bool StartsWithAcdb(std::string_view line) {
+  if (line.size() < 4) return false;
+  const char* want = "acdb";
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != want[i]) return false;
+  return true;
+}
+
+// The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
+// value longer than 254 characters is cut into code-3 chunks; code-3 values of nothing but
+// spaces come back empty; every other line is written as it was.
+class Chunking {
+ public:
+  Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header)
+      : in_(in), out_(out), ver_(header.version), ansi_(*header.ansi) {}
+
+  void Run() {
+    std::string_view line;
+    bool code_position = true;
+    std::string code_line;
+    int code = -1;
+    while (in_.Next(line)) {
+      try {
+        if (code_position) {
+          code_line.assign(line);
+          code = GroupCodeOf(line);
+          if (code != 1 && code != 3) Copy(line);
+        } else {
+          Value(code, code_line, line);
+        }
+      } catch (const Error& e) {
+        throw e.At(in_.path(), in_.line_number());
+      }
+      code_position = !code_position;
+    }
+    // A drawing that ends on a group-code line of code 1 or 3 keeps it.
+    if (!code_position && (code == 1 || code == 3)) out_.WriteLine(code_line);
+  }
+
+ private:
+  void Copy(std::string_view line) {
+    if (IsUtf8Version(ver_)) {
+      bool plain = true;
+      for (char c : line)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
+          plain = false;
+          break;
+        }
+      if (!plain) {
+        text_.clear();
+        DecodificarAppend(line, ver_, ansi_, text_);
+        bytes_.clear();
+        CodificarAppend(text_, ver_, ansi_, bytes_);
+        out_.WriteLine(bytes_);
+        return;
+      }
+    }
+    // Single-byte pages read and write every byte as itself; double-byte text came from our
+    // own merge pass and is well formed.
+    out_.WriteLine(line);
+  }
+
+  void Value(int code, const std::string& code_line, std::string_view line) {
+    if (StartsWithAcdb(line)) in_mtext_ = line == "AcDbMText";
+    if (code == 3) {
+      out_.WriteLine(code_line);
+      if (line.find_first_not_of(' ') == std::string_view::npos) {
+        out_.WriteLine("");
+      } else {
+        Copy(line);
+      }
+      return;
+    }
+    if (code == 1 && in_mtext_) {
+      text_.clear();
+      DecodificarAppend(line, ver_, ansi_, text_);
+      if (text_.size() > kChunk && text_.find(u"OPEN:") == std::u16string::npos) {
+        std::string chunk_code = code_line;
+        chunk_code[chunk_code.rfind('1')] = '3';
+        const std::size_t m = text_.size() / kChunk;
+        std::u16string_view r(text_);
+        for (std::size_t i = 0; i < m; ++i) {
+          out_.WriteLine(chunk_code);
+          bytes_.clear();
+          CodificarAppend(r.substr(kChunk * i, kChunk), ver_, ansi_, bytes_);
+          out_.WriteLine(bytes_);
+        }
+        out_.WriteLine(code_line);
+        bytes_.clear();
+        CodificarAppend(r.substr(kChunk * m), ver_, ansi_, bytes_);
+        out_.WriteLine(bytes_);
+        return;
+      }
+    }
+    if (code == 1) out_.WriteLine(code_line);
+    Copy(line);
+  }
+
+  ByteLineReader& in_;
+  FileWriter& out_;
+  const int ver_;
+  const CodePage& ansi_;
+  bool in_mtext_ = false;
+  std::u16string text_;
+  std::string bytes_;
+};
+
+void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
+                    const std::string& bak, const std::string& dxf, RunResult& result) {
+  RequireFile(trans1_path);
+  RequireFile(trans2_path);
+  Utf16LineReader trans1(trans1_path);
+  std::optional<Utf16LineReader> trans2;
+  trans2.emplace(trans2_path);
+  FileWriter intermediate(bak);
+  DrawingHeader header = ScanHeader(*trans2);
+  trans2.emplace(trans2_path);
+  Merge(host, trans1, *trans2, intermediate, header, result).Run();
+  intermediate.Close();
+  trans2.reset();
+  {
+    ByteLineReader in(bak);
+    FileWriter out(dxf);
+    Chunking(in, out, header).Run();
+    out.Close();
+  }
+  std::error_code ec;
+  if (!std::filesystem::remove(PathOf(bak), ec))
+    throw Error("The intermediate file cannot be deleted: " + ec.message(), bak);
+}
+
+}  // namespace
+
+RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
+  RunResult result;
+  host.HideCloseButton();
+  host.StartLog("Joining DXF From Files:\r\n");
+  try {
+    for (const std::string& name : selection.names) {
+      result.selected = true;
+      const std::string trans1 = JoinPath(selection.folder, name);
+      const std::string base = DropLastChars(trans1, 5);
+      const std::string trans2 = base + "2.txt";
+      const std::string bak = base + ".bak";
+      const std::string dxf = base + ".dxf";
+      host.AppendLog(trans1 + "\r\n");
+      host.AppendLog(trans2 + "\r\n");
+      host.AppendLog("Target file:\r\n");
+      host.AppendLog(dxf +
+                     " - Use this with AutoCAD or Compatible Software to finalize editing\r\n");
+      host.ShowStatus();
+      if (filecheck(dxf)) {
+        bool yes = host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
+                                 "Warning - File Exists", Icon::kExclamation);
+        if (!yes) {
+          host.AppendLog("Action canceled - File was not overwritten.\r\n\r\n");
+          ++result.skipped;
+          continue;
+        }
+      }
+      ReconstructOne(host, trans1, trans2, bak, dxf, result);
+      host.AppendLog("DXF File successfully created!\r\n\r\n");
+      host.RepaintStatus();
+      ++result.processed;
+    }
+  } catch (const std::exception& e) {
+    result.failed = true;
+    host.HideStatus();
+    const auto* error = dynamic_cast<const Error*>(&e);
+    host.MessageBox(std::string(kFailure) + "\r\n" + (error ? error->Describe() : e.what()), "",
+                    Icon::kNone);
+    return result;
+  }
+  host.ShowCloseButton();
+  if (!result.selected) {
+    host.HideStatus();
+    host.MessageBox("Please select at least one file from the right-hand file list.", "",
+                    Icon::kNone);
+  }
+  return result;
+}
+
+}  // namespace verbadraft

@@ -1,0 +1,24 @@
+// The runs of the translation round trip. Each goes through its selection, talks to its user
+// only through the host, and has one failure path.
+#pragma once
+
+#include "roundtrip/host.h"
+
+namespace verbadraft {
+
+// What a run came to, for callers that need an exit status (the window ignores it).
+struct RunResult {
+  bool selected = false;         // at least one file was selected
+  bool failed = false;           // the run ended through its failure path
+  int identifier_errors = 0;     // re-construction: tokens without their identifier line
+  int processed = 0;             // files written
+  int skipped = 0;               // files left alone because the overwrite question said No
+  bool ok() const { return selected && !failed && identifier_errors == 0; }
+};
+
+// Writes the translation file pair of every selected drawing (left-hand pane).
+RunResult ExtractText(Host& host, const FileSelection& selection);
+// Rebuilds the drawing of every selected trans1 file (right-hand pane).
+RunResult ReconstructDxf(Host& host, const FileSelection& selection);
+
+}  // namespace verbadraft

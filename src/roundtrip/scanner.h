@@ -1,0 +1,55 @@
+// The reading of a drawing that extraction and counting share: the header scan, the refusal of
+// files that are no text drawing, and the main scan that finds the extractable values, joins
+// paragraph-text chunks and cuts each value into text segments.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/codepage.h"
+#include "roundtrip/host.h"
+
+namespace verbadraft {
+
+class ByteLineReader;
+class Utf16LineReader;
+
+struct DrawingHeader {
+  int version = 0;                        // from $ACADVER, 0 when the drawing has none
+  std::shared_ptr<const CodePage> ansi;   // from $DWGCODEPAGE, Windows-1252 when absent
+};
+
+// The version scan, reading on to $DWGCODEPAGE or the end of the HEADER section. Throws Error
+// for a version that is no number or a drawing that ends right after "$ACADVER".
+DrawingHeader ScanHeader(ByteLineReader& in);
+DrawingHeader ScanHeader(Utf16LineReader& in);
+// The number a $ACADVER value stands for ("AC1018" gives 1018; "AC2.10", of the AutoCAD 2
+// era, gives 2). Throws Error for anything else.
+int ParseVersion(std::u16string_view value);
+
+// Throws Error when the file is missing, empty, a binary DXF, a DWG or any other binary file.
+void RefuseNonTextDrawing(const std::string& path);
+
+// The identifier token of a segment, "##000001##". Throws Error past 999999.
+std::u16string IdentifierToken(std::uint32_t id);
+
+// Receives what the main scan finds, in drawing order.
+class ScanSink {
+ public:
+  virtual ~ScanSink() = default;
+  // Whether the trans2 lines are wanted (counting skips their decoding).
+  virtual bool WantsTrans2() const { return true; }
+  // One line of the trans2 file, line n for line n of the drawing.
+  virtual void Trans2Line(std::u16string_view line) = 0;
+  // A text segment: its identifier, the coordinates suffix and its text line.
+  virtual void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) = 0;
+};
+
+// The main scan over one drawing. Group codes are taken at the group-code positions of the tag
+// stream (every other line from the first), whatever their padding; markers on value lines.
+void MainScan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink);
+
+}  // namespace verbadraft

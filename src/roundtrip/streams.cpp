@@ -1,0 +1,239 @@
+#include "roundtrip/streams.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "codec/error.h"
+
+namespace verbadraft {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::string SystemCause(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::filesystem::path PathOf(const std::string& utf8_path) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8_path.data()), utf8_path.size()));
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  std::wstring wmode(mode, mode + std::strlen(mode));
+  return _wfopen(PathOf(path).c_str(), wmode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
+ByteLineReader::ByteLineReader(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(PathOf(path), ec)) throw Error("The file is a folder", path);
+  file_ = OpenFile(path, "rb");
+  if (!file_) throw Error(SystemCause("The file cannot be opened"), path);
+  buffer_.resize(kBufferSize);
+}
+
+ByteLineReader::~ByteLineReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool ByteLineReader::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  std::size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  if (n == 0) {
+    if (std::ferror(file_)) throw Error(SystemCause("The file cannot be read"), path_, line_number_);
+    eof_ = true;
+    return false;
+  }
+  end_ += n;
+  return true;
+}
+
+std::string ByteLineReader::Peek(std::size_t n) {
+  while (end_ - begin_ < n && Fill()) {
+  }
+  return buffer_.substr(begin_, std::min(n, end_ - begin_));
+}
+
+bool ByteLineReader::Next(std::string_view& line) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
+    if (lf) {
+      std::size_t at = static_cast<const char*>(lf) - buffer_.data();
+      std::size_t stop = at;
+      if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+      line = std::string_view(buffer_.data() + begin_, stop - begin_);
+      begin_ = at + 1;
+      ++line_number_;
+      return true;
+    }
+    std::size_t kept = end_ - begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      // The last line has no line end.
+      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      ++line_number_;
+      return true;
+    }
+    scanned = begin_ + kept;
+  }
+}
+
+Utf16LineReader::Utf16LineReader(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(PathOf(path), ec)) throw Error("The file is a folder", path);
+  file_ = OpenFile(path, "rb");
+  if (!file_) throw Error(SystemCause("The file cannot be opened"), path);
+  buffer_.resize(kBufferSize / 2);
+}
+
+Utf16LineReader::~Utf16LineReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool Utf16LineReader::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, (end_ - begin_) * 2);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  std::size_t room = (buffer_.size() - end_) * 2;
+  char* dest = reinterpret_cast<char*>(buffer_.data() + end_);
+  std::size_t n = 0;
+  if (odd_byte_ >= 0) {
+    dest[0] = static_cast<char>(odd_byte_);
+    n = 1;
+    odd_byte_ = -1;
+  }
+  n += std::fread(dest + n, 1, room - n, file_);
+  if (std::ferror(file_)) throw Error(SystemCause("The file cannot be read"), path_, line_number_);
+  if (n % 2 == 1) {
+    if (std::feof(file_)) {
+      n -= 1;  // a stray last byte is no character
+    } else {
+      odd_byte_ = static_cast<unsigned char>(dest[n - 1]);
+      n -= 1;
+    }
+  }
+  if (n == 0 && std::feof(file_)) {
+    eof_ = true;
+    return false;
+  }
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < n / 2; ++i) {
+      char16_t c = buffer_[end_ + i];
+      buffer_[end_ + i] = static_cast<char16_t>((c >> 8) | (c << 8));
+    }
+  }
+  end_ += n / 2;
+  if (first_ && end_ > 0) {
+    first_ = false;
+    if (buffer_[begin_] == 0xFEFF) ++begin_;  // the byte-order mark is not part of the first line
+  }
+  return true;
+}
+
+bool Utf16LineReader::AtEnd() {
+  return begin_ == end_ && !Fill();
+}
+
+bool Utf16LineReader::Next(std::u16string_view& line) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    std::u16string_view rest(buffer_.data() + scanned, end_ - scanned);
+    std::size_t lf = rest.find(u'\n');
+    if (lf != std::u16string_view::npos) {
+      std::size_t at = scanned + lf;
+      std::size_t stop = at;
+      if (stop > begin_ && buffer_[stop - 1] == u'\r') --stop;
+      line = std::u16string_view(buffer_.data() + begin_, stop - begin_);
+      begin_ = at + 1;
+      ++line_number_;
+      return true;
+    }
+    std::size_t kept = end_ - begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      line = std::u16string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      ++line_number_;
+      return true;
+    }
+    scanned = begin_ + kept;
+  }
+}
+
+FileWriter::FileWriter(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(PathOf(path), ec))
+    throw Error("The file cannot be created: a folder has its name", path);
+  file_ = OpenFile(path, "wb");
+  if (!file_) throw Error(SystemCause("The file cannot be created"), path);
+  buffer_.reserve(kBufferSize);
+}
+
+FileWriter::~FileWriter() {
+  if (file_) std::fclose(file_);
+}
+
+void FileWriter::Flush() {
+  if (buffer_.empty()) return;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    throw Error(SystemCause("The file cannot be written"), path_);
+  buffer_.clear();
+}
+
+void FileWriter::Write(std::string_view bytes) {
+  if (!file_) throw Error("The file is already closed", path_);
+  if (buffer_.size() + bytes.size() > kBufferSize) {
+    Flush();
+    if (bytes.size() > kBufferSize) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        throw Error(SystemCause("The file cannot be written"), path_);
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void FileWriter::Close() {
+  if (!file_) return;
+  Flush();
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) throw Error(SystemCause("The file cannot be written"), path_);
+}
+
+Utf16Writer::Utf16Writer(const std::string& path) : out_(path) { out_.Write("\xFF\xFE"); }
+
+void Utf16Writer::Write(std::u16string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    out_.Write(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  } else {
+    bytes_.clear();
+    for (char16_t c : text) {
+      bytes_.push_back(static_cast<char>(c & 0xFF));
+      bytes_.push_back(static_cast<char>(c >> 8));
+    }
+    out_.Write(bytes_);
+  }
+}
+
+}  // namespace verbadraft

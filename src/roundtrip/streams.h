@@ -1,0 +1,112 @@
+// The buffered line streams every pass reads and writes through.
+//
+// Lines end at LF or CR LF; a lone CR is part of the line. Drawings are read as bytes; the
+// translation files are UTF-16 little-endian with a byte-order mark.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace verbadraft {
+
+// Opens a file as the core does everywhere (UTF-8 names on every system).
+std::FILE* OpenFile(const std::string& path, const char* mode);
+std::filesystem::path PathOf(const std::string& utf8_path);
+
+class ByteLineReader {
+ public:
+  // Throws Error when the file cannot be opened.
+  explicit ByteLineReader(const std::string& path);
+  ~ByteLineReader();
+  ByteLineReader(const ByteLineReader&) = delete;
+  ByteLineReader& operator=(const ByteLineReader&) = delete;
+
+  // The next line without its line end; false at the end of the file. The view lasts until
+  // the next call.
+  bool Next(std::string_view& line);
+  std::uint64_t line_number() const { return line_number_; }
+  const std::string& path() const { return path_; }
+  // The first bytes of the file, for recognising what kind of file it is.
+  std::string Peek(std::size_t n);
+
+ private:
+  bool Fill();
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool eof_ = false;
+  std::string long_line_;
+  std::uint64_t line_number_ = 0;
+};
+
+class Utf16LineReader {
+ public:
+  explicit Utf16LineReader(const std::string& path);
+  ~Utf16LineReader();
+  Utf16LineReader(const Utf16LineReader&) = delete;
+  Utf16LineReader& operator=(const Utf16LineReader&) = delete;
+
+  bool Next(std::u16string_view& line);
+  bool AtEnd();
+  std::uint64_t line_number() const { return line_number_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool Fill();
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::u16string buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool eof_ = false;
+  bool first_ = true;
+  int odd_byte_ = -1;
+  std::u16string long_line_;
+  std::uint64_t line_number_ = 0;
+};
+
+// Creates (or replaces) a file and writes it through a large buffer.
+class FileWriter {
+ public:
+  explicit FileWriter(const std::string& path);
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  void WriteLine(std::string_view bytes) {
+    Write(bytes);
+    Write("\r\n");
+  }
+  // Flushes and closes; throws Error when the data could not all be written.
+  void Close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void Flush();
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+};
+
+// A UTF-16 little-endian text file that begins with the byte-order mark.
+class Utf16Writer {
+ public:
+  explicit Utf16Writer(const std::string& path);
+  void Write(std::u16string_view text);
+  void WriteLine(std::u16string_view text) {
+    Write(text);
+    Write(u"\r\n");
+  }
+  void Close() { out_.Close(); }
+  const std::string& path() const { return out_.path(); }
+
+ private:
+  FileWriter out_;
+  std::string bytes_;
+};
+
+}  // namespace verbadraft

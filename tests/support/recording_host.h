@@ -1,0 +1,58 @@
+// A host that records everything a run does to its user, and answers its questions from a
+// script, so that tests can read the StatusLog and the boxes as the user would have seen them.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "roundtrip/host.h"
+
+namespace verbadraft::testing {
+
+struct Box {
+  std::string text, title;
+  Icon icon;
+  bool question;
+};
+
+class RecordingHost : public Host {
+ public:
+  std::string log;
+  std::vector<std::string> events;  // "hide close", "show status", "repaint"...
+  std::vector<Box> boxes;
+  std::deque<bool> answers;  // for AskYesNo, in order; Yes when none is left
+  std::map<Flag, bool> flags{{Flag::kMText, true}, {Flag::kDText, true}};
+  std::string font;
+  std::map<Flag, int> reads;
+
+  void HideCloseButton() override { events.push_back("hide close"); }
+  void ShowCloseButton() override { events.push_back("show close"); }
+  void StartLog(std::string_view heading) override {
+    log = heading;
+    events.push_back("start");
+  }
+  void AppendLog(std::string_view piece) override { log += piece; }
+  void ShowStatus() override { events.push_back("show status"); }
+  void RepaintStatus() override { events.push_back("repaint"); }
+  void HideStatus() override { events.push_back("hide status"); }
+  void MessageBox(std::string_view text, std::string_view title, Icon icon) override {
+    boxes.push_back({std::string(text), std::string(title), icon, false});
+  }
+  bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override {
+    boxes.push_back({std::string(text), std::string(title), icon, true});
+    if (answers.empty()) return true;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  bool Option(Flag flag) override {
+    ++reads[flag];
+    return flags[flag];
+  }
+  std::string FontName() override { return font; }
+  void RefreshRightList() override { events.push_back("refresh"); }
+};
+
+}  // namespace verbadraft::testing
