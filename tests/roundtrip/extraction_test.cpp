@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "codec/error.h"
+#include "roundtrip/drawings.h"
+#include "roundtrip/runs.h"
+#include "roundtrip/scanner.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+
+namespace verbadraft {
+namespace {
+
+using testing::Drawing;
+using testing::Lines;
+using testing::ReadUtf16;
+using testing::RecordingHost;
+using testing::TempDir;
+using testing::Text;
+using testing::WriteBytes;
+using testing::operator+;
+
+struct Extracted {
+  RunResult result;
+  std::string trans1, trans2;
+};
+
+Extracted Extract(const TempDir& dir, const std::string& drawing, RecordingHost& host,
+                  const std::string& name = "floor.dxf") {
+  WriteBytes(dir / name, drawing);
+  Extracted e;
+  e.result = ExtractText(host, {dir.str(), {name}});
+  std::string base = (dir / name).substr(0, (dir / name).size() - 4);
+  e.trans1 = ReadUtf16(base + "-trans1.txt");
+  e.trans2 = ReadUtf16(base + "-trans2.txt");
+  return e;
+}
+
+Extracted Extract(const std::string& drawing, std::map<Flag, bool> flags = {}) {
+  TempDir dir;
+  RecordingHost host;
+  for (auto [f, on] : flags) host.flags[f] = on;
+  return Extract(dir, drawing, host);
+}
+
+// The text lines of a trans1 file, the identifier lines left out.
+std::vector<std::string> Texts(const std::string& trans1) {
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  for (int n = 0; at < trans1.size(); ++n) {
+    std::size_t end = trans1.find("\r\n", at);
+    if (n % 2 == 1) texts.push_back(trans1.substr(at, end - at));
+    at = end + 2;
+  }
+  return texts;
+}
+
+TEST(Extraction, SingleLineTextWithCoordinates) {
+  std::vector<std::string> lines = {"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText",
+                                    " 10", "125.5", " 20", "40.0", " 30", "0.0",
+                                    "  1", "Main Hall"};
+  auto e = Extract(Drawing("AC1015", lines), {{Flag::kCoordinates, true}});
+  EXPECT_TRUE(e.result.ok());
+  EXPECT_EQ(e.trans1, "##000001##(125.5,40.0,0.0)\r\nMain Hall\r\n");
+  EXPECT_NE(e.trans2.find("\r\n 30\r\n0.0\r\n  1\r\n##000001##\r\n  0\r\nENDSEC\r\n"),
+            std::string::npos);
+}
+
+TEST(Extraction, ParagraphTextChunksAreJoinedBeforeSegmentation) {
+  std::vector<std::string> lines = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                    "  3", "{\\fArial|b1|i0|c0|p34;Gen",
+                                    "  3", "eral notes}\\PAll dimensions",
+                                    "  1", " in mm."};
+  auto e = Extract(Drawing("AC1015", lines));
+  EXPECT_EQ(e.trans1, "##000001##\r\nGeneral notes\r\n##000002##\r\nAll dimensions in mm.\r\n");
+  EXPECT_NE(e.trans2.find("AcDbMText\r\n  3\r\n\r\n  3\r\n\r\n  1\r\n"
+                          "{\\fArial|b1|i0|c0|p34;##000001##}\\P##000002##\r\n"),
+            std::string::npos);
+}
+
+TEST(Extraction, OtherObjectsAndThePipeRule) {
+  std::vector<std::string> dim = {"  0", "DIMENSION", "100", "AcDbEntity", "100",
+                                  "AcDbDimension", "  1", "Typ. 4 places", "  3", "Standard"};
+  auto e = Extract(Drawing("AC1015", Text("A|B") + dim), {{Flag::kOthers, true}});
+  EXPECT_EQ(e.trans1, "##000001##\r\nA\r\n##000002##\r\nTyp. 4 places\r\n");
+  EXPECT_NE(e.trans2.find("\r\n##000001##|B\r\n"), std::string::npos);
+  // A dimension's style name is no text: it stays where it was.
+  EXPECT_NE(e.trans2.find("\r\n##000002##\r\n  3\r\nStandard\r\n"), std::string::npos);
+
+  auto off = Extract(Drawing("AC1015", Text("A|B") + dim));
+  EXPECT_EQ(Texts(off.trans1), std::vector<std::string>{"A"});
+}
+
+TEST(Extraction, StatusLogOfOneDrawing) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 25; ++i) lines = lines + Text("word " + std::to_string(i));
+  TempDir dir;
+  RecordingHost host;
+  auto e = Extract(dir, Drawing("AC1015", lines), host);
+  const std::string base = dir / "floor";
+  EXPECT_EQ(host.log, "Extracting Text From File:\r\n" + base + ".dxf\r\nTarget Files:\r\n" + base +
+                          "-trans1.txt - Use this file to translate with your CAT\r\n" + base +
+                          "-trans2.txt - Keep this file untouched\r\n"
+                          "..The target files were successfully created.\r\n\r\n");
+  EXPECT_EQ(host.events.front(), "hide close");
+  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "repaint"), 2);
+  EXPECT_EQ(host.events.back(), "refresh");
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(Extraction, GroupCodesAreReadAtTagPositionsWhateverTheirPadding) {
+  auto lines = Text("Hello") + std::vector<std::string>{"  0", "TEXT", "100", "AcDbText",
+                                                          "  1", "  1", "  7", "Standard"};
+  auto right = Extract(Drawing("AC1015", lines));
+  std::vector<std::string> bare_lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string l = lines[i];
+    if (i % 2 == 0) l.erase(0, l.find_first_not_of(' '));
+    bare_lines.push_back(l);
+  }
+  auto bare = Extract(Drawing("AC1015", bare_lines));
+  // The value "  1" is a text, not a group code.
+  EXPECT_EQ(Texts(right.trans1), (std::vector<std::string>{"Hello", "  1"}));
+  EXPECT_EQ(bare.trans1, right.trans1);
+  EXPECT_EQ(Texts(Extract(Drawing("AC1015", Text("x") + std::vector<std::string>{"1", "bare"}))
+                      .trans1),
+            (std::vector<std::string>{"x", "bare"}));
+}
+
+TEST(Extraction, HeldBackTextStaysInItsParagraphText) {
+  // An empty code-1 value after chunks still takes them (a rebuilt text of 508 characters).
+  std::vector<std::string> exact = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                    "  3", "first half ", "  3", "second half", "  1", ""};
+  auto e = Extract(Drawing("AC1015", exact + Text("next")));
+  EXPECT_EQ(Texts(e.trans1), (std::vector<std::string>{"first half second half", "next"}));
+  EXPECT_NE(e.trans2.find("  3\r\n\r\n  3\r\n\r\n  1\r\n##000001##\r\n"), std::string::npos);
+
+  // Chunks that no code-1 value takes before the object ends are written back as they were.
+  std::vector<std::string> broken = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                     "  3", "orphan chunk", " 10", "0.0"};
+  auto b = Extract(Drawing("AC1015", broken + Text("next")));
+  EXPECT_EQ(Texts(b.trans1), std::vector<std::string>{"next"});
+  EXPECT_NE(b.trans2.find("  3\r\norphan chunk\r\n 10\r\n0.0\r\n"), std::string::npos);
+}
+
+TEST(Extraction, EmptyValuesAndLinesPassThroughAsOneSpace) {
+  auto e = Extract(Drawing("AC1015", Text("") + Text("{\\C1;}")));
+  EXPECT_EQ(e.trans1, "");
+  EXPECT_NE(e.trans2.find("  1\r\n \r\n"), std::string::npos);
+  EXPECT_NE(e.trans2.find("  1\r\n{\\C1;}\r\n"), std::string::npos);
+}
+
+TEST(Extraction, CoordinatesSuffixLife) {
+  std::vector<std::string> mtext = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                    " 10", "1234.56789", " 20", "7", "  1", "a\\Pb"};
+  std::vector<std::string> no_point = {"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText",
+                                       "  1", "c"};
+  auto e = Extract(Drawing("AC1015", no_point + mtext + no_point),
+                   {{Flag::kCoordinates, true}});
+  EXPECT_EQ(e.trans1,
+            "##000001##\r\nc\r\n"
+            "##000002##(1234.56,7\r\na\r\n##000003##(1234.56,7\r\nb\r\n"
+            "##000004##(1234.56,7\r\nc\r\n");
+  EXPECT_EQ(Extract(Drawing("AC1015", mtext)).trans1.find('('), std::string::npos);
+}
+
+TEST(Extraction, ObjectSwitchFollowsTheOptions) {
+  std::vector<std::string> mtext = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                    "  1", "para"};
+  auto d = Drawing("AC1015", Text("single") + mtext);
+  struct Row {
+    const char* name;
+    bool mtext, dtext, others;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"defaults", true, true, false, {"single", "para"}},
+      {"no DTEXT", true, false, false, {"para"}},
+      {"no MTEXT", false, true, false, {"single"}},
+      {"only others still takes both", false, false, true, {"single", "para"}},
+      {"nothing", false, false, false, {}},
+  };
+  for (const auto& r : rows) {
+    auto e = Extract(d, {{Flag::kMText, r.mtext}, {Flag::kDText, r.dtext}, {Flag::kOthers, r.others}});
+    EXPECT_EQ(Texts(e.trans1), r.want) << r.name;
+  }
+}
+
+TEST(Extraction, DecodesByVersionAndCodePage) {
+  struct Row {
+    const char* name;
+    std::string version, codepage, raw, want;
+  } rows[] = {
+      {"utf8 above 1018", "AC1021", "ANSI_1252", "Se\xC3\xB1or", "Señor"},
+      {"1018 is a code-page drawing", "AC1018", "ANSI_1252", "Se\xC3\xB1or", "SeÃ±or"},
+      {"Cyrillic code page", "AC1015", "ANSI_1251", "\xCF\xEE\xEB", "Пол"},
+      {"escapes turn into characters", "AC1015", "ANSI_1252", "\\U+4E2D\\U+6587", "中文"},
+      {"an escaped line feed stays on its line", "AC1015", "ANSI_1252", "a\\U+000Ab", "a\\U+000Ab"},
+      {"Shift-JIS trail byte 5C is no backslash", "AC1015", "ANSI_932", "\x83\x5C\x83\x74\x83\x67",
+       "ソフト"},
+      {"AutoCAD 2 version", "AC2.10", "ANSI_1251", "\xCF", "П"},
+  };
+  for (const auto& r : rows) {
+    auto e = Extract(Drawing(r.version, Text(r.raw), r.codepage));
+    EXPECT_FALSE(e.result.failed) << r.name;
+    EXPECT_EQ(Texts(e.trans1), std::vector<std::string>{r.want}) << r.name;
+  }
+  // Formatting runs of a UTF-8 drawing keep their multi-byte characters.
+  auto e = Extract(Drawing("AC1021", Text("{\\f\xE5\xAE\x8B\xE4\xBD\x93|b0;x}")));
+  EXPECT_NE(e.trans2.find("{\\f宋体|b0;##000001##}"), std::string::npos);
+}
+
+TEST(Extraction, Release12TextSwitchStaysOn) {
+  std::vector<std::string> r12 = {"  0", "TEXT", "  8", "0", "  1", "one", "  0", "LINE",
+                                  "  1", "two", "  3", "not held"};
+  auto e = Extract(Drawing("AC1009", r12));
+  EXPECT_EQ(Texts(e.trans1), (std::vector<std::string>{"one", "two"}));
+  EXPECT_NE(e.trans2.find("  3\r\nnot held\r\n"), std::string::npos);
+}
+
+TEST(Extraction, TwoDrawingsNumberedAfreshAndTheOverwriteQuestion) {
+  TempDir dir;
+  WriteBytes(dir / "a.dxf", Drawing("AC1015", Text("first")));
+  WriteBytes(dir / "b.dxf", Drawing("AC1015", Text("second")));
+  WriteBytes(dir / "a-trans1.txt", "keep");
+  RecordingHost host;
+  host.answers = {false};
+  auto r = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf"}});
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(testing::ReadBytes(dir / "a-trans1.txt"), "keep");
+  EXPECT_EQ(ReadUtf16(dir / "b-trans1.txt"), "##000001##\r\nsecond\r\n");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text,
+            "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
+            "the file(s)?");
+  EXPECT_EQ(host.boxes[0].title, "Warning - File Exists");
+  EXPECT_EQ(host.boxes[0].icon, Icon::kExclamation);
+  EXPECT_NE(host.log.find("Action canceled - no files were overwritten.\r\n\r\n" + dir / "b.dxf"),
+            std::string::npos);
+
+  host.answers = {true};
+  ExtractText(host, {dir.str(), {"a.dxf"}});
+  EXPECT_EQ(ReadUtf16(dir / "a-trans1.txt"), "##000001##\r\nfirst\r\n");
+}
+
+TEST(Extraction, NothingSelected) {
+  RecordingHost host;
+  auto r = ExtractText(host, {"/nowhere", {}});
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(host.log, "Extracting Text From File:\r\n");
+  EXPECT_EQ(host.events, (std::vector<std::string>{"hide close", "start", "show close", "refresh",
+                                                   "hide status"}));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Please select at least one file from the left-hand file list.");
+  EXPECT_EQ(host.boxes[0].title, "");
+}
+
+TEST(Extraction, IdentifiersHaveSixDigits) {
+  EXPECT_EQ(IdentifierToken(4711), u"##004711##");
+  EXPECT_EQ(IdentifierToken(999999), u"##999999##");
+  EXPECT_THROW(IdentifierToken(1000000), Error);
+}
+
+}  // namespace
+}  // namespace verbadraft

@@ -1,0 +1,60 @@
+#include "roundtrip/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/files.h"
+
+namespace verbadraft {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::vector<std::string> ReadAll(const std::string& path) {
+  ByteLineReader in(path);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (in.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+TEST(ByteLineReader, EndsLinesAtLfOrCrLfButNotAtALoneCr) {
+  TempDir dir;
+  WriteBytes(dir / "a.dxf", "one\r\ntwo\nthr\ree\r\n\r\nlast");
+  EXPECT_EQ(ReadAll(dir / "a.dxf"),
+            (std::vector<std::string>{"one", "two", "thr\ree", "", "last"}));
+}
+
+TEST(ByteLineReader, ReadsALineLongerThanItsBuffer) {
+  TempDir dir;
+  std::string big(10 * 1024 * 1024, 'x');
+  WriteBytes(dir / "a.dxf", "a\r\n" + big + "\r\nb\r\n");
+  auto lines = ReadAll(dir / "a.dxf");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], big);
+  EXPECT_EQ(lines[2], "b");
+}
+
+TEST(Utf16LineReader, SkipsTheByteOrderMarkAndAcceptsBothLineEnds) {
+  TempDir dir;
+  testing::WriteUtf16(dir / "t.txt", "##000001##\r\nCafé\nlast");
+  Utf16LineReader in(dir / "t.txt");
+  std::u16string_view line;
+  std::vector<std::u16string> lines;
+  while (in.Next(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"##000001##", u"Café", u"last"}));
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(Utf16Writer, WritesTheByteOrderMarkAndLittleEndianUnits) {
+  TempDir dir;
+  Utf16Writer w(dir / "o.txt");
+  w.WriteLine(u"Aж");
+  w.Close();
+  EXPECT_EQ(testing::ReadBytes(dir / "o.txt"), std::string("\xFF\xFE" "A\0\x36\x04\r\0\n\0", 10));
+}
+
+}  // namespace
+}  // namespace verbadraft
