@@ -116,9 +116,15 @@ std::u16string Hex2(unsigned value) {
 namespace {
 
 void AppendEscape(char16_t unit, std::u16string& out) {
-  out += u"\\U+";
-  out += Hex2(unit >> 8);
-  out += Hex2(unit & 0xFF);
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  const char16_t escape[7] = {u'\\',
+                              u'U',
+                              u'+',
+                              kDigits[(unit >> 12) & 0xF],
+                              kDigits[(unit >> 8) & 0xF],
+                              kDigits[(unit >> 4) & 0xF],
+                              kDigits[unit & 0xF]};
+  out.append(escape, 7);
 }
 
 }  // namespace

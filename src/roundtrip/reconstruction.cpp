@@ -17,6 +17,12 @@ constexpr std::string_view kFailure =
 
 constexpr std::size_t kChunk = 254;
 
+bool IsAscii(std::u16string_view text) {
+  char16_t any = 0;
+  for (char16_t c : text) any |= c;
+  return any < 0x80;
+}
+
 void RequireFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(PathOf(path), ec)) throw Error("The file does not exist", path);
@@ -29,7 +35,20 @@ class Merge {
   Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
         const DrawingHeader& header, RunResult& result)
       : host_(host), trans1_(trans1), trans2_(trans2), out_(out), ver_(header.version),
-        ansi_(*header.ansi), encoding_(DrawingEncoding(ver_, ansi_)), result_(result) {}
+        ansi_(*header.ansi), encoding_(DrawingEncoding(ver_, ansi_)), result_(result) {
+    // Whether ASCII text is written as its own bytes, untouched by Uni2 (true of UTF-8 and
+    // every Windows code page but the double-byte ones that put a yen sign at 5C).
+    ascii_as_is_ = true;
+    for (char16_t c = 0; c < 0x80 && ascii_as_is_; ++c) {
+      try {
+        ascii_as_is_ = encoding_.HoldsLatin1(c) &&
+                       Codificar(std::u16string_view(&c, 1), ver_, ansi_) ==
+                           std::string(1, static_cast<char>(c));
+      } catch (const Error&) {
+        ascii_as_is_ = false;
+      }
+    }
+  }
 
   void Run() {
     std::u16string_view line;
@@ -75,6 +94,12 @@ class Merge {
 
   // Text written into the drawing, through Uni2 when it came from outside the template.
   void Encode(std::u16string_view text, bool escape) {
+    if (ascii_as_is_ && IsAscii(text)) {  // most lines of a drawing
+      const std::size_t at = bytes_.size();
+      bytes_.resize(at + text.size());
+      for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
+      return;
+    }
     if (escape) {
       escaped_.clear();
       Uni2Append(text, encoding_, escaped_);
@@ -147,6 +172,7 @@ class Merge {
   const CodePage& ansi_;
   const CodePage& encoding_;
   RunResult& result_;
+  bool ascii_as_is_ = false;
   int font_counter_ = 0;  // runs on across lines, as a font name may
   std::u16string last_;
   std::u16string run_, escaped_;
@@ -168,7 +194,7 @@ int GroupCodeOf(std::string_view line) {
 }
 
 bool StartsWithAcdb(std::string_view line) {
-  if (line.size() < 4) return false;
+  if (line.size() < 4 || (line[0] != 'a' && line[0] != 'A')) return false;
   const char* want = "acdb";
   for (int i = 0; i < 4; ++i)
     if (std::tolower(static_cast<unsigned char>(line[i])) != want[i]) return false;

@@ -157,10 +157,10 @@ bool Utf16LineReader::AtEnd() {
 bool Utf16LineReader::Next(std::u16string_view& line) {
   std::size_t scanned = begin_;
   for (;;) {
-    std::u16string_view rest(buffer_.data() + scanned, end_ - scanned);
-    std::size_t lf = rest.find(u'\n');
-    if (lf != std::u16string_view::npos) {
-      std::size_t at = scanned + lf;
+    const char16_t* data = buffer_.data();
+    std::size_t at = scanned;
+    while (at < end_ && data[at] != u'\n') ++at;
+    if (at < end_) {
       std::size_t stop = at;
       if (stop > begin_ && buffer_[stop - 1] == u'\r') --stop;
       line = std::u16string_view(buffer_.data() + begin_, stop - begin_);
@@ -186,7 +186,7 @@ FileWriter::FileWriter(const std::string& path) : path_(path) {
     throw Error("The file cannot be created: a folder has its name", path);
   file_ = OpenFile(path, "wb");
   if (!file_) throw Error(SystemCause("The file cannot be created"), path);
-  buffer_.reserve(kBufferSize);
+  buffer_.resize(kBufferSize);
 }
 
 FileWriter::~FileWriter() {
@@ -194,23 +194,22 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::Flush() {
-  if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+  if (used_ == 0) return;
+  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_)
     throw Error(SystemCause("The file cannot be written"), path_);
-  buffer_.clear();
+  used_ = 0;
 }
 
-void FileWriter::Write(std::string_view bytes) {
+void FileWriter::WriteSlow(std::string_view bytes) {
   if (!file_) throw Error("The file is already closed", path_);
-  if (buffer_.size() + bytes.size() > kBufferSize) {
-    Flush();
-    if (bytes.size() > kBufferSize) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        throw Error(SystemCause("The file cannot be written"), path_);
-      return;
-    }
+  Flush();
+  if (bytes.size() > buffer_.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+      throw Error(SystemCause("The file cannot be written"), path_);
+    return;
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+  used_ = bytes.size();
 }
 
 void FileWriter::Close() {
@@ -218,6 +217,8 @@ void FileWriter::Close() {
   Flush();
   std::FILE* f = file_;
   file_ = nullptr;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
   if (std::fclose(f) != 0) throw Error(SystemCause("The file cannot be written"), path_);
 }
 

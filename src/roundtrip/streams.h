@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,7 +77,14 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) {
+    if (used_ + bytes.size() <= buffer_.size()) {
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteSlow(bytes);
+    }
+  }
   void WriteLine(std::string_view bytes) {
     Write(bytes);
     Write("\r\n");
@@ -87,9 +95,11 @@ class FileWriter {
 
  private:
   void Flush();
+  void WriteSlow(std::string_view bytes);
   std::string path_;
   std::FILE* file_ = nullptr;
-  std::string buffer_;
+  std::string buffer_;  // its whole size is the buffer; used_ bytes of it are filled
+  std::size_t used_ = 0;
 };
 
 // A UTF-16 little-endian text file that begins with the byte-order mark.
