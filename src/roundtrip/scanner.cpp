@@ -169,15 +169,16 @@ class Scan {
     const int pending = pending_code_;
     pending_code_ = 0;
     if (pending == 3 && !line.empty()) {
-      std::size_t at = held_.size();
-      DecodificarAppend(line, ver_, ansi_, held_);
-      held_lines_.push_back({Deferred::kHeld, std::u16string(held_, at)});
+      // Chunks are joined as bytes and decoded whole: a chunk may end inside a character.
+      held_.append(line);
+      held_lines_.push_back({Deferred::kHeld, Decodificar(line, ver_, ansi_)});
       Markers(line);
       return;
     }
     if ((pending == 1 || pending == 4) && !(line.empty() && held_.empty())) {
-      value_ = held_;
-      DecodificarAppend(line, ver_, ansi_, value_);
+      held_.append(line);
+      value_.clear();
+      DecodificarAppend(held_, ver_, ansi_, value_);
       Extract();
       held_.clear();
       FlushDeferred(/*taken=*/true);
@@ -304,7 +305,7 @@ class Scan {
   int pending_code_ = 0;
   int capture_ = 0;
   std::uint32_t last_id_ = 0;
-  std::u16string held_;
+  std::string held_;  // raw bytes of the held-back chunks
   std::vector<Deferred> held_lines_;
   std::u16string suffix_;
   std::u16string decoded_, value_, template_, text_;

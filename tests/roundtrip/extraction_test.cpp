@@ -134,6 +134,11 @@ TEST(Extraction, HeldBackTextStaysInItsParagraphText) {
   EXPECT_EQ(Texts(e.trans1), (std::vector<std::string>{"first half second half", "next"}));
   EXPECT_NE(e.trans2.find("  3\r\n\r\n  3\r\n\r\n  1\r\n##000001##\r\n"), std::string::npos);
 
+  // A UTF-8 character cut between two chunks is read whole.
+  std::vector<std::string> cut = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+                                  "  3", "caf\xC3", "  1", "\xA9 ok"};
+  EXPECT_EQ(Texts(Extract(Drawing("AC1021", cut)).trans1), std::vector<std::string>{"café ok"});
+
   // Chunks that no code-1 value takes before the object ends are written back as they were.
   std::vector<std::string> broken = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
                                      "  3", "orphan chunk", " 10", "0.0"};
