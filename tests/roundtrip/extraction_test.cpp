@@ -266,3 +266,20 @@ TEST(Extraction, IdentifiersHaveSixDigits) {
 
 }  // namespace
 }  // namespace verbadraft
+
+namespace verbadraft {
+namespace {
+
+TEST(Extraction, ATenMegabyteLineIsProcessedWhole) {
+  const std::string big(10 * 1024 * 1024, 'w');
+  testing::TempDir dir;
+  testing::RecordingHost host;
+  auto e = Extract(dir, testing::Drawing("AC1015", testing::Text(big + "\\Pend")), host);
+  EXPECT_TRUE(e.result.ok());
+  EXPECT_EQ(e.trans1, "##000001##\r\n" + big + "\r\n##000002##\r\nend\r\n");
+  EXPECT_EQ(ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}}).ok(), true);
+  EXPECT_EQ(testing::ReadBytes(dir / "floor-trans.dxf"), testing::ReadBytes(dir / "floor.dxf"));
+}
+
+}  // namespace
+}  // namespace verbadraft
