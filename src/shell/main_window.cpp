@@ -1,0 +1,375 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <exception>
+
+#include "roundtrip/names.h"
+#include "roundtrip/runs.h"
+#include "shell/config.h"
+#include "shell/count_run.h"
+#include "shell/qt_host.h"
+#include "shell/settings.h"
+#include "shell/twips.h"
+#include "shell/word_handoff.h"
+
+namespace verbadraft::shell {
+
+namespace {
+
+constexpr const char* kCaption = "Verbadraft - Translate CAD drawings with your favorite CAT / TM";
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent, bool bold = false) {
+  auto* button = Named(new QPushButton(caption, parent), name);
+  button->setFont(Tahoma(9.75, bold));
+  return button;
+}
+
+// A folder that exists, trying each in turn; the root as the last resort.
+QString ExistingFolder(std::initializer_list<QString> candidates) {
+  for (const QString& folder : candidates)
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && QDir(folder).isReadable()) return folder;
+  return QDir::rootPath();
+}
+
+}  // namespace
+
+ShellPaths ShellPaths::ForThisProgram() {
+  return {QCoreApplication::applicationDirPath(),
+          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), QDir::homePath()};
+}
+
+QString DocumentationFile(const QString& program_folder) {
+  const QString beside = QDir(program_folder).filePath(QStringLiteral("Verbadraft.pdf"));
+  if (QFileInfo(beside).isFile()) return beside;
+  const QString installed = QDir::cleanPath(
+      QDir(program_folder).filePath(QStringLiteral(VERBADRAFT_INSTALLED_DOC "/Verbadraft.pdf")));
+  if (QFileInfo(installed).isFile()) return installed;
+  return {};
+}
+
+Main::Main(const ShellPaths& paths, Desktop& desktop)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      desktop_(desktop),
+      host_(std::make_unique<QtHost>(*this)),
+      program_folder_(paths.program_folder) {
+  setObjectName(QStringLiteral("Main"));
+  sCodePage = 65001;
+  BuildControls();
+  BuildMenus();
+  ReadSettings(paths);
+  setWindowTitle(QString::fromLatin1(kCaption));
+  // The controls keep their designed places; the window does not follow a change of size.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Main::~Main() {
+  delete frmStatus_;
+  delete frmAbout_;
+  delete frmSetup_;
+}
+
+void Main::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(TwipSize(12465, 9135));
+  client->setFont(Tahoma(9));
+  setCentralWidget(client);
+
+  // Until the settings are read, both panes show the program's current folder on its drive.
+  const QString start = QDir::currentPath();
+
+  Frame1 = Named(new QGroupBox(QStringLiteral("Extract Translatable Text From DXF Files"), client),
+                 "Frame1");
+  Place(Frame1, 120, 120, 5775, 8895);
+  Frame2 =
+      Named(new QGroupBox(QStringLiteral("Join TXT files to re-create Translated DXF"), client),
+            "Frame2");
+  Place(Frame2, 6480, 120, 5775, 8895);
+
+  Drive1 = Named(new DriveBox(client), "Drive1");
+  Place(Drive1, 360, 480, 5295, 315);
+  Dir1 = Named(new DirTree(client), "Dir1");
+  Place(Dir1, 360, 960, 5295, 1770);
+  Label3 =
+      Named(new QLabel(QStringLiteral("(Use CTRL or SHIFT keys to select multiple files)"), client),
+            "Label3");
+  Place(Label3, 360, 2880, 4575, 255);
+  File1 = Named(new FileList(client), "File1");
+  Place(File1, 360, 3240, 5295, 3660);
+  Label1 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label1");
+  Place(Label1, 360, 6960, 1455, 375);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Text1 = Named(new QLineEdit(QStringLiteral("*.DXF"), client), "Text1");
+  Place(Text1, 1320, 6960, 4335, 285);
+  Command3 = Button("Command3", QStringLiteral("Refresh List"), client);
+  Place(Command3, 1680, 7440, 1815, 615);
+  Command1 = Button("Command1", QStringLiteral("Extract Text !"), client, true);
+  Place(Command1, 3840, 7440, 1815, 615);
+  cmdCount = Button("cmdCount", QStringLiteral("Count Words"), client);
+  Place(cmdCount, 1680, 8280, 1815, 615);
+  Check1 = Named(new QCheckBox(QStringLiteral("Include Coordinates (X,Y)"), client), "Check1");
+  Place(Check1, 3720, 8280, 2055, 495);
+
+  Drive2 = Named(new DriveBox(client), "Drive2");
+  Place(Drive2, 6720, 480, 5295, 315);
+  Dir2 = Named(new DirTree(client), "Dir2");
+  Place(Dir2, 6720, 960, 5295, 1770);
+  Label4 =
+      Named(new QLabel(QStringLiteral("(Use CTRL or SHIFT keys to select multiple files)"), client),
+            "Label4");
+  Place(Label4, 6840, 2880, 5295, 255);
+  File2 = Named(new FileList(client), "File2");
+  Place(File2, 6720, 3240, 5295, 2820);
+  Label2 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label2");
+  Place(Label2, 6720, 6240, 1455, 375);
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt"), client), "Text2");
+  Place(Text2, 7680, 6240, 4335, 285);
+  chkFont = Named(new QCheckBox(QStringLiteral("Replace Target Unicode Font:"), client), "chkFont");
+  Place(chkFont, 6720, 6600, 3015, 375);
+  txtFont = Named(new QLineEdit(client), "txtFont");
+  Place(txtFont, 9720, 6600, 2295, 315);
+  txtFont->setEnabled(false);
+  Label5 = Named(new QLabel(QStringLiteral("(Ex.SimSun)"), client), "Label5");
+  Place(Label5, 6720, 6960, 1215, 255);
+  QPalette grey = Label5->palette();
+  grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
+  Label5->setPalette(grey);
+  Command2 = Button("Command2", QStringLiteral("Re-Construct DXF"), client, true);
+  Place(Command2, 9960, 7080, 2055, 615);
+  Command4 = Button("Command4", QStringLiteral("Refresh List"), client);
+  Place(Command4, 8160, 7080, 1575, 615);
+  cmdOpen = Button("cmdOpen", QStringLiteral("Open with MS Word"), client);
+  Place(cmdOpen, 6720, 7920, 1215, 615);
+  Command5 = Button("Command5", QStringLiteral("< Same Path"), client);
+  Place(Command5, 8160, 7920, 1575, 615);
+  // "Open with MS Word" is narrow for its caption; it wraps as the designed button did.
+  cmdOpen->setText(QStringLiteral("Open with\nMS Word"));
+  cmdOpen->setAccessibleName(QStringLiteral("Open with MS Word"));
+
+  // Pane rules, the same for both panes.
+  for (auto [drive, tree, list, wildcard] :
+       {std::tuple{Drive1, Dir1, File1, Text1}, std::tuple{Drive2, Dir2, File2, Text2}}) {
+    connect(drive, &DriveBox::driveChanged, this,
+            [this, tree](const QString& chosen) { DriveChanged(tree, chosen); });
+    connect(tree, &DirTree::folderChanged, this, [this, list](const QString& folder) {
+      drive_folders_[DriveOf(folder)] = folder;
+      list->setFolder(folder);
+    });
+    connect(wildcard, &QLineEdit::textChanged, list, &FileList::setPattern);
+    list->setPattern(wildcard->text());
+    drive->setCurrentIndex(drive->findText(DriveOf(start)));
+    tree->setFolder(ExistingFolder({start}));
+  }
+
+  connect(Command1, &QPushButton::clicked, this, &Main::ExtractText);
+  connect(cmdCount, &QPushButton::clicked, this, &Main::CountWords);
+  connect(Command2, &QPushButton::clicked, this, &Main::ReconstructDxf);
+  connect(cmdOpen, &QPushButton::clicked, this, &Main::OpenWithWord);
+  connect(Command3, &QPushButton::clicked, this, &Main::RefreshLeft);
+  connect(Command4, &QPushButton::clicked, this, &Main::RefreshRight);
+  connect(Command5, &QPushButton::clicked, this, &Main::SamePath);
+  connect(chkFont, &QCheckBox::toggled, this, [this](bool checked) {
+    txtFont->setEnabled(checked);
+    if (checked) txtFont->setFocus();
+  });
+}
+
+void Main::BuildMenus() {
+  auto action = [this](QMenu* menu, const char* name, const QString& caption, auto command) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, command);
+    return a;
+  };
+  QMenu* mnuFiles = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuFiles->setObjectName(QStringLiteral("mnuFiles"));
+  munExtract =
+      action(mnuFiles, "munExtract", QStringLiteral("&Extract Text From DXF"), &Main::ExtractText);
+  mnuReConstruct = action(mnuFiles, "mnuReConstruct", QStringLiteral("&Re-Construct DXF"),
+                          &Main::ReconstructDxf);
+  mnuCount = action(mnuFiles, "mnuCount", QStringLiteral("&Count Words"), &Main::CountWords);
+  mnuExit = action(mnuFiles, "mnuExit", QStringLiteral("E&xit"), &QWidget::close);
+  QMenu* mnuSetup = menuBar()->addMenu(QStringLiteral("&Setup"));
+  mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
+  mnuOptions = action(mnuSetup, "mnuOptions", QStringLiteral("&Options"), &Main::ShowOptions);
+  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuDoc = action(mnuHelp, "mnuDoc", QStringLiteral("&Documentation"), &Main::OpenDocumentation);
+  mnuAbout = action(mnuHelp, "mnuAbout", QStringLiteral("&About"), &Main::ShowAbout);
+  mnuSupport = action(mnuHelp, "mnuSupport", QStringLiteral("&FAQ && Support"), &Main::OpenSupport);
+}
+
+void Main::ReadSettings(const ShellPaths& paths) {
+  frmSetup_ = new frmSetup([this] { Guardar(); }, [this] { BringBack(); });
+
+  SettingsPlace place =
+      LocateSettings(paths.program_folder, paths.config_folder, paths.home_folder);
+  settings_file_ = place.file;
+  default_folder_ = ExistingFolder({place.default_folder, paths.home_folder});
+  if (!filecheck(settings_file_.toStdString())) {
+    QDir().mkpath(QFileInfo(settings_file_).absolutePath());
+    Settings defaults;
+    defaults.left = defaults.right = default_folder_;
+    QSaveFile file(settings_file_);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(FormatSettings(defaults));
+      file.commit();
+    }
+  }
+  QFile file(settings_file_);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  Settings s = ParseSettings(bytes, default_folder_);
+  if (!Dir1->setFolder(s.left)) Dir1->setFolder(default_folder_);
+  if (!Dir2->setFolder(s.right)) Dir2->setFolder(default_folder_);
+  SetState(frmSetup_->chkNumbers, s.numbers);
+  SetState(frmSetup_->chkMTEXT, s.mtext);
+  SetState(frmSetup_->chkDTEXT, s.dtext);
+  SetState(frmSetup_->chkOtros, s.otros);
+}
+
+void Main::Guardar() {
+  Settings s;
+  s.left = Dir1->folder();
+  s.right = Dir2->folder();
+  s.numbers = StateNumber(frmSetup_->chkNumbers->checkState());
+  s.mtext = StateNumber(frmSetup_->chkMTEXT->checkState());
+  s.dtext = StateNumber(frmSetup_->chkDTEXT->checkState());
+  s.otros = StateNumber(frmSetup_->chkOtros->checkState());
+  // Written whole into a new file that then takes the old one's place, so that a full disk
+  // never leaves a truncated settings file behind.
+  QDir().mkpath(QFileInfo(settings_file_).absolutePath());
+  QSaveFile file(settings_file_);
+  if (file.open(QIODevice::WriteOnly) && file.write(FormatSettings(s)) >= 0 && file.commit())
+    return;
+  desktop_.Box(isVisible() ? this : nullptr,
+               MakeBox(("The settings could not be saved in " + settings_file_.toStdString() +
+                        "\r\n" + file.errorString().toStdString()),
+                       "", Icon::kNone, false));
+}
+
+frmStatus* Main::status() {
+  if (frmStatus_ == nullptr) frmStatus_ = new frmStatus([this] { BringBack(); });
+  return frmStatus_;
+}
+
+FileSelection Main::LeftSelection() const {
+  return {Dir1->folder().toStdString(), File1->selectedNames()};
+}
+
+FileSelection Main::RightSelection() const {
+  return {Dir2->folder().toStdString(), File2->selectedNames()};
+}
+
+void Main::BringBack() {
+  setEnabled(true);
+  show();
+  raise();
+  activateWindow();
+}
+
+template <typename Run>
+void Main::Start(Run run) {
+  if (running_) return;
+  running_ = true;
+  try {
+    run();
+  } catch (const std::exception& e) {
+    // The runs end their failures themselves; anything that still escapes is told, never lost.
+    host_->HideStatus();
+    host_->MessageBox(std::string("The command stopped on an unexpected error:\r\n") + e.what(), "",
+                      Icon::kNone);
+  }
+  running_ = false;
+}
+
+void Main::ExtractText() {
+  Start([this] { verbadraft::ExtractText(*host_, LeftSelection()); });
+}
+
+void Main::ReconstructDxf() {
+  Start([this] { verbadraft::ReconstructDxf(*host_, RightSelection()); });
+}
+
+void Main::CountWords() {
+  Start([this] { CountWordsRun(*host_, LeftSelection()); });
+}
+
+void Main::OpenWithWord() {
+  Start([this] { HandOffToWord(*host_, desktop_, RightSelection()); });
+}
+
+void Main::ShowOptions() { frmSetup_->ShowDialog(this); }
+
+void Main::OpenDocumentation() {
+  // A missing manual is not reported: the command simply does nothing.
+  const QString manual = DocumentationFile(program_folder_);
+  if (!manual.isEmpty()) desktop_.Open(QUrl::fromLocalFile(manual));
+}
+
+void Main::ShowAbout() {
+  if (frmAbout_ == nullptr) frmAbout_ = new frmAbout(desktop_, [this] { BringBack(); });
+  frmAbout_->show();
+  frmAbout_->raise();
+  frmAbout_->activateWindow();
+}
+
+void Main::OpenSupport() { desktop_.Open(QUrl(QStringLiteral(VERBADRAFT_SUPPORT_URL))); }
+
+void Main::RefreshLeft() {
+  Dir1->refresh();
+  File1->refresh();
+}
+
+void Main::RefreshRight() {
+  Dir2->refresh();
+  File2->refresh();
+}
+
+void Main::DriveChanged(DirTree* tree, const QString& chosen) {
+  // The drive box keeps showing the chosen drive, whether it could be read or not.
+  auto known = drive_folders_.find(chosen);
+  const QString folder = known != drive_folders_.end() ? known->second : chosen;
+  if (DriveReady(chosen) && (tree->setFolder(folder) || tree->setFolder(chosen))) return;
+  desktop_.Box(this, MakeBox("Drive not ready, please try another drive", "", Icon::kNone, false));
+}
+
+void Main::SamePath() {
+  Drive2->setDrive(Drive1->drive());
+  // A left folder deleted meanwhile gives way to the nearest one above it first.
+  if (!Dir2->setFolder(Dir1->folder())) {
+    Dir1->refresh();
+    Dir2->setFolder(Dir1->folder());
+  }
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+  // A run holds the window until it ends; closing waits for it.
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  Guardar();
+  event->accept();
+  // Every other window goes with the main window, without its own close handling.
+  if (frmStatus_ != nullptr) frmStatus_->hide();
+  if (frmAbout_ != nullptr) frmAbout_->hide();
+  frmSetup_->hide();
+  QCoreApplication::quit();
+}
+
+}  // namespace verbadraft::shell

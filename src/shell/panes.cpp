@@ -1,0 +1,173 @@
+#include "shell/panes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include "shell/wildcard.h"
+
+namespace verbadraft::shell {
+
+QStringList ListDrives() {
+  QStringList drives;
+#ifdef _WIN32
+  for (const QFileInfo& drive : QDir::drives()) drives << QDir::toNativeSeparators(drive.path());
+#else
+  drives << QStringLiteral("/");
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    QString root = volume.rootPath();
+    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/mnt/")) ||
+        root.startsWith(QLatin1String("/run/media/")))
+      drives << root;
+  }
+  QString current = DriveOf(QDir::currentPath());
+  if (!drives.contains(current)) drives << current;
+#endif
+  drives.removeDuplicates();
+  return drives;
+}
+
+QString DriveOf(const QString& folder) {
+#ifdef _WIN32
+  return QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath().left(3));
+#else
+  QString root = QStorageInfo(folder).rootPath();
+  return root.isEmpty() ? QStringLiteral("/") : root;
+#endif
+}
+
+bool DriveReady(const QString& drive) {
+  QFileInfo root(drive);
+  return root.isDir() && root.isReadable() && QDir(drive).isReadable();
+}
+
+DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
+  addItems(ListDrives());
+  connect(this, &QComboBox::activated, this,
+          [this](int index) { emit driveChanged(itemText(index)); });
+}
+
+void DriveBox::setDrive(const QString& drive) {
+  int index = findText(drive);
+  if (index < 0) {
+    addItem(drive);
+    index = count() - 1;
+  }
+  setCurrentIndex(index);
+  emit driveChanged(drive);
+}
+
+namespace {
+
+enum Role { kPathRole = Qt::UserRole };
+
+QStringList Ancestors(const QString& folder) {
+  QStringList chain;
+  QDir dir(folder);
+  chain.prepend(dir.absolutePath());
+  while (dir.cdUp()) chain.prepend(dir.absolutePath());
+  return chain;
+}
+
+QString DisplayName(const QString& path) {
+  QString name = QFileInfo(path).fileName();
+  return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
+}
+
+}  // namespace
+
+DirTree::DirTree(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    QString target = item->data(kPathRole).toString();
+    if (target != folder_ && !setFolder(target)) QApplication::beep();
+  });
+}
+
+bool DirTree::setFolder(const QString& folder) {
+  QFileInfo info(folder);
+  if (folder.isEmpty() || !info.isDir() || !QDir(folder).isReadable()) return false;
+  folder_ = QDir::cleanPath(info.absoluteFilePath());
+  Fill();
+  emit folderChanged(folder_);
+  return true;
+}
+
+void DirTree::refresh() {
+  if (QFileInfo(folder_).isDir()) {
+    Fill();
+    return;
+  }
+  QDir up(folder_);
+  while (up.cdUp())
+    if (setFolder(up.absolutePath())) return;
+  setFolder(QDir::rootPath());
+}
+
+void DirTree::Fill() {
+  clear();
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  QStringList chain = Ancestors(folder_);
+  int depth = 0;
+  for (const QString& path : chain) {
+    auto* item = new QListWidgetItem(open, QString(depth * 2, u' ') + DisplayName(path), this);
+    item->setData(kPathRole, path);
+    ++depth;
+  }
+  setCurrentRow(count() - 1);
+  QDir dir(folder_);
+  for (const QFileInfo& sub :
+       dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    auto* item = new QListWidgetItem(closed, QString(depth * 2, u' ') + sub.fileName(), this);
+    item->setData(kPathRole, sub.absoluteFilePath());
+  }
+}
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void FileList::setFolder(const QString& folder) {
+  folder_ = folder;
+  clear();
+  refresh();
+}
+
+void FileList::setPattern(const QString& pattern) {
+  pattern_ = pattern;
+  refresh();
+}
+
+void FileList::refresh() {
+  QSet<QString> kept;
+  for (const QListWidgetItem* item : selectedItems()) kept.insert(item->text());
+  clear();
+  if (folder_.isEmpty()) return;
+  // Ordinary files only: hidden and system files stay out, as the runs' file test ignores them.
+  const QFileInfoList files =
+      QDir(folder_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& file : files) {
+    if (!MatchesWildcard(file.fileName(), pattern_)) continue;
+    auto* item = new QListWidgetItem(file.fileName(), this);
+    item->setSelected(kept.contains(file.fileName()));
+  }
+}
+
+QStringList FileList::names() const {
+  QStringList all;
+  for (int i = 0; i < count(); ++i) all << item(i)->text();
+  return all;
+}
+
+std::vector<std::string> FileList::selectedNames() const {
+  std::vector<std::string> selected;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) selected.push_back(item(i)->text().toStdString());
+  return selected;
+}
+
+}  // namespace verbadraft::shell

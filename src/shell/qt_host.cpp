@@ -1,0 +1,79 @@
+#include "shell/qt_host.h"
+
+#include <QCoreApplication>
+
+#include "shell/main_window.h"
+
+namespace verbadraft::shell {
+
+namespace {
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool On(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
+
+}  // namespace
+
+void QtHost::HideCloseButton() { main_.status()->Command4->hide(); }
+void QtHost::ShowCloseButton() { main_.status()->Command4->show(); }
+void QtHost::StartLog(std::string_view heading) { main_.status()->StartLog(Text(heading)); }
+void QtHost::AppendLog(std::string_view piece) { main_.status()->AppendLog(Text(piece)); }
+void QtHost::ShowStatus() { main_.status()->ShowWindow(); }
+
+void QtHost::RepaintStatus() {
+  frmStatus* status = main_.existingStatus();
+  if (status == nullptr || !status->isVisible()) return;
+  status->repaint();
+  // A window shown moments ago is drawn only once the window system has seen it; the user's
+  // input stays queued until the run is over.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtHost::HideStatus() {
+  if (frmStatus* status = main_.existingStatus()) status->hide();
+}
+
+namespace {
+
+QWidget* BoxOwner(Main& main) {
+  frmStatus* status = main.existingStatus();
+  return status != nullptr && status->isVisible() ? static_cast<QWidget*>(status) : &main;
+}
+
+}  // namespace
+
+void QtHost::MessageBox(std::string_view text, std::string_view title, Icon icon) {
+  main_.desktop_.Box(BoxOwner(main_), MakeBox(text, title, icon, false));
+}
+
+bool QtHost::AskYesNo(std::string_view text, std::string_view title, Icon icon) {
+  return main_.desktop_.Box(BoxOwner(main_), MakeBox(text, title, icon, true));
+}
+
+bool QtHost::Option(Flag flag) {
+  const frmSetup* setup = main_.setup();
+  switch (flag) {
+    case Flag::kMText:
+      return On(setup->chkMTEXT);
+    case Flag::kDText:
+      return On(setup->chkDTEXT);
+    case Flag::kOthers:
+      return On(setup->chkOtros);
+    case Flag::kNumbers:
+      // A grey box counts as on here, unlike the three object boxes.
+      return setup->chkNumbers->checkState() != Qt::Unchecked;
+    case Flag::kCoordinates:
+      return On(main_.Check1);
+    case Flag::kReplaceFont:
+      return On(main_.chkFont) && !main_.txtFont->text().isEmpty();
+  }
+  return false;
+}
+
+std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
+
+void QtHost::RefreshRightList() { main_.RefreshRight(); }
+
+}  // namespace verbadraft::shell

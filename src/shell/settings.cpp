@@ -1,0 +1,72 @@
+#include "shell/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+
+namespace verbadraft::shell {
+
+namespace {
+
+QByteArray Encode(const QString& text) {
+#ifdef _WIN32
+  return text.toLocal8Bit();
+#else
+  return text.toUtf8();
+#endif
+}
+
+QString Decode(const QByteArray& bytes) {
+#ifdef _WIN32
+  return QString::fromLocal8Bit(bytes);
+#else
+  return QString::fromUtf8(bytes);
+#endif
+}
+
+QByteArray BoxLine(int state) { return " " + QByteArray::number(state) + " \r\n"; }
+
+int BoxState(const QByteArray& line, int fallback) {
+  bool ok = false;
+  int state = line.trimmed().toInt(&ok);
+  return ok && state >= 0 && state <= 2 ? state : fallback;
+}
+
+QString Folder(const QByteArray& line, const QString& fallback) {
+  QString folder = Decode(line);
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+}
+
+}  // namespace
+
+SettingsPlace LocateSettings(const QString& program_folder, const QString& config_folder,
+                             const QString& home_folder) {
+  QFileInfo program(program_folder);
+  if (program.isDir() && program.isWritable())
+    return {QDir(program_folder).filePath(QStringLiteral("last.txt")), program_folder};
+  return {QDir(config_folder).filePath(QStringLiteral("last.txt")), home_folder};
+}
+
+QByteArray FormatSettings(const Settings& settings) {
+  return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
+         BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
+         BoxLine(settings.otros);
+}
+
+Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
+  QList<QByteArray> lines = bytes.split('\n');
+  for (QByteArray& line : lines)
+    if (line.endsWith('\r')) line.chop(1);
+  auto line = [&](qsizetype i) { return i < lines.size() ? lines[i] : QByteArray(); };
+  Settings defaults;
+  Settings s;
+  s.left = Folder(line(0), default_folder);
+  s.right = Folder(line(1), default_folder);
+  s.numbers = BoxState(line(2), defaults.numbers);
+  s.mtext = BoxState(line(3), defaults.mtext);
+  s.dtext = BoxState(line(4), defaults.dtext);
+  s.otros = BoxState(line(5), defaults.otros);
+  return s;
+}
+
+}  // namespace verbadraft::shell

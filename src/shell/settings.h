@@ -1,0 +1,37 @@
+// "last.txt": the two pane folders and the four Options boxes, remembered from one start to
+// the next. Six lines, each ending in CR LF: the left folder, the right folder, then the states
+// of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, each written as " n ".
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace verbadraft::shell {
+
+struct Settings {
+  QString left, right;  // Dir1, Dir2
+  int numbers = 1, mtext = 1, dtext = 1, otros = 0;
+};
+
+// Where the file lives and which folder the panes fall back to.
+struct SettingsPlace {
+  QString file;
+  QString default_folder;
+};
+
+// Beside the program when its folder can be written; an installed program (under /usr, or
+// Program Files) keeps the file in the user's configuration folder instead, and its panes
+// start in the user's home folder rather than among the program files.
+SettingsPlace LocateSettings(const QString& program_folder, const QString& config_folder,
+                             const QString& home_folder);
+
+// The file's bytes for these values: UTF-8 (the system's encoding of file names) except on
+// Windows, where the ANSI code page is.
+QByteArray FormatSettings(const Settings& settings);
+
+// Reads the values back. Folder lines are taken whole. A file that is short, a box line that
+// is not a number from 0 to 2, or a folder that is no longer there gives that value's default
+// (the default folder, the designed box state); lines after the sixth are ignored.
+Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
+
+}  // namespace verbadraft::shell

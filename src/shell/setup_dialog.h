@@ -1,0 +1,50 @@
+// frmSetup, the Options dialog: four check boxes that are, with three boxes of the main
+// window, the options the runs read at the moment they need them.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
+#include <functional>
+
+namespace verbadraft::shell {
+
+class frmSetup : public QDialog {
+  Q_OBJECT
+ public:
+  // Guardar writes "last.txt"; bring_main_back makes sure the main window is enabled and
+  // brings it to the front.
+  frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back);
+
+  QGroupBox* Frame1;  // "Word Count"
+  QCheckBox* chkNumbers;
+  QGroupBox* Frame2;  // "Extract Text From DXF Objects "
+  QCheckBox* chkMTEXT;
+  QCheckBox* chkDTEXT;
+  QCheckBox* chkOtros;
+  QPushButton* cmdCancel;
+  QPushButton* Command4;  // "Apply Changes"
+
+  // Shows the dialog and takes the boxes' states, which Cancel puts back.
+  void ShowDialog(const QWidget* centre_over);
+  void Apply();
+  void Cancel();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> Guardar_;
+  std::function<void()> bring_main_back_;
+  Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
+                 otros = Qt::Unchecked;
+  bool placed_ = false;
+};
+
+// A box state as the settings file writes it (0, 1 or 2) and back.
+int StateNumber(Qt::CheckState state);
+void SetState(QCheckBox* box, int state);
+
+}  // namespace verbadraft::shell

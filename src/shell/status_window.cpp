@@ -1,0 +1,105 @@
+#include "shell/status_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "shell/twips.h"
+
+namespace verbadraft::shell {
+
+namespace {
+
+QString ForDisplay(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+}  // namespace
+
+frmStatus::frmStatus(std::function<void()> bring_main_back)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      bring_main_back_(std::move(bring_main_back)) {
+  setObjectName(QStringLiteral("frmStatus"));
+  setAttribute(Qt::WA_DeleteOnClose);  // the close box ends the window; hide() keeps it
+  setWindowTitle(QStringLiteral("Status window"));
+  setFont(Tahoma(9.75));
+  setFixedSize(TwipSize(12045, 5085));
+
+  texto = new QPlainTextEdit(this);
+  texto->setObjectName(QStringLiteral("texto"));
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setStyleHint(QFont::TypeWriter);
+  courier.setFixedPitch(true);
+  courier.setPointSizeF(9.75);
+  if (!QFontInfo(courier).fixedPitch()) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(9.75);
+    courier = fixed;
+  }
+  texto->setFont(courier);
+  texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  texto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Place(texto, 120, 120, 11775, 3975);
+
+  Command4 = new QPushButton(QStringLiteral("Close Window"), this);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  Command4->setDefault(true);
+  Place(Command4, 10200, 4320, 1695, 615);
+  Command4->hide();
+  connect(Command4, &QPushButton::clicked, this, [this] {
+    hide();
+    bring_main_back_();
+  });
+}
+
+void frmStatus::StartLog(const QString& heading) { texto->setPlainText(ForDisplay(heading)); }
+
+void frmStatus::AppendLog(const QString& piece) {
+  // Appending at the end keeps whatever the user typed meanwhile, as the log is the text of
+  // the box; the view follows the end so that the newest line shows.
+  QTextCursor end(texto->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(ForDisplay(piece));
+  texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
+}
+
+QString frmStatus::log() const {
+  QString text = texto->toPlainText();
+  text.replace(u'\n', QStringLiteral("\r\n"));
+  return text;
+}
+
+void frmStatus::ShowWindow() {
+  if (!placed_) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    placed_ = true;
+  }
+  show();
+  raise();
+}
+
+void frmStatus::closeEvent(QCloseEvent* event) {
+  // The close box ends this window and its log; the next run gets a fresh, empty one.
+  event->accept();
+  bring_main_back_();
+}
+
+void frmStatus::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+  // Only when another window of the program took the focus, and no box is waiting for an
+  // answer: focus leaving for another application must not pull the main window up.
+  QWidget* now = QApplication::activeWindow();
+  if (now != nullptr && now != this && QApplication::activeModalWidget() == nullptr)
+    bring_main_back_();
+}
+
+}  // namespace verbadraft::shell

@@ -1,0 +1,37 @@
+// frmStatus: the StatusLog of the runs in its own window beside the main window.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace verbadraft::shell {
+
+class frmStatus : public QWidget {
+  Q_OBJECT
+ public:
+  // bring_main_back makes sure the main window is enabled and brings it to the front.
+  explicit frmStatus(std::function<void()> bring_main_back);
+
+  QPlainTextEdit* texto;
+  QPushButton* Command4;  // "Close Window"
+
+  // The StatusLog as the runs write it: pieces carry their own "\r\n".
+  void StartLog(const QString& heading);
+  void AppendLog(const QString& piece);
+  // The log as its lines were written, line ends as CR LF.
+  QString log() const;
+  // Visible, and to the front; centred on the screen the first time.
+  void ShowWindow();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  std::function<void()> bring_main_back_;
+  bool placed_ = false;
+};
+
+}  // namespace verbadraft::shell

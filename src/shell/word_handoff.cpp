@@ -1,0 +1,62 @@
+#include "shell/word_handoff.h"
+
+#include <QUrl>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "codec/error.h"
+#include "roundtrip/names.h"
+
+namespace verbadraft::shell {
+
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection) {
+  host.MessageBox(
+      "Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
+      "When you finish the translation, you would need to save it\r\n"
+      "in Unicode text format again overwritting the original text file.",
+      "", Icon::kNone);
+  for (const std::string& name : selection.names) {
+    const std::string source = JoinPath(selection.folder, name);
+    std::string copy;
+    std::error_code error;
+    try {
+      copy = DropLastChars(source, 4) + ".doc";
+      // A name such as "x.doc" would be its own copy: never overwrite the file handed over.
+      if (std::filesystem::equivalent(PathOf(source), PathOf(copy), error))
+        error = std::make_error_code(std::errc::file_exists);
+      else
+        error.clear();
+      if (!error)
+        std::filesystem::copy_file(PathOf(source), PathOf(copy),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    } catch (const Error& e) {
+      host.MessageBox(
+          "The .doc copy of this file could not be made:\r\n" + source + "\r\n" + e.cause(), "",
+          Icon::kNone);
+      continue;
+    }
+    if (error) {
+      host.MessageBox(
+          "The .doc copy of this file could not be made:\r\n" + copy + "\r\n" + error.message(), "",
+          Icon::kNone);
+      continue;
+    }
+    desktop.Open(QUrl::fromLocalFile(QString::fromStdString(copy)));
+  }
+  if (selection.names.empty()) {
+    host.HideStatus();
+    host.MessageBox("Please select at least one file from the right-hand file list.", "",
+                    Icon::kNone);
+  }
+}
+
+}  // namespace verbadraft::shell
