@@ -2,7 +2,14 @@
 
 #include <unicode/ucnv.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#undef MessageBox
+#endif
+
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -200,7 +207,13 @@ CodePage::~CodePage() = default;
 
 std::shared_ptr<const CodePage> CodePage::ForNumber(int number) { return CodePageFactory::Make(number); }
 std::shared_ptr<const CodePage> CodePage::Utf8() { return CodePageFactory::Make(65001); }
-std::shared_ptr<const CodePage> CodePage::SystemAnsi() { return CodePageFactory::Make(1252); }
+std::shared_ptr<const CodePage> CodePage::SystemAnsi() {
+#ifdef _WIN32
+  if (auto page = CodePageFactory::Make(static_cast<int>(GetACP()))) return page;
+#endif
+  // Elsewhere there is no system ANSI code page; drawings that name none are Western European.
+  return CodePageFactory::Make(1252);
+}
 
 std::shared_ptr<const CodePage> CodePage::ForDwgCodePage(std::string_view value) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);

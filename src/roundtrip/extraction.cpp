@@ -40,7 +40,6 @@ class PairWriter : public ScanSink {
 };
 
 void ExtractOne(Host& host, const std::string& drawing, const std::string& base) {
-  RefuseNonTextDrawing(drawing);
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
   Utf16Writer trans1(base + "-trans1.txt");
@@ -70,6 +69,8 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       host.AppendLog(base + "-trans1.txt - Use this file to translate with your CAT\r\n");
       host.AppendLog(base + "-trans2.txt - Keep this file untouched\r\n");
       host.ShowStatus();
+      // Before the question: there is nothing to overwrite for a file that is no drawing.
+      RefuseNonTextDrawing(drawing);
       if (filecheck(base + "-trans1.txt") || filecheck(base + "-trans2.txt")) {
         bool yes = host.AskYesNo(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "

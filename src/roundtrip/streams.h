@@ -78,6 +78,7 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   void Write(std::string_view bytes) {
+    if (bytes.empty()) return;
     if (used_ + bytes.size() <= buffer_.size()) {
       std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
