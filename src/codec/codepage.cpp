@@ -124,8 +124,8 @@ namespace {
 // Which Windows code pages we carry, by number, with ICU's table for each.
 const std::map<int, const char*>& IcuNames() {
   static const std::map<int, const char*> names = {
-      {874, "windows-874-2000"},  {932, "ibm-943_P15A-2003"},  {936, "windows-936-2000"},
-      {949, "windows-949-2000"},  {950, "windows-950-2000"},   {1250, "ibm-5346_P100-1998"},
+      {874, "windows-874-2000"},    {932, "ibm-943_P15A-2003"},   {936, "windows-936-2000"},
+      {949, "windows-949-2000"},    {950, "windows-950-2000"},    {1250, "ibm-5346_P100-1998"},
       {1251, "ibm-5347_P100-1998"}, {1252, "ibm-5348_P100-1997"}, {1253, "ibm-5349_P100-1998"},
       {1254, "ibm-5350_P100-1998"}, {1255, "ibm-9447_P100-2002"}, {1256, "ibm-9448_X100-2005"},
       {1257, "ibm-9449_P100-2002"}, {1258, "ibm-5354_P100-1998"}, {65001, nullptr},
@@ -159,7 +159,8 @@ CodePage::CodePage(int number, std::string name, const char* icu_name)
   }
   UErrorCode status = U_ZERO_ERROR;
   UConverter* cnv = ucnv_open(icu_name, &status);
-  if (U_FAILURE(status) || cnv == nullptr) throw Error("The code page table " + name_ + " is missing");
+  if (U_FAILURE(status) || cnv == nullptr)
+    throw Error("The code page table " + name_ + " is missing");
   ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   single_byte_ = ucnv_getMaxCharSize(cnv) == 1;
@@ -205,7 +206,9 @@ CodePage::CodePage(int number, std::string name, const char* icu_name)
 
 CodePage::~CodePage() = default;
 
-std::shared_ptr<const CodePage> CodePage::ForNumber(int number) { return CodePageFactory::Make(number); }
+std::shared_ptr<const CodePage> CodePage::ForNumber(int number) {
+  return CodePageFactory::Make(number);
+}
 std::shared_ptr<const CodePage> CodePage::Utf8() { return CodePageFactory::Make(65001); }
 std::shared_ptr<const CodePage> CodePage::SystemAnsi() {
 #ifdef _WIN32
@@ -224,7 +227,8 @@ std::shared_ptr<const CodePage> CodePage::ForDwgCodePage(std::string_view value)
   if (upper.rfind("ANSI_", 0) == 0) {
     std::string digits = upper.substr(5);
     if (!digits.empty() && digits.size() <= 4 &&
-        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        std::all_of(digits.begin(), digits.end(),
+                    [](unsigned char c) { return std::isdigit(c); })) {
       int n = std::stoi(digits);
       if (n != 65001) {
         if (auto page = ForNumber(n)) return page;
@@ -269,8 +273,8 @@ namespace {
 [[noreturn]] void NotHeld(const std::string& page, char32_t c) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-  throw Error("The character " + std::string(hex) + " cannot be written in the drawing's code page " +
-              page);
+  throw Error("The character " + std::string(hex) +
+              " cannot be written in the drawing's code page " + page);
 }
 
 }  // namespace
@@ -295,10 +299,9 @@ void CodePage::EncodeAppend(std::u16string_view text, std::string& out) const {
   ucnv_reset(icu_->converter);
   std::size_t at = out.size();
   out.resize(at + text.size() * 2 + 4);
-  int32_t n = ucnv_fromUChars(icu_->converter, out.data() + at,
-                              static_cast<int32_t>(text.size() * 2 + 4),
-                              reinterpret_cast<const UChar*>(text.data()),
-                              static_cast<int32_t>(text.size()), &status);
+  int32_t n = ucnv_fromUChars(
+      icu_->converter, out.data() + at, static_cast<int32_t>(text.size() * 2 + 4),
+      reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) {
     out.resize(at);
     // Find the first character the page lacks, to name it.

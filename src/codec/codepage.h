@@ -47,11 +47,11 @@ class CodePage {
   int number_;
   std::string name_;
   bool single_byte_ = false;
-  std::array<char16_t, 256> to_unicode_{};       // single-byte pages
-  std::vector<std::int16_t> from_unicode_;       // single-byte pages: 65536 entries, -1 = none
+  std::array<char16_t, 256> to_unicode_{};  // single-byte pages
+  std::vector<std::int16_t> from_unicode_;  // single-byte pages: 65536 entries, -1 = none
   std::array<bool, 256> holds_latin1_{};
   struct Icu;
-  std::unique_ptr<Icu> icu_;                      // double-byte pages
+  std::unique_ptr<Icu> icu_;  // double-byte pages
 };
 
 }  // namespace verbadraft

@@ -34,16 +34,22 @@ class Merge {
  public:
   Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
         const DrawingHeader& header, RunResult& result)
-      : host_(host), trans1_(trans1), trans2_(trans2), out_(out), ver_(header.version),
-        ansi_(*header.ansi), encoding_(DrawingEncoding(ver_, ansi_)), result_(result) {
+      : host_(host),
+        trans1_(trans1),
+        trans2_(trans2),
+        out_(out),
+        ver_(header.version),
+        ansi_(*header.ansi),
+        encoding_(DrawingEncoding(ver_, ansi_)),
+        result_(result) {
     // Whether ASCII text is written as its own bytes, untouched by Uni2 (true of UTF-8 and
     // every Windows code page but the double-byte ones that put a yen sign at 5C).
     ascii_as_is_ = true;
     for (char16_t c = 0; c < 0x80 && ascii_as_is_; ++c) {
       try {
-        ascii_as_is_ = encoding_.HoldsLatin1(c) &&
-                       Codificar(std::u16string_view(&c, 1), ver_, ansi_) ==
-                           std::string(1, static_cast<char>(c));
+        ascii_as_is_ =
+            encoding_.HoldsLatin1(c) && Codificar(std::u16string_view(&c, 1), ver_, ansi_) ==
+                                            std::string(1, static_cast<char>(c));
       } catch (const Error&) {
         ascii_as_is_ = false;
       }
@@ -158,9 +164,9 @@ class Merge {
     }
     if (!found && trans1_.AtEnd()) {
       ++result_.identifier_errors;
-      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
-                           utf8::Encode(key) + "##",
-                       "", Icon::kNone);
+      host_.MessageBox(
+          "Error in file: wrong structure or corrupted identifier " + utf8::Encode(key) + "##", "",
+          Icon::kNone);
     }
   }
 
@@ -345,8 +351,9 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
                      " - Use this with AutoCAD or Compatible Software to finalize editing\r\n");
       host.ShowStatus();
       if (filecheck(dxf)) {
-        bool yes = host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
-                                 "Warning - File Exists", Icon::kExclamation);
+        bool yes =
+            host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
+                          "Warning - File Exists", Icon::kExclamation);
         if (!yes) {
           host.AppendLog("Action canceled - File was not overwritten.\r\n\r\n");
           ++result.skipped;

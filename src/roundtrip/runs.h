@@ -8,11 +8,11 @@ namespace verbadraft {
 
 // What a run came to, for callers that need an exit status (the window ignores it).
 struct RunResult {
-  bool selected = false;         // at least one file was selected
-  bool failed = false;           // the run ended through its failure path
-  int identifier_errors = 0;     // re-construction: tokens without their identifier line
-  int processed = 0;             // files written
-  int skipped = 0;               // files left alone because the overwrite question said No
+  bool selected = false;      // at least one file was selected
+  bool failed = false;        // the run ended through its failure path
+  int identifier_errors = 0;  // re-construction: tokens without their identifier line
+  int processed = 0;          // files written
+  int skipped = 0;            // files left alone because the overwrite question said No
   bool ok() const { return selected && !failed && identifier_errors == 0; }
 };
 

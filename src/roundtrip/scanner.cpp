@@ -124,7 +124,8 @@ void RefuseNonTextDrawing(const std::string& path) {
 
 std::u16string IdentifierToken(std::uint32_t id) {
   if (id > 999999)
-    throw Error("The drawing has more than 999,999 text segments, more than identifiers can number");
+    throw Error(
+        "The drawing has more than 999,999 text segments, more than identifiers can number");
   char16_t token[10] = {u'#', u'#', 0, 0, 0, 0, 0, 0, u'#', u'#'};
   for (int k = 7; k >= 2; --k, id /= 10) token[k] = static_cast<char16_t>(u'0' + id % 10);
   return std::u16string(token, 10);
@@ -136,7 +137,11 @@ namespace {
 class Scan {
  public:
   Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink)
-      : in_(in), ver_(header.version), ansi_(*header.ansi), host_(host), sink_(sink),
+      : in_(in),
+        ver_(header.version),
+        ansi_(*header.ansi),
+        host_(host),
+        sink_(sink),
         want_trans2_(sink.WantsTrans2()) {}
 
   void Run() {

@@ -18,8 +18,8 @@ class ByteLineReader;
 class Utf16LineReader;
 
 struct DrawingHeader {
-  int version = 0;                        // from $ACADVER, 0 when the drawing has none
-  std::shared_ptr<const CodePage> ansi;   // from $DWGCODEPAGE, Windows-1252 when absent
+  int version = 0;                       // from $ACADVER, 0 when the drawing has none
+  std::shared_ptr<const CodePage> ansi;  // from $DWGCODEPAGE, Windows-1252 when absent
 };
 
 // The version scan, reading on to $DWGCODEPAGE or the end of the HEADER section. Throws Error

@@ -24,8 +24,8 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = v[i];
     if (c == u'\\' || c == u'{' || c == u'|') {
-      bool escape = c == u'\\' && i + 2 < n && (v[i + 1] == u'U' || v[i + 1] == u'u') &&
-                    v[i + 2] == u'+';
+      bool escape =
+          c == u'\\' && i + 2 < n && (v[i + 1] == u'U' || v[i + 1] == u'u') && v[i + 2] == u'+';
       if (!escape) mode = true;
     }
     if (c == u'}' && !mode) mode = true;

@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
-std::string SystemCause(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
+std::string SystemCause(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -54,7 +52,8 @@ bool ByteLineReader::Fill() {
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   std::size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
   if (n == 0) {
-    if (std::ferror(file_)) throw Error(SystemCause("The file cannot be read"), path_, line_number_);
+    if (std::ferror(file_))
+      throw Error(SystemCause("The file cannot be read"), path_, line_number_);
     eof_ = true;
     return false;
   }
@@ -150,9 +149,7 @@ bool Utf16LineReader::Fill() {
   return true;
 }
 
-bool Utf16LineReader::AtEnd() {
-  return begin_ == end_ && !Fill();
-}
+bool Utf16LineReader::AtEnd() { return begin_ == end_ && !Fill(); }
 
 bool Utf16LineReader::Next(std::u16string_view& line) {
   std::size_t scanned = begin_;

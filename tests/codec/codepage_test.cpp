@@ -29,7 +29,8 @@ TEST(CodePage, NamedByDwgCodePage) {
       {"ANSI_949", 949},   {"ANSI_950", 950},   {"ANSI_874", 874},    {"ANSI_1252", 1252},
       {"DOS437", 1252},    {"", 1252},          {"ANSI_65001", 1252}, {"ANSI_9999", 1252},
   };
-  for (const auto& r : rows) EXPECT_EQ(CodePage::ForDwgCodePage(r.value)->number(), r.want) << r.value;
+  for (const auto& r : rows)
+    EXPECT_EQ(CodePage::ForDwgCodePage(r.value)->number(), r.want) << r.value;
 }
 
 TEST(CodePage, DoubleBytePagesReadTrailBytesThatLookLikeBackslashes) {

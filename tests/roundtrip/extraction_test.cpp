@@ -55,9 +55,9 @@ std::vector<std::string> Texts(const std::string& trans1) {
 }
 
 TEST(Extraction, SingleLineTextWithCoordinates) {
-  std::vector<std::string> lines = {"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText",
-                                    " 10", "125.5", " 20", "40.0", " 30", "0.0",
-                                    "  1", "Main Hall"};
+  std::vector<std::string> lines = {"  0",      "TEXT", "100",   "AcDbEntity", "100",
+                                    "AcDbText", " 10",  "125.5", " 20",        "40.0",
+                                    " 30",      "0.0",  "  1",   "Main Hall"};
   auto e = Extract(Drawing("AC1015", lines), {{Flag::kCoordinates, true}});
   EXPECT_TRUE(e.result.ok());
   EXPECT_EQ(e.trans1, "##000001##(125.5,40.0,0.0)\r\nMain Hall\r\n");
@@ -66,7 +66,9 @@ TEST(Extraction, SingleLineTextWithCoordinates) {
 }
 
 TEST(Extraction, ParagraphTextChunksAreJoinedBeforeSegmentation) {
-  std::vector<std::string> lines = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+  std::vector<std::string> lines = {"  0", "MTEXT",
+                                    "100", "AcDbEntity",
+                                    "100", "AcDbMText",
                                     "  3", "{\\fArial|b1|i0|c0|p34;Gen",
                                     "  3", "eral notes}\\PAll dimensions",
                                     "  1", " in mm."};
@@ -78,8 +80,9 @@ TEST(Extraction, ParagraphTextChunksAreJoinedBeforeSegmentation) {
 }
 
 TEST(Extraction, OtherObjectsAndThePipeRule) {
-  std::vector<std::string> dim = {"  0", "DIMENSION", "100", "AcDbEntity", "100",
-                                  "AcDbDimension", "  1", "Typ. 4 places", "  3", "Standard"};
+  std::vector<std::string> dim = {"  0", "DIMENSION",     "100", "AcDbEntity",
+                                  "100", "AcDbDimension", "  1", "Typ. 4 places",
+                                  "  3", "Standard"};
   auto e = Extract(Drawing("AC1015", Text("A|B") + dim), {{Flag::kOthers, true}});
   EXPECT_EQ(e.trans1, "##000001##\r\nA\r\n##000002##\r\nTyp. 4 places\r\n");
   EXPECT_NE(e.trans2.find("\r\n##000001##|B\r\n"), std::string::npos);
@@ -109,7 +112,7 @@ TEST(Extraction, StatusLogOfOneDrawing) {
 
 TEST(Extraction, GroupCodesAreReadAtTagPositionsWhateverTheirPadding) {
   auto lines = Text("Hello") + std::vector<std::string>{"  0", "TEXT", "100", "AcDbText",
-                                                          "  1", "  1", "  7", "Standard"};
+                                                        "  1", "  1",  "  7", "Standard"};
   auto right = Extract(Drawing("AC1015", lines));
   std::vector<std::string> bare_lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -121,27 +124,27 @@ TEST(Extraction, GroupCodesAreReadAtTagPositionsWhateverTheirPadding) {
   // The value "  1" is a text, not a group code.
   EXPECT_EQ(Texts(right.trans1), (std::vector<std::string>{"Hello", "  1"}));
   EXPECT_EQ(bare.trans1, right.trans1);
-  EXPECT_EQ(Texts(Extract(Drawing("AC1015", Text("x") + std::vector<std::string>{"1", "bare"}))
-                      .trans1),
-            (std::vector<std::string>{"x", "bare"}));
+  EXPECT_EQ(
+      Texts(Extract(Drawing("AC1015", Text("x") + std::vector<std::string>{"1", "bare"})).trans1),
+      (std::vector<std::string>{"x", "bare"}));
 }
 
 TEST(Extraction, HeldBackTextStaysInItsParagraphText) {
   // An empty code-1 value after chunks still takes them (a rebuilt text of 508 characters).
-  std::vector<std::string> exact = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
+  std::vector<std::string> exact = {"  0", "MTEXT",       "100", "AcDbEntity",  "100", "AcDbMText",
                                     "  3", "first half ", "  3", "second half", "  1", ""};
   auto e = Extract(Drawing("AC1015", exact + Text("next")));
   EXPECT_EQ(Texts(e.trans1), (std::vector<std::string>{"first half second half", "next"}));
   EXPECT_NE(e.trans2.find("  3\r\n\r\n  3\r\n\r\n  1\r\n##000001##\r\n"), std::string::npos);
 
   // A UTF-8 character cut between two chunks is read whole.
-  std::vector<std::string> cut = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
-                                  "  3", "caf\xC3", "  1", "\xA9 ok"};
+  std::vector<std::string> cut = {"  0",       "MTEXT", "100",     "AcDbEntity", "100",
+                                  "AcDbMText", "  3",   "caf\xC3", "  1",        "\xA9 ok"};
   EXPECT_EQ(Texts(Extract(Drawing("AC1021", cut)).trans1), std::vector<std::string>{"café ok"});
 
   // Chunks that no code-1 value takes before the object ends are written back as they were.
-  std::vector<std::string> broken = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
-                                     "  3", "orphan chunk", " 10", "0.0"};
+  std::vector<std::string> broken = {"  0",       "MTEXT", "100",          "AcDbEntity", "100",
+                                     "AcDbMText", "  3",   "orphan chunk", " 10",        "0.0"};
   auto b = Extract(Drawing("AC1015", broken + Text("next")));
   EXPECT_EQ(Texts(b.trans1), std::vector<std::string>{"next"});
   EXPECT_NE(b.trans2.find("  3\r\norphan chunk\r\n 10\r\n0.0\r\n"), std::string::npos);
@@ -155,12 +158,11 @@ TEST(Extraction, EmptyValuesAndLinesPassThroughAsOneSpace) {
 }
 
 TEST(Extraction, CoordinatesSuffixLife) {
-  std::vector<std::string> mtext = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
-                                    " 10", "1234.56789", " 20", "7", "  1", "a\\Pb"};
-  std::vector<std::string> no_point = {"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText",
-                                       "  1", "c"};
-  auto e = Extract(Drawing("AC1015", no_point + mtext + no_point),
-                   {{Flag::kCoordinates, true}});
+  std::vector<std::string> mtext = {"  0", "MTEXT",      "100", "AcDbEntity", "100", "AcDbMText",
+                                    " 10", "1234.56789", " 20", "7",          "  1", "a\\Pb"};
+  std::vector<std::string> no_point = {"  0", "TEXT",     "100", "AcDbEntity",
+                                       "100", "AcDbText", "  1", "c"};
+  auto e = Extract(Drawing("AC1015", no_point + mtext + no_point), {{Flag::kCoordinates, true}});
   EXPECT_EQ(e.trans1,
             "##000001##\r\nc\r\n"
             "##000002##(1234.56,7\r\na\r\n##000003##(1234.56,7\r\nb\r\n"
@@ -169,8 +171,8 @@ TEST(Extraction, CoordinatesSuffixLife) {
 }
 
 TEST(Extraction, ObjectSwitchFollowsTheOptions) {
-  std::vector<std::string> mtext = {"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText",
-                                    "  1", "para"};
+  std::vector<std::string> mtext = {"  0", "MTEXT",     "100", "AcDbEntity",
+                                    "100", "AcDbMText", "  1", "para"};
   auto d = Drawing("AC1015", Text("single") + mtext);
   struct Row {
     const char* name;
@@ -184,7 +186,8 @@ TEST(Extraction, ObjectSwitchFollowsTheOptions) {
       {"nothing", false, false, false, {}},
   };
   for (const auto& r : rows) {
-    auto e = Extract(d, {{Flag::kMText, r.mtext}, {Flag::kDText, r.dtext}, {Flag::kOthers, r.others}});
+    auto e =
+        Extract(d, {{Flag::kMText, r.mtext}, {Flag::kDText, r.dtext}, {Flag::kOthers, r.others}});
     EXPECT_EQ(Texts(e.trans1), r.want) << r.name;
   }
 }
@@ -214,8 +217,8 @@ TEST(Extraction, DecodesByVersionAndCodePage) {
 }
 
 TEST(Extraction, Release12TextSwitchStaysOn) {
-  std::vector<std::string> r12 = {"  0", "TEXT", "  8", "0", "  1", "one", "  0", "LINE",
-                                  "  1", "two", "  3", "not held"};
+  std::vector<std::string> r12 = {"  0", "TEXT", "  8", "0",   "  1", "one",
+                                  "  0", "LINE", "  1", "two", "  3", "not held"};
   auto e = Extract(Drawing("AC1009", r12));
   EXPECT_EQ(Texts(e.trans1), (std::vector<std::string>{"one", "two"}));
   EXPECT_NE(e.trans2.find("  3\r\nnot held\r\n"), std::string::npos);

@@ -97,8 +97,8 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
     EXPECT_TRUE(result.failed) << r.name;
     ASSERT_EQ(host.boxes.size(), 1u) << r.name;
     EXPECT_EQ(host.boxes[0].text.rfind(kRebuildFailure, 0), 0u) << r.name;
-    EXPECT_NE(host.boxes[0].text.find(r.cause), std::string::npos) << r.name << ": "
-                                                                   << host.boxes[0].text;
+    EXPECT_NE(host.boxes[0].text.find(r.cause), std::string::npos)
+        << r.name << ": " << host.boxes[0].text;
     EXPECT_NE(host.boxes[0].text.find(dir / r.file), std::string::npos) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans1.txt") && !r.trans1) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans2.txt") && !r.trans2) << r.name;

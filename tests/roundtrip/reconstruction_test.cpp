@@ -104,7 +104,8 @@ TEST(Reconstruction, FontReplacement) {
        "T1\\f\\U+5B8B\\U+4F53;"},
   };
   for (const auto& r : rows) {
-    std::string out = Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", r.trans2 + "\r\n", r.font);
+    std::string out =
+        Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", r.trans2 + "\r\n", r.font);
     EXPECT_EQ(out, r.want + "\r\n") << r.name;
   }
   // The counter runs on across lines: an unended name is still dropped on the next line.
@@ -120,12 +121,19 @@ TEST(Reconstruction, IdentifierLookupIsOneForwardSweep) {
     std::string trans1, want;
     std::vector<std::string> missing;
   } rows[] = {
-      {"extra lines are passed over", "title\r\n\r\n##000001##\r\na\r\n##000002##(1,2)\r\nb\r\n"
-       "noise\r\n##000003##\r\nc\r\n", "a|b|c", {}},
+      {"extra lines are passed over",
+       "title\r\n\r\n##000001##\r\na\r\n##000002##(1,2)\r\nb\r\n"
+       "noise\r\n##000003##\r\nc\r\n",
+       "a|b|c",
+       {}},
       {"a split translation keeps its first line",
-       "##000001##\r\na\r\nstill a\r\n##000002##\r\nb\r\n##000003##\r\nc\r\n", "a|b|c", {}},
+       "##000001##\r\na\r\nstill a\r\n##000002##\r\nb\r\n##000003##\r\nc\r\n",
+       "a|b|c",
+       {}},
       {"a token whose line stands earlier is not found",
-       "##000002##\r\nb\r\n##000001##\r\na\r\n##000003##\r\nc\r\n", "a||", {"000002", "000003"}},
+       "##000002##\r\nb\r\n##000001##\r\na\r\n##000003##\r\nc\r\n",
+       "a||",
+       {"000002", "000003"}},
       {"missing pairs", "##000001##\r\na\r\n", "a||", {"000002", "000003"}},
       {"lf line ends", "##000001##\na\n##000002##\nb\n##000003##\nc\n", "a|b|c", {}},
   };
@@ -191,9 +199,11 @@ TEST(Reconstruction, OverwriteQuestionAndNothingSelected) {
   EXPECT_EQ(ReadBytes(dir / "a-trans.dxf"), "keep");
   EXPECT_EQ(ReadBytes(dir / "b-trans.dxf"), "  0\r\nEOF\r\n");
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text, "WARNING: Target file already exist!\r\nDo you want to override it?");
+  EXPECT_EQ(host.boxes[0].text,
+            "WARNING: Target file already exist!\r\nDo you want to override it?");
   EXPECT_EQ(host.boxes[0].title, "Warning - File Exists");
-  EXPECT_NE(host.log.find("Action canceled - File was not overwritten.\r\n\r\n"), std::string::npos);
+  EXPECT_NE(host.log.find("Action canceled - File was not overwritten.\r\n\r\n"),
+            std::string::npos);
 
   RecordingHost none;
   EXPECT_FALSE(ReconstructDxf(none, {dir.str(), {}}).ok());

@@ -14,7 +14,11 @@ std::string Segmented(std::u16string_view value) {
   std::u16string out;
   SegmentValue(
       value, [&](std::u16string_view f) { out += f; },
-      [&](std::u16string_view s) { out += u"["; out += s; out += u"]"; });
+      [&](std::u16string_view s) {
+        out += u"[";
+        out += s;
+        out += u"]";
+      });
   return utf8::Encode(out);
 }
 

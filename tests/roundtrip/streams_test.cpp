@@ -53,7 +53,9 @@ TEST(Utf16Writer, WritesTheByteOrderMarkAndLittleEndianUnits) {
   Utf16Writer w(dir / "o.txt");
   w.WriteLine(u"Aж");
   w.Close();
-  EXPECT_EQ(testing::ReadBytes(dir / "o.txt"), std::string("\xFF\xFE" "A\0\x36\x04\r\0\n\0", 10));
+  EXPECT_EQ(testing::ReadBytes(dir / "o.txt"), std::string("\xFF\xFE"
+                                                           "A\0\x36\x04\r\0\n\0",
+                                                           10));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-
 #include "codec/utf8.h"
 
 namespace verbadraft::testing {
@@ -46,7 +45,8 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 // DXF lines joined with the given line end.
-inline std::string Lines(std::initializer_list<std::string> lines, const std::string& eol = "\r\n") {
+inline std::string Lines(std::initializer_list<std::string> lines,
+                         const std::string& eol = "\r\n") {
   std::string s;
   for (const auto& l : lines) s += l + eol;
   return s;
