@@ -101,9 +101,10 @@ void DirTree::refresh() {
     Fill();
     return;
   }
-  QDir up(folder_);
-  while (up.cdUp())
-    if (setFolder(up.absolutePath())) return;
+  for (QString up = QFileInfo(folder_).path(); up != folder_; up = QFileInfo(up).path()) {
+    if (setFolder(up)) return;
+    if (QDir(up).isRoot()) break;
+  }
   setFolder(QDir::rootPath());
 }
 

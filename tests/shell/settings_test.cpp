@@ -1,0 +1,185 @@
+// "last.txt" and the Options dialog, driven through the real windows.
+#include "shell/settings.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include "shell_fixture.h"
+
+using namespace verbadraft;
+using namespace verbadraft::testing;
+
+namespace {
+
+std::string LastTxt(const Installation& inst) {
+  return ReadBytes(inst.program.toStdString() + "/last.txt");
+}
+
+void WriteLastTxt(const Installation& inst, const std::string& bytes) {
+  WriteBytes(inst.program.toStdString() + "/last.txt", bytes);
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void FirstStartCreatesDefaultsAndOpensOnProgramFolder() {
+    Installation inst;
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    const std::string p = inst.program.toStdString();
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n");
+    QCOMPARE(main->Dir1->folder(), inst.program);
+    QCOMPARE(main->Dir2->folder(), inst.program);
+    QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
+    QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Unchecked);
+    QCOMPARE(main->sCodePage, 65001u);
+    QCOMPARE(main->windowTitle(),
+             QStringLiteral("Verbadraft - Translate CAD drawings with your favorite CAT / TM"));
+    QVERIFY(desktop.boxes.empty());
+  }
+
+  void SavedFileIsReadWholeAndRewrittenAsSixLines() {
+    Installation inst;
+    const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
+    const QString right = inst.Make("Проекты/東京");
+    WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\nseventh line\r\n");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    QCOMPARE(main->Dir1->folder(), left);
+    QCOMPARE(main->Dir2->folder(), right);
+    QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Unchecked);
+    QCOMPARE(main->setup()->chkMTEXT->checkState(), Qt::Checked);
+    QCOMPARE(main->setup()->chkDTEXT->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
+    main->Guardar();
+    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n");
+  }
+
+  void DamagedValuesFallBack_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");  // Dir1 | Dir2 | four states
+    QTest::newRow("empty file") << QByteArray() << "program|program|1110";
+    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|1110";
+    QTest::newRow("states out of range or not numbers")
+        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n") << "home|home|1110";
+    QTest::newRow("folders gone, LF line ends")
+        << QByteArray("/no/such/folder\n/no/such/other\n 0 \n 0 \n 0 \n 1 \n")
+        << "program|program|0001";
+  }
+
+  void DamagedValuesFallBack() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    Installation inst;
+    const QString home = inst.Make("home");
+    file.replace("@", home.toUtf8());
+    WriteLastTxt(inst, file.toStdString());
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    auto name = [&](const QString& folder) {
+      return folder == home           ? QStringLiteral("home")
+             : folder == inst.program ? QStringLiteral("program")
+                                      : folder;
+    };
+    QString states;
+    for (QCheckBox* box : {main->setup()->chkNumbers, main->setup()->chkMTEXT,
+                           main->setup()->chkDTEXT, main->setup()->chkOtros})
+      states += QString::number(shell::StateNumber(box->checkState()));
+    QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states,
+             expected);
+  }
+
+  void ProgramFolderThatCannotBeWrittenUsesConfigFolder() {
+    Installation inst;
+    shell::SettingsPlace place =
+        shell::LocateSettings(inst.program + "/missing", inst.config, inst.home);
+    QCOMPARE(place.file, inst.config + "/last.txt");
+    QCOMPARE(place.default_folder, inst.home);
+    place = shell::LocateSettings(inst.program, inst.config, inst.home);
+    QCOMPARE(place.file, inst.program + "/last.txt");
+    QCOMPARE(place.default_folder, inst.program);
+  }
+
+  void ApplyWritesNowCancelAndCloseBoxRestore() {
+    Installation inst;
+    const QString left = inst.Make("drawings");
+    const std::string p = inst.program.toStdString();
+    WriteLastTxt(
+        inst, p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n");  // Otros on, unlike the default
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    shell::frmSetup* setup = main->setup();
+    QVERIFY(!setup->isVisible());
+
+    // Cancel puts back the state the dialog was shown with, not the designed default.
+    main->mnuOptions->trigger();
+    QVERIFY(setup->isVisible());
+    Tick(setup->chkOtros);
+    QCOMPARE(setup->chkOtros->checkState(), Qt::Unchecked);
+    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    QVERIFY(!setup->isVisible());
+    QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
+
+    // The close box does what Cancel does and keeps the dialog.
+    main->mnuOptions->trigger();
+    Tick(setup->chkMTEXT);
+    setup->close();
+    QVERIFY(!setup->isVisible());
+    QCOMPARE(setup->chkMTEXT->checkState(), Qt::Checked);
+    QCOMPARE(main->setup(), setup);
+
+    // Escape is not Cancel: the dialog stays with the change.
+    main->mnuOptions->trigger();
+    Tick(setup->chkDTEXT);
+    QTest::keyClick(setup, Qt::Key_Escape);
+    QVERIFY(setup->isVisible());
+    QCOMPARE(setup->chkDTEXT->checkState(), Qt::Unchecked);
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n");
+
+    // Apply writes at once, with the folder the left pane shows now; Enter presses it.
+    main->Dir1->setFolder(left);
+    QTest::keyClick(setup, Qt::Key_Return);
+    QVERIFY(!setup->isVisible());
+    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n");
+  }
+
+  void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
+    Installation inst;
+    const QString right = inst.Make("translated");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    main->show();
+    main->mnuOptions->trigger();
+    Tick(main->setup()->chkNumbers);  // changed, not applied
+    main->status()->ShowWindow();
+    main->mnuAbout->trigger();
+    main->Dir2->setFolder(right);
+    main->mnuExit->trigger();
+    QVERIFY(!main->isVisible());
+    QVERIFY(!main->setup()->isVisible());
+    QVERIFY(!main->existingStatus()->isVisible());
+    QVERIFY(!main->existingAbout()->isVisible());
+    const std::string p = inst.program.toStdString();
+    QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n");
+  }
+
+  void SettingsThatCannotBeWrittenAreReported() {
+    Installation inst;
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    // A folder in the file's place: the write fails, and the user is told so.
+    std::filesystem::remove(inst.program.toStdString() + "/last.txt");
+    std::filesystem::create_directory(inst.program.toStdString() + "/last.txt");
+    main->Guardar();
+    QCOMPARE(desktop.boxes.size(), std::size_t{1});
+    QVERIFY(desktop.boxes[0].text.startsWith("The settings could not be saved in "));
+    QCOMPARE(desktop.boxes[0].title, QStringLiteral("Verbadraft"));
+  }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "settings_test.moc"

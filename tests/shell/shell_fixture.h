@@ -1,0 +1,79 @@
+// What the shell tests share: a desktop that answers the boxes from a script and catches the
+// open requests, and a main window started on a temporary program folder.
+#pragma once
+
+#include <QCheckBox>
+#include <QString>
+#include <QTest>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/desktop.h"
+#include "shell/main_window.h"
+#include "support/files.h"
+
+namespace verbadraft::testing {
+
+class FakeDesktop : public shell::Desktop {
+ public:
+  std::vector<shell::BoxRequest> boxes;
+  std::deque<bool> answers;  // for the Yes/No boxes, in order; Yes when none is left
+  std::vector<QUrl> opened;
+  // Called while a box is up, to look at the windows as the user sees them then.
+  std::function<void(const shell::BoxRequest&)> on_box;
+
+  bool Box(QWidget*, const shell::BoxRequest& box) override {
+    boxes.push_back(box);
+    if (on_box) on_box(box);
+    if (!box.question || answers.empty()) return box.question;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void Open(const QUrl& target) override { opened.push_back(target); }
+
+  QStringList texts() const {
+    QStringList all;
+    for (const auto& b : boxes) all << b.text;
+    return all;
+  }
+};
+
+// A click on a check box's own square, as the user ticks it (a click beyond its caption does
+// nothing).
+inline void Tick(QCheckBox* box) {
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// A program folder, a configuration folder and a home folder under one temporary folder.
+struct Installation {
+  TempDir root;
+  QString program = Make("program");
+  QString config = root.str().c_str() + QStringLiteral("/config");
+  QString home = root.str().c_str();
+
+  QString Make(const std::string& name) const {
+    std::filesystem::create_directories(root / name);
+    return QString::fromStdString(root / name);
+  }
+  shell::ShellPaths paths() const { return {program, config, home}; }
+  std::unique_ptr<shell::Main> Start(FakeDesktop& desktop) const {
+    return std::make_unique<shell::Main>(paths(), desktop);
+  }
+};
+
+// A release-2007 drawing with one single-line text and one paragraph text.
+inline std::string Drawing(const std::string& text = "Hello world",
+                           const std::string& mtext = "Second line") {
+  return Lines({"  0", "SECTION", "  2", "HEADER",     "  9", "$ACADVER",   "  1", "AC1021",
+                "  0", "ENDSEC",  "  0", "SECTION",    "  2", "ENTITIES",   "  0", "TEXT",
+                "  8", "0",       "100", "AcDbEntity", "100", "AcDbText",   "  1", text,
+                "  0", "MTEXT",   "  8", "0",          "100", "AcDbEntity", "100", "AcDbMText",
+                "  1", mtext,     "  0", "ENDSEC",     "  0", "EOF"});
+}
+
+}  // namespace verbadraft::testing

@@ -1,0 +1,302 @@
+// The runs as the window starts them, the status window's rules, the Word hand-off and Help.
+#include <QAction>
+#include <QTest>
+
+#include "shell/about_box.h"
+#include "shell/config.h"
+#include "shell_fixture.h"
+
+using namespace verbadraft;
+using namespace verbadraft::testing;
+
+namespace {
+
+// A main window on a folder of drawings, used by both panes.
+struct Session {
+  Installation inst;
+  QString plans = inst.Make("plans");
+  FakeDesktop desktop;
+  std::unique_ptr<shell::Main> main;
+
+  explicit Session(std::initializer_list<const char*> drawings = {"floor.dxf"}) {
+    for (const char* name : drawings) WriteBytes(Path(name), Drawing());
+    main = inst.Start(desktop);
+    main->Dir1->setFolder(plans);
+    main->Dir2->setFolder(plans);
+  }
+  std::string Path(const std::string& name) const { return plans.toStdString() + "/" + name; }
+  void Select(shell::FileList* list, std::initializer_list<const char*> names) {
+    list->clearSelection();
+    for (const char* name : names) {
+      auto found = list->findItems(name, Qt::MatchExactly);
+      QVERIFY(found.size() == 1);
+      found[0]->setSelected(true);
+    }
+  }
+  QString Log() { return main->status()->log(); }
+};
+
+// A command as the user starts it: its button, or its menu item.
+void Press(shell::Main& main, const QString& control) {
+  if (auto* button = main.findChild<QPushButton*>(control)) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    auto* action = main.findChild<QAction*>(control);
+    QVERIFY2(action != nullptr, qPrintable(control));
+    action->trigger();
+  }
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void RoundTripFromButtonsAndMenus_data() {
+    QTest::addColumn<QString>("extract");
+    QTest::addColumn<QString>("rebuild");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("buttons") << "Command1"
+                             << "Command2"
+                             << "cmdCount";
+    QTest::newRow("menu items") << "munExtract"
+                                << "mnuReConstruct"
+                                << "mnuCount";
+  }
+  void RoundTripFromButtonsAndMenus() {
+    QFETCH(QString, extract);
+    QFETCH(QString, rebuild);
+    QFETCH(QString, count);
+    Session s;
+    s.Select(s.main->File1, {"floor.dxf"});
+    Press(*s.main, extract);
+    QVERIFY(s.desktop.boxes.empty());
+    QVERIFY(s.Log().startsWith("Extracting Text From File:\r\n" + s.plans + "/floor.dxf\r\n"));
+    QVERIFY(s.Log().endsWith("The target files were successfully created.\r\n\r\n"));
+    QVERIFY(s.main->status()->isVisible());
+    QVERIFY(!s.main->status()->Command4->isHidden());
+    // The right pane was refreshed by the run: the new trans1 file is there to select.
+    QCOMPARE(s.main->File2->names(), QStringList({"floor-trans1.txt"}));
+
+    std::string trans1 = ReadUtf16(s.Path("floor-trans1.txt"));
+    QVERIFY(trans1.find("Hello world") != std::string::npos);
+    trans1.replace(trans1.find("Hello world"), 11, "Привет, мир");
+    WriteUtf16(s.Path("floor-trans1.txt"), trans1);
+    s.Select(s.main->File2, {"floor-trans1.txt"});
+    Press(*s.main, rebuild);
+    QVERIFY(s.desktop.boxes.empty());
+    QVERIFY(s.Log().startsWith("Joining DXF From Files:\r\n" + s.plans + "/floor-trans1.txt\r\n"));
+    QVERIFY(s.Log().endsWith("DXF File successfully created!\r\n\r\n"));
+    // Characters above 255 go back into the drawing as escapes.
+    QVERIFY(ReadBytes(s.Path("floor-trans.dxf"))
+                .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
+            std::string::npos);
+
+    Press(*s.main, count);
+    QVERIFY(s.desktop.boxes.empty());
+    QVERIFY(s.Log().startsWith("Counting Words Within Text From Files:\r\n"));
+    QVERIFY(s.Log().endsWith("Total Word count: 4\r\n"));
+  }
+
+  void NothingSelectedIsReportedPerPane_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    const QString left = "Please select at least one file from the left-hand file list.";
+    const QString right = "Please select at least one file from the right-hand file list.";
+    QTest::newRow("extract") << "Command1" << left;
+    QTest::newRow("count") << "mnuCount" << left;
+    QTest::newRow("rebuild") << "Command2" << right;
+  }
+  void NothingSelectedIsReportedPerPane() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    Session s({"floor.dxf", "floor-trans1.txt"});
+    // The other pane's selection does not count.
+    s.Select(command == "Command2" ? s.main->File1 : s.main->File2,
+             {command == "Command2" ? "floor.dxf" : "floor-trans1.txt"});
+    s.main->status()->ShowWindow();
+    Press(*s.main, command);
+    QCOMPARE(s.desktop.texts(), QStringList({message}));
+    QCOMPARE(s.desktop.boxes[0].title, QStringLiteral("Verbadraft"));
+    QVERIFY(!s.main->status()->isVisible());
+  }
+
+  void OverwriteQuestionWithCloseButtonHidden() {
+    Session s({"a.dxf", "b.dxf"});
+    WriteBytes(s.Path("a-trans1.txt"), "old");
+    s.Select(s.main->File1, {"b.dxf", "a.dxf"});
+    s.main->status()->ShowWindow();
+    s.main->status()->Command4->show();
+    s.main->status()->AppendLog("text of an earlier run\r\n");
+    bool close_hidden_during_run = false;
+    s.desktop.on_box = [&](const shell::BoxRequest&) {
+      close_hidden_during_run = s.main->status()->Command4->isHidden();
+    };
+    s.desktop.answers = {false};
+    QTest::mouseClick(s.main->Command1, Qt::LeftButton);
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
+    const shell::BoxRequest& box = s.desktop.boxes[0];
+    QCOMPARE(box.text,
+             QStringLiteral("WARNING: One or both of the target file(s) already exist!\r\n"
+                            "Do you want to override the file(s)?"));
+    QCOMPARE(box.title, QStringLiteral("Warning - File Exists"));
+    QVERIFY(box.question);
+    QCOMPARE(box.icon, Icon::kExclamation);
+    QVERIFY(close_hidden_during_run);
+    QVERIFY(!s.main->status()->Command4->isHidden());
+    QCOMPARE(ReadBytes(s.Path("a-trans1.txt")), std::string("old"));
+    QVERIFY(!s.Log().contains("earlier run"));
+    QVERIFY(s.Log().contains("Action canceled - no files were overwritten."));
+    QVERIFY(s.Log().indexOf("a.dxf") < s.Log().indexOf("b.dxf"));  // list order
+  }
+
+  void RunsReadTheOptionsWhenTheyNeedThem() {
+    Session s;
+    s.Select(s.main->File1, {"floor.dxf"});
+    // Changed in the open dialog, not applied: the run uses it, the file does not have it.
+    s.main->mnuOptions->trigger();
+    Tick(s.main->setup()->chkDTEXT);
+    QTest::mouseClick(s.main->Command1, Qt::LeftButton);
+    const std::string trans1 = ReadUtf16(s.Path("floor-trans1.txt"));
+    QVERIFY(trans1.find("Hello world") == std::string::npos);
+    QVERIFY(trans1.find("Second line") != std::string::npos);
+    QVERIFY(ReadBytes(s.main->settingsFile().toStdString()).find(" 1 \r\n 1 \r\n 1 \r\n 0 \r\n") !=
+            std::string::npos);
+  }
+
+  void StatusWindowCloseRules() {
+    Session s;
+    shell::frmStatus* status = s.main->status();
+    QCOMPARE(status->windowTitle(), QStringLiteral("Status window"));
+    QVERIFY(status->Command4->isHidden());
+    s.Select(s.main->File1, {"floor.dxf"});
+    QTest::mouseClick(s.main->Command1, Qt::LeftButton);
+    const QString log = s.Log();
+
+    // "Close Window" hides and keeps the text; the next show has it still.
+    QTest::mouseClick(status->Command4, Qt::LeftButton);
+    QVERIFY(!status->isVisible());
+    QCOMPARE(s.main->existingStatus(), status);
+    QCOMPARE(status->log(), log);
+
+    // The close box ends the window and its text; the next run gets a new, empty one.
+    status->ShowWindow();
+    QPointer<shell::frmStatus> old = status;
+    status->close();
+    QTRY_VERIFY(old.isNull());
+    QVERIFY(s.main->existingStatus() == nullptr);
+    shell::frmStatus* fresh = s.main->status();
+    QVERIFY(fresh->log().isEmpty());
+    QVERIFY(fresh->Command4->isHidden());
+  }
+
+  void AboutTextIsBuiltOnceAndAgainAfterItsCloseBox() {
+    Session s;
+    const QString text = QStringLiteral(
+        "Version#: 1.3.4 -  Build June 17, 2009\n\nVerbadraft is a tool for professional "
+        "translators that extracts text from DXF files so that it can be easily translated "
+        "offline using any CAT tool (Trados, SDLX, Wordfast, DejaVu, etc.) and re-joined again "
+        "to produce a translated DXF working file. It supports Unicode encoding to translate in "
+        "any language.\n\n");
+    s.main->mnuAbout->trigger();
+    shell::frmAbout* about = s.main->existingAbout();
+    QCOMPARE(about->windowTitle(), QStringLiteral("About Verbadraft"));
+    QCOMPARE(about->txtAbout->toPlainText(), text);
+    QTest::mouseClick(about->Command4, Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+    s.main->mnuAbout->trigger();
+    QCOMPARE(s.main->existingAbout(), about);
+    QCOMPARE(about->txtAbout->toPlainText(), text);
+
+    QTest::mouseClick(about->Label3, Qt::LeftButton);
+    QTest::mouseClick(about->Label1, Qt::LeftButton);
+    s.main->mnuSupport->trigger();
+    QCOMPARE(s.desktop.opened,
+             (std::vector<QUrl>{QUrl(VERBADRAFT_HOME_URL), QUrl(VERBADRAFT_SUPPORT_URL),
+                                QUrl(VERBADRAFT_SUPPORT_URL)}));
+    QVERIFY(about->isVisible());
+
+    QPointer<shell::frmAbout> old = about;
+    about->close();
+    QTRY_VERIFY(old.isNull());
+    s.main->mnuAbout->trigger();
+    QCOMPARE(s.main->existingAbout()->txtAbout->toPlainText(), text);
+  }
+
+  void DocumentationBesideTheProgramOrInstalled() {
+    Session s;
+    s.main->mnuDoc->trigger();  // no manual anywhere: nothing happens, nothing is said
+    QVERIFY(s.desktop.opened.empty());
+    QVERIFY(s.desktop.boxes.empty());
+
+    const QString installed = s.inst.Make(std::string("program/") + VERBADRAFT_INSTALLED_DOC);
+    WriteBytes(installed.toStdString() + "/Verbadraft.pdf", "%PDF");
+    s.main->mnuDoc->trigger();
+    WriteBytes(s.inst.program.toStdString() + "/Verbadraft.pdf", "%PDF");
+    s.main->mnuDoc->trigger();
+    QCOMPARE(s.desktop.opened,
+             (std::vector<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(installed + "/Verbadraft.pdf")),
+                                QUrl::fromLocalFile(s.inst.program + "/Verbadraft.pdf")}));
+  }
+
+  void WordHandOffCopiesAndOpensInListOrder() {
+    Session s({});
+    WriteBytes(s.Path("b-trans1.txt"), std::string("\xFF\xFE"
+                                                   "b\0",
+                                                   4));
+    WriteBytes(s.Path("a-trans1.txt"), std::string("\xFF\xFE"
+                                                   "a\0",
+                                                   4));
+    WriteBytes(s.Path("a-trans1.doc"), "an earlier copy");
+    s.main->RefreshRight();
+    s.Select(s.main->File2, {"b-trans1.txt", "a-trans1.txt"});
+    QTest::mouseClick(s.main->cmdOpen, Qt::LeftButton);
+    QCOMPARE(
+        s.desktop.texts(),
+        QStringList({"Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
+                     "When you finish the translation, you would need to save it\r\n"
+                     "in Unicode text format again overwritting the original text file."}));
+    QCOMPARE(ReadBytes(s.Path("a-trans1.doc")), ReadBytes(s.Path("a-trans1.txt")));
+    QCOMPARE(ReadBytes(s.Path("b-trans1.doc")), ReadBytes(s.Path("b-trans1.txt")));
+    QCOMPARE(ReadBytes(s.Path("a-trans1.txt")), std::string("\xFF\xFE"
+                                                            "a\0",
+                                                            4));
+    QCOMPARE(
+        s.desktop.opened,
+        (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("a-trans1.doc"))),
+                           QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
+  }
+
+  void WordHandOffReportsACopyItCannotMakeAndGoesOn() {
+    Session s({});
+    WriteBytes(s.Path("a-trans1.txt"), "a");
+    WriteBytes(s.Path("b-trans1.txt"), "b");
+    std::filesystem::create_directory(s.Path("a-trans1.doc"));  // in the copy's way
+    s.main->RefreshRight();
+    s.Select(s.main->File2, {"a-trans1.txt", "b-trans1.txt"});
+    s.main->cmdOpen->click();
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{2});
+    QVERIFY(s.desktop.boxes[1].text.startsWith("The .doc copy of this file could not be made:\r\n" +
+                                               QString::fromStdString(s.Path("a-trans1.doc"))));
+    QCOMPARE(
+        s.desktop.opened,
+        (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
+  }
+
+  void WordHandOffWithNothingSelected() {
+    Session s({});
+    WriteBytes(s.Path("a-trans1.txt"), "a");
+    s.main->RefreshRight();
+    s.main->status()->ShowWindow();
+    s.main->cmdOpen->click();
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{2});
+    QCOMPARE(s.desktop.boxes[1].text,
+             QStringLiteral("Please select at least one file from the right-hand file list."));
+    QVERIFY(!s.main->status()->isVisible());
+    QVERIFY(!std::filesystem::exists(s.Path("a-trans1.doc")));
+    QVERIFY(s.desktop.opened.empty());
+  }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
