@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "codec/utf8.h"
+#include "count/count.h"
+#include "count/words.h"
+#include "roundtrip/drawings.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+
+namespace verbadraft {
+namespace {
+
+using testing::Drawing;
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::TempDir;
+using testing::Text;
+using testing::WriteBytes;
+using testing::operator+;
+
+// A host with the counting defaults: MTEXT and DTEXT on, words with numbers ignored.
+RecordingHost CountingHost() {
+  RecordingHost host;
+  host.flags[Flag::kNumbers] = true;
+  return host;
+}
+
+std::vector<std::string> MText(const std::vector<std::string>& values) {
+  std::vector<std::string> lines = {"  0",       "MTEXT", "100", "AcDbEntity", "  8", "0",   "100",
+                                    "AcDbMText", " 10",   "0.0", " 20",        "0.0", " 30", "0.0"};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    lines.push_back(i + 1 < values.size() ? "  3" : "  1");
+    lines.push_back(values[i]);
+  }
+  return lines;
+}
+
+std::string Words(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += i == 0 ? "word" : " word";
+  return s;
+}
+
+// One drawing counted with the given host; its row of the report.
+DrawingCount CountOne(const std::string& drawing, RecordingHost host = CountingHost()) {
+  TempDir dir;
+  WriteBytes(dir / "floor.dxf", drawing);
+  CountReport report;
+  CountWords(host, {dir.str(), {"floor.dxf"}}, {"en", &report});
+  return report.drawings.at(0);
+}
+
+TEST(CountWords, StatusLogGroupsCountsByTheLocale) {
+  // 1,234 words in 25 segments (two dots), then 9 words in 9 segments (none).
+  std::vector<std::string> big, small;
+  for (int i = 0; i < 24; ++i) big = big + Text(Words(50));
+  big = big + Text(Words(34));
+  for (int i = 0; i < 9; ++i) small = small + Text("word");
+  TempDir dir;
+  WriteBytes(dir / "big.dxf", Drawing("AC1015", big));
+  WriteBytes(dir / "small.dxf", Drawing("AC1015", small));
+
+  struct Row {
+    const char* locale;
+    std::string big, total;
+  } rows[] = {{"en", "1,234", "1,243"}, {"es_ES", "1.234", "1.243"}, {"es", "1.234", "1.243"}};
+  for (const auto& r : rows) {
+    RecordingHost host = CountingHost();
+    RunResult result = CountWords(host, {dir.str(), {"big.dxf", "small.dxf"}}, {r.locale});
+    EXPECT_EQ(host.log, "Counting Words Within Text From Files:\r\n" + (dir / "big.dxf") +
+                            "..   -   Word count: " + r.big + "\r\n" + (dir / "small.dxf") +
+                            "   -   Word count: 9\r\nTotal Word count: " + r.total + "\r\n")
+        << r.locale;
+    EXPECT_EQ(host.events, (std::vector<std::string>{"hide close", "show status", "start",
+                                                     "repaint", "repaint", "show close"}));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.processed, 2);
+  }
+}
+
+TEST(CountWords, NothingSelected) {
+  RecordingHost host = CountingHost();
+  RunResult result = CountWords(host, {"/plans", {}}, {"en"});
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(host.log, "Counting Words Within Text From Files:\r\nTotal Word count: 0\r\n");
+  EXPECT_EQ(host.events.back(), "hide status");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Please select at least one file from the left-hand file list.");
+  EXPECT_EQ(host.boxes[0].title, "");
+  EXPECT_EQ(host.boxes[0].icon, Icon::kNone);
+  EXPECT_FALSE(host.boxes[0].question);
+}
+
+// Counting reads drawings as extraction does, so the translator is quoted for what the
+// trans1 file will hold.
+TEST(CountWords, CountsWhatExtractionHandsOver) {
+  struct Row {
+    const char* name;
+    std::string drawing;
+    std::int64_t words, segments;
+  } rows[] = {
+      {"accented word of a code-page drawing", Drawing("AC1015", Text("caf\xE9")), 1, 1},
+      {"accented word of a UTF-8 drawing", Drawing("AC1021", Text("caf\xC3\xA9")), 1, 1},
+      {"word split across paragraph-text chunks",
+       Drawing("AC1021", MText({"{\\fArial|b1;Gen", "eral notes}\\PAll"})), 3, 2},
+      {"text in braces without a code", Drawing("AC1015", Text("{Hello}")), 1, 1},
+      {"escapes of characters the code page lacks", Drawing("AC1015", Text("\\U+4E2D\\U+6587")), 2,
+       1},
+      {"code-page characters of the drawing", Drawing("AC1015", Text("\xCF\xEE\xEB"), "ANSI_1251"),
+       3, 1},
+  };
+  for (const auto& r : rows) {
+    DrawingCount row = CountOne(r.drawing);
+    EXPECT_EQ(row.words, r.words) << r.name;
+    EXPECT_EQ(row.segments, r.segments) << r.name;
+    EXPECT_EQ(row.not_counted, "") << r.name;
+  }
+}
+
+TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
+  TempDir dir;
+  WriteBytes(dir / "good.dxf", Drawing("AC1015", Text("Main Hall") + Text("Kitchen")));
+  WriteBytes(dir / "empty.dxf", "");
+  WriteBytes(dir / "binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  // Twelve segments (one dot) before a malformed escape.
+  std::vector<std::string> escape;
+  for (int i = 0; i < 12; ++i) escape = escape + Text("alpha beta");
+  escape = escape + Text("bad \\U+00G1");
+  const std::string escape_drawing = Drawing("AC1015", escape);
+  WriteBytes(dir / "escape.dxf", escape_drawing);
+  WriteBytes(dir / "last.dxf", Drawing("AC1015", Text("alpha beta") + Text("gamma")));
+  const auto before = std::distance(std::filesystem::directory_iterator(dir.str()), {});
+
+  RecordingHost host = CountingHost();
+  CountReport report;
+  RunResult result = CountWords(
+      host,
+      {dir.str(), {"good.dxf", "empty.dxf", "binary.dxf", "missing.dxf", "escape.dxf", "last.dxf"}},
+      {"en", &report});
+
+  // The line of the bad value: lines before its last occurrence, plus one.
+  const std::size_t at = escape_drawing.find("bad \\U+00G1");
+  const std::string bad_line =
+      std::to_string(std::count(escape_drawing.begin(), escape_drawing.begin() + at, '\n') + 1);
+  // Counted drawings show their count, the others their cause after any dots written.
+  const std::vector<std::pair<std::string, bool>> lines = {
+      {(dir / "good.dxf") + "   -   Word count: 3", true},
+      {(dir / "empty.dxf") + "   -   Not counted: ", false},
+      {(dir / "binary.dxf") + "   -   Not counted: ", false},
+      {(dir / "missing.dxf") + "   -   Not counted: ", false},
+      {(dir / "escape.dxf") + ".   -   Not counted: ", false},
+      {(dir / "last.dxf") + "   -   Word count: 3", true},
+  };
+  std::size_t pos = host.log.find("\r\n") + 2;
+  for (const auto& [start, whole] : lines) {
+    const std::size_t end = host.log.find("\r\n", pos);
+    const std::string line = host.log.substr(pos, end - pos);
+    if (whole) {
+      EXPECT_EQ(line, start);
+    } else {
+      EXPECT_EQ(line.substr(0, start.size()), start);
+      EXPECT_GT(line.size(), start.size()) << "no cause: " << line;
+    }
+    pos = end + 2;
+  }
+  EXPECT_NE(host.log.find("\\U+00G1\" in the text (line " + bad_line + ")\r\n"), std::string::npos)
+      << host.log;
+  EXPECT_EQ(host.log.substr(pos), "Total Word count: 6\r\n");
+  EXPECT_EQ(host.events.back(), "show close");
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(result.failed);
+  EXPECT_EQ(result.processed, 2);
+  // Nothing is created, not even the missing drawing.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()), {}), before);
+
+  ASSERT_EQ(report.drawings.size(), 6u);
+  for (std::size_t i : {1, 2, 3, 4}) {
+    EXPECT_NE(report.drawings[i].not_counted, "") << i;
+    EXPECT_EQ(report.drawings[i].segments, 0) << i;
+    EXPECT_EQ(report.drawings[i].words, 0) << i;
+  }
+  // The texts of the drawing that was not counted are no repetitions for the next one.
+  EXPECT_EQ(report.drawings[5].repeated, 0);
+  EXPECT_EQ(report.total.words, 6);
+  EXPECT_EQ(report.total.segments, 4);
+}
+
+TEST(CountWords, ReportAsCsvAndJson) {
+  TempDir dir;
+  WriteBytes(dir / "a,1.dxf", Drawing("AC1021", Text("Main Hall") + Text("Main Hall") +
+                                                    MText({"Fire exit\\PMain ", "Hall"})));
+  WriteBytes(dir / "b.dxf",
+             Drawing("AC1021", Text("Main Hall") + Text("Kitchen 2") +
+                                   Text("\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80")));
+  WriteBytes(dir / "c.dxf", "");
+  RecordingHost host = CountingHost();
+  CountReport report;
+  CountWords(host, {dir.str(), {"a,1.dxf", "b.dxf", "c.dxf"}}, {"en", &report});
+
+  WriteCountReport(report, dir / "report.csv");
+  EXPECT_EQ(ReadBytes(dir / "report.csv"),
+            "path,segments,words,characters,repeated,not_counted\r\n"
+            "\"" +
+                (dir / "a,1.dxf") + "\",4,8,32,2,\r\n" + (dir / "b.dxf") + ",3,6,19,1,\r\n" +
+                (dir / "c.dxf") +
+                ",0,0,0,0,The file is empty\r\n"
+                "Total,7,14,51,3,\r\n");
+
+  WriteCountReport(report, dir / "report.JSON");
+  EXPECT_EQ(
+      ReadBytes(dir / "report.JSON"),
+      "{\n  \"drawings\": [\n"
+      "    {\"path\": \"" +
+          (dir / "a,1.dxf") +
+          "\", \"segments\": 4, \"words\": 8, \"characters\": 32, \"repeated\": 2},\n"
+          "    {\"path\": \"" +
+          (dir / "b.dxf") +
+          "\", \"segments\": 3, \"words\": 6, \"characters\": 19, \"repeated\": 1},\n"
+          "    {\"path\": \"" +
+          (dir / "c.dxf") +
+          "\", \"segments\": 0, \"words\": 0, \"characters\": 0, \"repeated\": 0, "
+          "\"not_counted\": \"The file is empty\"}\n"
+          "  ],\n"
+          "  \"total\": {\"segments\": 7, \"words\": 14, \"characters\": 51, \"repeated\": 3}\n"
+          "}\n");
+}
+
+// The sum of Palabras over the text lines of the trans1 file that extraction writes.
+struct Extracted {
+  std::int64_t words = 0, segments = 0;
+  bool ok = false;
+};
+
+Extracted ExtractAndCount(const std::string& folder, const std::string& name,
+                          const std::map<Flag, bool>& flags) {
+  RecordingHost host = CountingHost();
+  for (auto [flag, on] : flags) host.flags[flag] = on;
+  Extracted e;
+  e.ok = ExtractText(host, {folder, {name}}).ok();
+  if (!e.ok) return e;
+  const std::string trans1 =
+      testing::ReadUtf16(folder + "/" + name.substr(0, name.size() - 4) + "-trans1.txt");
+  std::size_t at = 0;
+  for (int n = 0; at < trans1.size(); ++n) {
+    const std::size_t end = trans1.find("\r\n", at);
+    if (n % 2 == 1) {
+      ++e.segments;
+      e.words += Palabras(utf8::Decode(trans1.substr(at, end - at)), host);
+    }
+    at = end + 2;
+  }
+  return e;
+}
+
+DrawingCount Counted(const std::string& folder, const std::string& name,
+                     const std::map<Flag, bool>& flags) {
+  RecordingHost host = CountingHost();
+  for (auto [flag, on] : flags) host.flags[flag] = on;
+  CountReport report;
+  CountWords(host, {folder, {name}}, {"en", &report});
+  return report.drawings.at(0);
+}
+
+const std::map<Flag, bool> kOptionSets[] = {
+    {},
+    {{Flag::kOthers, true}},
+    {{Flag::kDText, false}, {Flag::kNumbers, false}},
+    {{Flag::kMText, false}, {Flag::kCoordinates, true}},
+};
+
+TEST(CountWords, EqualsTheWordsOfTheExtractedTrans1File) {
+  std::vector<std::string> attrib = {"  0", "ATTRIB",  "100", "AcDbEntity",    "100", "AcDbText",
+                                     "  1", "Room 12", "100", "AcDbAttribute", "  2", "TAG"};
+  std::vector<std::string> dimension = {"  0", "DIMENSION",     "100", "AcDbEntity",
+                                        "100", "AcDbDimension", "  1", "Typ. 4 places",
+                                        "  3", "Standard"};
+  std::vector<std::string> release12 = {"  0", "TEXT",    "  8",    "0",      " 10",
+                                        "1.0", "  1",     "Door A", "  0",    "ATTDEF",
+                                        "  3", "Prompt?", "  1",    "Value 3"};
+  std::vector<std::string> bare = {"0",   "TEXT",     "100", "AcDbEntity",
+                                   "100", "AcDbText", "1",   "bare codes here"};
+  struct Row {
+    const char* name;
+    std::string drawing;
+  } rows[] = {
+      {"texts, attributes and paragraph texts",
+       Drawing("AC1015", Text("A|B C") + attrib + MText({"{\\fArial;Gen", "eral}\\PAll mm."}))},
+      {"dimension overrides", Drawing("AC1021", dimension + Text("x \\U+00E9t\\U+00E9"))},
+      {"release 12 without subclass markers", Drawing("AC1009", release12)},
+      {"group codes without padding", Drawing("AC1015", bare)},
+      {"Cyrillic code page", Drawing("AC1018", Text("\xCF\xEE\xEB 2"), "ANSI_1251")},
+  };
+  for (const auto& r : rows) {
+    for (const auto& flags : kOptionSets) {
+      TempDir dir;
+      WriteBytes(dir / "floor.dxf", r.drawing);
+      DrawingCount counted = Counted(dir.str(), "floor.dxf", flags);
+      Extracted extracted = ExtractAndCount(dir.str(), "floor.dxf", flags);
+      ASSERT_TRUE(extracted.ok) << r.name;
+      EXPECT_EQ(counted.words, extracted.words) << r.name;
+      EXPECT_EQ(counted.segments, extracted.segments) << r.name;
+    }
+  }
+}
+
+// Every text drawing of the shared corpus, copied aside because extraction writes beside it.
+TEST(CountWords, EqualsTheWordsOfTheExtractedTrans1FileOnTheCorpus) {
+  const std::filesystem::path corpus = VERBADRAFT_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int compared = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (entry.path().extension() != ".dxf") continue;
+    TempDir dir;
+    std::filesystem::copy_file(entry.path(), dir / "drawing.dxf");
+    for (const auto& flags : {kOptionSets[0], kOptionSets[1]}) {
+      DrawingCount counted = Counted(dir.str(), "drawing.dxf", flags);
+      Extracted extracted = ExtractAndCount(dir.str(), "drawing.dxf", flags);
+      EXPECT_EQ(counted.not_counted.empty(), extracted.ok) << entry.path();
+      EXPECT_EQ(counted.words, extracted.words) << entry.path();
+      EXPECT_EQ(counted.segments, extracted.segments) << entry.path();
+      compared += extracted.ok;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace verbadraft
