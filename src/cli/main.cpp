@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/console_host.h"
+#include "cli/count_command.h"
 #include "roundtrip/names.h"
 #include "roundtrip/runs.h"
 
@@ -14,6 +15,8 @@ constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--coords] [--yes|--no] DRAWING...
   verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...
+  verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
+                       [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
   verbadraft-cli --help
 
 extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
@@ -25,6 +28,7 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --coords               add each text's insertion point to its identifier line
 rebuild  joins each translated NAME-trans1.txt with its NAME-trans2.txt into NAME-trans.dxf.
            --font NAME            replace the font of the "\f" codes in the texts by NAME
+count    counts the words to translate in each drawing and in total (count --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string command = args[0];
+  if (command == "count") return verbadraft::RunCountCommand({args.begin() + 1, args.end()});
   if (command != "extract" && command != "rebuild") return Usage("unknown command \"" + command + "\"");
 
   verbadraft::ConsoleHost host;

@@ -1,0 +1,182 @@
+#include "cli/count_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "cli/console_host.h"
+#include "codec/error.h"
+#include "count/count.h"
+#include "roundtrip/names.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft {
+
+namespace {
+
+constexpr const char* kCountUsage = R"(Usage:
+  verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
+                       [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
+
+count  counts the words a translator gets to translate in each text DXF drawing, and their
+       total: the words of the text segments that extract writes with the same options.
+         --mtext / --no-mtext      paragraph texts (MTEXT): on by default
+         --dtext / --no-dtext      single-line texts (TEXT, attributes): on by default
+         --other / --no-other      the text of every other object (dimensions...): off by default
+         --ignore-numbers          leave out words that hold a digit (Room 101 is one word): the
+                                   default; --count-numbers counts them
+         --report FILE             also write, per drawing and in total, the segments, words,
+                                   characters without spaces and repeated segments (those whose
+                                   text came earlier in the run), as CSV, or as JSON for FILE.json
+Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
+names. The log goes to standard output, messages to standard error. Exit status: 0 when every
+drawing was counted, 1 when one could not be or none was given, 2 for a usage error.
+)";
+
+int Usage(const std::string& problem) {
+  std::cerr << "verbadraft-cli: " << problem << "\n\n" << kCountUsage;
+  return 2;
+}
+
+bool EndsWith(std::string s, const std::string& end) {
+  if (s.size() < end.size()) return false;
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The ICU locale of the user's number settings, found as POSIX programs find theirs: LC_ALL,
+// then LC_NUMERIC, then LANG ("es_ES.UTF-8@euro" gives es_ES). Empty, for ICU's own default,
+// when none is set.
+std::string NumberLocaleFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string locale(value);
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale == "C" || locale == "POSIX") return "en_US_POSIX";
+    return locale;
+  }
+  return "";
+}
+
+bool IsSeparatorChar(char c) { return c == '/' || (kSeparator == '\\' && c == '\\'); }
+
+std::string Utf8Of(const std::filesystem::path& p) {
+  std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// The drawings as selections, in the order given. All of them go into one selection, so that
+// the run logs one total: the deepest folder they share and their paths below it. Relative
+// paths are made absolute when absolute ones are among them. Only drawings without a common
+// folder at all (on different drives) are split into one selection per folder.
+std::vector<FileSelection> SelectionsOf(std::vector<std::string> paths) {
+  bool any_absolute = false, all_absolute = true;
+  for (const auto& p : paths) {
+    const bool absolute = PathOf(p).is_absolute();
+    any_absolute = any_absolute || absolute;
+    all_absolute = all_absolute && absolute;
+  }
+  if (any_absolute && !all_absolute) {
+    for (auto& p : paths) {
+      std::error_code ec;
+      auto absolute = std::filesystem::absolute(PathOf(p), ec);
+      if (!ec) p = Utf8Of(absolute);
+    }
+  }
+  auto shared_at = [&](std::size_t k) {
+    for (const auto& p : paths) {
+      if (p.size() <= k + 1 || !IsSeparatorChar(p[k]) || p.compare(0, k, paths[0], 0, k) != 0)
+        return false;
+    }
+    return true;
+  };
+  const std::string& first = paths[0];
+  for (std::size_t k = first.size(); k-- > 0;) {
+    if (IsSeparatorChar(first[k]) && shared_at(k)) {
+      FileSelection one{first.substr(0, k), {}};  // at the root: "" and the separator
+      for (const auto& p : paths) one.names.push_back(p.substr(k + 1));
+      return {one};
+    }
+  }
+  if (!any_absolute) return {FileSelection{".", paths}};
+  std::vector<FileSelection> runs;
+  for (const auto& p : paths) {
+    std::size_t cut = p.find_last_of(kSeparator == '\\' ? "\\/" : "/");
+    std::string folder = p.substr(0, cut), name = p.substr(cut + 1);
+    if (runs.empty() || runs.back().folder != folder) runs.push_back({folder, {}});
+    runs.back().names.push_back(name);
+  }
+  return runs;
+}
+
+}  // namespace
+
+int RunCountCommand(const std::vector<std::string>& args) {
+  ConsoleHost host;
+  host.flags[Flag::kMText] = true;
+  host.flags[Flag::kDText] = true;
+  host.flags[Flag::kNumbers] = true;
+  std::optional<std::string> report_path;
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_done || a.empty() || a[0] != '-' || a == "-") {
+      files.push_back(a);
+    } else if (a == "--") {
+      options_done = true;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kCountUsage;
+      return 0;
+    } else if (a == "--mtext" || a == "--no-mtext") {
+      host.flags[Flag::kMText] = a == "--mtext";
+    } else if (a == "--dtext" || a == "--no-dtext") {
+      host.flags[Flag::kDText] = a == "--dtext";
+    } else if (a == "--other" || a == "--no-other") {
+      host.flags[Flag::kOthers] = a == "--other";
+    } else if (a == "--ignore-numbers" || a == "--count-numbers") {
+      host.flags[Flag::kNumbers] = a == "--ignore-numbers";
+    } else if (a == "--report") {
+      if (i + 1 >= args.size()) return Usage("--report needs a file name");
+      report_path = args[++i];
+      if (!EndsWith(*report_path, ".csv") && !EndsWith(*report_path, ".json"))
+        return Usage("the report's name must end in .csv or .json");
+    } else {
+      return Usage("unknown option \"" + a + "\" for count");
+    }
+  }
+
+  CountSettings settings;
+  settings.locale = NumberLocaleFromEnvironment();
+  CountReport report, part;
+  if (report_path) settings.report = &part;
+  bool ok = true;
+  try {
+    if (files.empty()) {
+      CountWords(host, FileSelection{}, settings);
+      return 1;
+    }
+    for (const auto& selection : SelectionsOf(files)) {
+      RunResult r = CountWords(host, selection, settings);
+      ok = ok && r.ok();
+      if (!report_path) continue;
+      for (auto& row : part.drawings) report.drawings.push_back(std::move(row));
+      report.total.path = part.total.path;
+      report.total.segments += part.total.segments;
+      report.total.words += part.total.words;
+      report.total.characters += part.total.characters;
+      report.total.repeated += part.total.repeated;
+    }
+    if (report_path) WriteCountReport(report, *report_path);
+  } catch (const Error& e) {
+    host.MessageBox(e.Describe(), "", Icon::kNone);
+    ok = false;
+  }
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}
+
+}  // namespace verbadraft

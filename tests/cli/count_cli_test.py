@@ -1,0 +1,94 @@
+"""verbadraft-cli count as a script sees it: log, exit statuses, options, locale and report."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI = sys.argv.pop(1)
+SAMPLE = sys.argv.pop(1)
+HEADING = "Counting Words Within Text From Files:\n"
+
+
+def run(*args, env=None):
+    base = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    p = subprocess.run([CLI, "count", *args], stdin=subprocess.DEVNULL, capture_output=True,
+                       text=True, env={**base, **(env or {})})
+    return p.returncode, p.stdout, p.stderr
+
+
+def drawing(values):
+    lines = ["0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+             "0", "SECTION", "2", "ENTITIES"]
+    for v in values:
+        lines += ["0", "TEXT", "100", "AcDbEntity", "100", "AcDbText", "1", v]
+    lines += ["0", "ENDSEC", "0", "EOF"]
+    return "".join(l.rjust(3) + "\r\n" if i % 2 == 0 else l + "\r\n" for i, l in enumerate(lines))
+
+
+class Count(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.dxf = os.path.join(self.dir, "floor.dxf")
+        shutil.copy(SAMPLE, self.dxf)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_log_and_exit_status(self):
+        self.assertEqual(run(self.dxf),
+                         (0, HEADING + self.dxf + "   -   Word count: 16\nTotal Word count: 16\n", ""))
+        missing = os.path.join(self.dir, "missing.dxf")
+        code, out, err = run(missing, self.dxf)
+        self.assertEqual(code, 1)
+        self.assertEqual(out, HEADING + missing + "   -   Not counted: The file does not exist\n" +
+                         self.dxf + "   -   Word count: 16\nTotal Word count: 16\n")
+        self.assertFalse(os.path.exists(missing))
+        self.assertEqual(os.listdir(self.dir), ["floor.dxf"])
+
+        code, out, err = run()
+        self.assertEqual((code, err),
+                         (1, "Verbadraft: Please select at least one file from the left-hand file list.\n"))
+        for args in (["--coords", self.dxf], ["--report"], ["--report", "r.txt", self.dxf]):
+            self.assertEqual(run(*args)[0], 2, args)
+
+    def test_options(self):
+        # The sample: single-line texts of 3 words, paragraph texts of 13.
+        for args, words in [([], 16), (["--no-mtext"], 3), (["--no-dtext"], 13),
+                            (["--no-mtext", "--no-dtext"], 0)]:
+            self.assertIn("Total Word count: %d\n" % words, run(*args, self.dxf)[1], args)
+        self.assertNotIn("Total Word count: 16\n", run("--other", self.dxf)[1])
+        with open(os.path.join(self.dir, "rooms.dxf"), "w", newline="") as f:
+            f.write(drawing(["Room 101", "A4"]))
+        rooms = os.path.join(self.dir, "rooms.dxf")
+        self.assertIn("Total Word count: 1\n", run(rooms)[1])
+        self.assertIn("Total Word count: 3\n", run("--count-numbers", rooms)[1])
+
+    def test_grouping_separator_of_the_locale(self):
+        big = os.path.join(self.dir, "big.dxf")
+        with open(big, "w", newline="") as f:
+            f.write(drawing([" ".join(["word"] * 1234)]))
+        for env, shown in [({"LC_ALL": "es_ES.UTF-8"}, "1.234"),
+                           ({"LC_NUMERIC": "en_US.UTF-8", "LANG": "de_DE.UTF-8"}, "1,234"),
+                           ({"LANG": "de_DE.UTF-8"}, "1.234"),
+                           ({"LC_ALL": "C"}, "1,234")]:
+            self.assertIn("Total Word count: %s\n" % shown, run(big, env=env)[1], env)
+
+    def test_report(self):
+        csv = os.path.join(self.dir, "words.csv")
+        self.assertEqual(run("--report", csv, self.dxf, self.dxf)[0], 0)
+        with open(csv, newline="") as f:
+            self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted\r\n"
+                             "%s,5,16,74,0,\r\n%s,5,16,74,5,\r\nTotal,10,32,148,5,\r\n"
+                             % (self.dxf, self.dxf))
+        js = os.path.join(self.dir, "words.json")
+        self.assertEqual(run("--report", js, self.dxf)[0], 0)
+        import json
+        with open(js) as f:
+            self.assertEqual(json.load(f)["total"],
+                             {"segments": 5, "words": 16, "characters": 74, "repeated": 0})
+
+
+if __name__ == "__main__":
+    unittest.main()
