@@ -20,4 +20,12 @@ RunResult CountWordsRun(Host& host, const FileSelection& selection) {
 #endif
 }
 
+bool CountAvailable() {
+#ifdef VERBADRAFT_HAS_COUNT
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace verbadraft::shell

@@ -7,5 +7,7 @@
 namespace verbadraft::shell {
 
 RunResult CountWordsRun(Host& host, const FileSelection& selection);
+// False in a build without the word counter, where the command says so instead of counting.
+bool CountAvailable();
 
 }  // namespace verbadraft::shell

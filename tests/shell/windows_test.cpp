@@ -4,6 +4,7 @@
 
 #include "shell/about_box.h"
 #include "shell/config.h"
+#include "shell/count_run.h"
 #include "shell_fixture.h"
 
 using namespace verbadraft;
@@ -92,6 +93,7 @@ class WindowsTest : public QObject {
                 .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
             std::string::npos);
 
+    if (!shell::CountAvailable()) QSKIP("this build has no word counter");
     Press(*s.main, count);
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Counting Words Within Text From Files:\r\n"));
@@ -110,6 +112,7 @@ class WindowsTest : public QObject {
   void NothingSelectedIsReportedPerPane() {
     QFETCH(QString, command);
     QFETCH(QString, message);
+    if (command == "mnuCount" && !shell::CountAvailable()) QSKIP("this build has no word counter");
     Session s({"floor.dxf", "floor-trans1.txt"});
     // The other pane's selection does not count.
     s.Select(command == "Command2" ? s.main->File1 : s.main->File2,

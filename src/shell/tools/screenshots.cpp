@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -49,8 +48,10 @@ int main(int argc, char** argv) {
   const QString output = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(output);
 
-  QTemporaryDir root;
-  QDir base(root.path());
+  // A fixed folder, so that the pictures show the same paths each time they are made.
+  QDir base(QDir::tempPath() + QStringLiteral("/verbadraft-demo"));
+  base.removeRecursively();
+  base.mkpath(QStringLiteral("."));
   base.mkpath(QStringLiteral("program"));
   base.mkpath(QStringLiteral("Projects/Kyiv office"));
   base.mkpath(QStringLiteral("Projects/东京 showroom"));
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
 
   ScriptedDesktop desktop;
   verbadraft::shell::ShellPaths paths{base.filePath(QStringLiteral("program")),
-                                      base.filePath(QStringLiteral("config")), root.path()};
+                                      base.filePath(QStringLiteral("config")), base.path()};
   verbadraft::shell::Main main(paths, desktop);
   main.Dir1->setFolder(plans);
   main.Dir2->setFolder(plans);
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
   main.setup()->Cancel();
   main.ShowAbout();
   ok = Save(main.existingAbout(), output + QStringLiteral("/about.png")) && ok;
+  base.removeRecursively();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,86 @@
+// make_manual: turns the manual's HTML source into "Verbadraft.pdf" with Qt alone, so that the
+// build needs no other tool. Pictures are taken from beside the source.
+//
+//   make_manual MANUAL.html OUTPUT.pdf [PREVIEW_FOLDER]
+//
+// With a preview folder it also draws each page as a PNG there, to look at the layout.
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  // A build machine may have no display; the document needs fonts, not a screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_manual MANUAL.html OUTPUT.pdf [PREVIEW_FOLDER]\n");
+    return 2;
+  }
+  const QString source = QString::fromLocal8Bit(argv[1]);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  QFile html(source);
+  if (!html.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "make_manual: cannot read %s: %s\n", argv[1],
+                 qPrintable(html.errorString()));
+    return 1;
+  }
+
+  QTextDocument document;
+  document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(source).absolutePath() + QStringLiteral("/")));
+  QFont body(QStringLiteral("DejaVu Sans"));
+  body.setPointSizeF(10);
+  document.setDefaultFont(body);
+  document.setHtml(QString::fromUtf8(html.readAll()));
+
+  QPdfWriter pdf(output);
+  pdf.setTitle(QStringLiteral("Verbadraft user manual"));
+  pdf.setCreator(QStringLiteral("Verbadraft make_manual"));
+  pdf.setResolution(300);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
+  // The document is laid out in pixels of a 96 DPI screen, the unit its pictures' widths are
+  // given in, and each page is drawn scaled to the writer's resolution.
+  const QSizeF page = pdf.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0);
+  document.setPageSize(page);
+  const double scale = pdf.resolution() / 96.0;
+  auto draw_page = [&](QPainter& painter, int n) {
+    painter.save();
+    painter.translate(0, -n * page.height());
+    document.drawContents(&painter, QRectF(QPointF(0, n * page.height()), page));
+    painter.restore();
+  };
+  {
+    QPainter painter(&pdf);
+    painter.scale(scale, scale);
+    for (int n = 0; n < document.pageCount(); ++n) {
+      if (n > 0) pdf.newPage();
+      draw_page(painter, n);
+    }
+  }
+  if (!QFileInfo(output).isFile() || QFileInfo(output).size() == 0) {
+    std::fprintf(stderr, "make_manual: could not write %s\n", argv[2]);
+    return 1;
+  }
+
+  if (argc == 4) {
+    const QString preview = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(preview);
+    for (int n = 0; n < document.pageCount(); ++n) {
+      QImage image(page.toSize(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      draw_page(painter, n);
+      painter.end();
+      image.save(QStringLiteral("%1/page-%2.png").arg(preview).arg(n + 1));
+    }
+  }
+  return 0;
+}
