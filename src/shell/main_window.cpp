@@ -369,7 +369,9 @@ void Main::closeEvent(QCloseEvent* event) {
   if (frmStatus_ != nullptr) frmStatus_->hide();
   if (frmAbout_ != nullptr) frmAbout_->hide();
   frmSetup_->hide();
-  QCoreApplication::quit();
+  // exit(), not quit(): quit() first asks every window to close, and the Options dialog
+  // refuses its close box by design, which would keep the program running without a window.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace verbadraft::shell

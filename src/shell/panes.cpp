@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "shell/wildcard.h"
 
@@ -62,7 +63,28 @@ void DriveBox::setDrive(const QString& drive) {
 
 namespace {
 
-enum Role { kPathRole = Qt::UserRole };
+enum Role { kPathRole = Qt::UserRole, kDepthRole };
+
+// Draws each folder indented by its depth. The depth is not part of the entry's text, so that
+// typing a folder's first letters finds it.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.adjust(Indent(option, index), 0, 0, 0);
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(option, index), 0);
+  }
+
+ private:
+  static int Indent(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return index.data(kDepthRole).toInt() * option.fontMetrics.averageCharWidth() * 2;
+  }
+};
 
 QStringList Ancestors(const QString& folder) {
   QStringList chain;
@@ -80,6 +102,7 @@ QString DisplayName(const QString& path) {
 }  // namespace
 
 DirTree::DirTree(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     QString target = item->data(kPathRole).toString();
@@ -115,16 +138,18 @@ void DirTree::Fill() {
   QStringList chain = Ancestors(folder_);
   int depth = 0;
   for (const QString& path : chain) {
-    auto* item = new QListWidgetItem(open, QString(depth * 2, u' ') + DisplayName(path), this);
+    auto* item = new QListWidgetItem(open, DisplayName(path), this);
     item->setData(kPathRole, path);
+    item->setData(kDepthRole, depth);
     ++depth;
   }
   setCurrentRow(count() - 1);
   QDir dir(folder_);
   for (const QFileInfo& sub :
        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    auto* item = new QListWidgetItem(closed, QString(depth * 2, u' ') + sub.fileName(), this);
+    auto* item = new QListWidgetItem(closed, sub.fileName(), this);
     item->setData(kPathRole, sub.absoluteFilePath());
+    item->setData(kDepthRole, depth);
   }
 }
 

@@ -84,7 +84,7 @@ class PanesTest : public QObject {
     QCOMPARE(main->LeftSelection().names, std::vector<std::string>{"b.DXF"});
 
     // Opening a subfolder in the tree moves the list there.
-    auto items = main->Dir1->findItems("sub", Qt::MatchEndsWith);
+    auto items = main->Dir1->findItems("sub", Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
     emit main->Dir1->itemActivated(items[0]);
     QCOMPARE(main->File1->folder(), plans + "/sub");

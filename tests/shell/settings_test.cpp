@@ -1,8 +1,10 @@
 // "last.txt" and the Options dialog, driven through the real windows.
 #include "shell/settings.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "shell_fixture.h"
 
@@ -165,6 +167,23 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n");
+  }
+
+  void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {
+    Installation inst;
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    main->show();
+    // The Options dialog refuses its close box and the other windows are still open; leaving
+    // must end the program all the same.
+    QTimer::singleShot(0, main.get(), [&] {
+      main->mnuOptions->trigger();
+      main->status()->ShowWindow();
+      main->mnuAbout->trigger();
+      main->mnuExit->trigger();
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
   }
 
   void SettingsThatCannotBeWrittenAreReported() {
