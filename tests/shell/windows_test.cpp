@@ -193,6 +193,17 @@ class WindowsTest : public QObject {
     QVERIFY(fresh->Command4->isHidden());
   }
 
+  void StatusWindowLosingTheFocusBringsTheMainWindowBack() {
+    Session s;
+    s.main->show();
+    shell::frmStatus* status = s.main->status();
+    status->ShowWindow();
+    status->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(status));
+    s.main->mnuAbout->trigger();  // another window of the program takes the focus
+    QTRY_VERIFY(s.main->isActiveWindow());
+  }
+
   void AboutTextIsBuiltOnceAndAgainAfterItsCloseBox() {
     Session s;
     const QString text = QStringLiteral(
