@@ -1,0 +1,126 @@
+"""A translation that changes every text of a drawing, into other scripts too, comes back where
+its source text was: the rebuilt entity with the same handle shows the template of its value
+with each segment replaced by its translation, and nothing else changed.
+
+The pair is extracted with --other, so dimension overrides are translated as well; the names of
+layouts, materials and other non-graphic objects that --other also offers stay as they are, as a
+translator leaves them. Every drawing is rebuilt with a replacement font whose name lies outside
+the old code pages, so the font name, like the translations, must come out encoded for the
+drawing's version.
+
+Usage: test_translation.py VERBADRAFT_CLI
+"""
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+
+import os  # noqa: E402
+import re  # noqa: E402
+import tempfile  # noqa: E402
+
+import ezdxf_drawings  # noqa: E402
+import roundtrip_check as rc  # noqa: E402
+
+FONT = "宋体"
+TEXT_ENTITIES = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "DIMENSION"}
+
+# (drawing, replacement font, line end of the saved trans1 file). CAT tools may save LF only.
+CASES = [(name, FONT, "\r\n") for name, _, _ in ezdxf_drawings.CASES] + [
+    ("r12_1251", None, "\n"),
+    ("r2000_1252", None, "\n"),
+]
+
+
+def translation(n):
+    # "é" matters for the Cyrillic code page, which lacks it: it must not become the byte E9.
+    # Every third one is long, so that texts pass 254 characters: paragraph texts are cut into
+    # chunks, single-line texts and attributes must stay one value.
+    repeat = 3 if n % 3 == 0 else 1
+    return f"Перевод {n} café 中文 ελληνικά عربي 😀 " * repeat
+
+
+def replace_fonts(template, font):
+    """What --font does to a template line: each "\\f" font name after the line's first "##"
+    becomes `font`; "\\F" codes and the part before the first "##" keep theirs."""
+    if not font:
+        return template
+    cut = template.index("##")
+    tail = re.sub(r"\\f[^|;\\]+(?=[|;\\])", lambda m: "\\f" + font, template[cut:])
+    return template[:cut] + tail
+
+
+def check(cli, drawing, font, line_end):
+    problems, segments = rc.extract(cli, drawing, ("--other", "--coords"))
+    sources = dict(segments)
+    original = rc.read_tags(drawing)
+    by_line = {tag.line: tag for tag in original.tags}
+
+    # Which entity each identifier came from, by the trans2 line its token stands on. Filled
+    # with the source segments, each template must give the original value back: that ties
+    # every identifier to the value it came from.
+    templates, owner = rc.templates(rc.pair_names(drawing)[1]), {}
+    for line, template in templates.items():
+        tag = by_line.get(line)
+        if tag is None:
+            problems.append(f"trans2 line {line + 1} holds tokens but is no value line")
+            continue
+        source = rc.normal_value(tag.code, rc.fill(template, sources))
+        if source != tag.value:
+            problems.append(f"trans2 line {line + 1}: the template with its sources is not the "
+                            "original value: " + rc.difference(tag.value, source))
+        for n in map(int, rc.TOKEN.findall(template)):
+            owner[n] = tag
+    if problems:
+        return problems
+
+    kind = lambda tag: original.tags[tag.entity].value  # noqa: E731
+    translations = {n: translation(n) if kind(owner[n]) in TEXT_ENTITIES else text
+                    for n, text in segments}
+    rebuilt = rc.rebuild(cli, drawing, sorted(translations.items()), font, line_end)
+
+    expected = {}
+    for line, template in templates.items():
+        if kind(by_line[line]) in TEXT_ENTITIES:
+            filled = rc.fill(replace_fonts(template, font), translations)
+            expected[line] = rc.normal_value(by_line[line].code, filled)
+    problems += rc.compare_tags(original, rc.read_tags(rebuilt), expected)
+
+    # The same seen through ezdxf: by handle, the text each entity shows.
+    expected_text = {}
+    for tag in original.tags:
+        handle = original.handles.get(tag.entity)
+        if tag.code == 1 and handle and handle not in expected_text and tag.line in expected:
+            expected_text[handle] = expected[tag.line]
+    doc_a, _ = rc.load_ezdxf(drawing)
+    doc_b, _ = rc.load_ezdxf(rebuilt)
+    problems += rc.compare_entities(doc_a, doc_b, expected_text)
+    present = {e.dxftype() for e in doc_a.entitydb.values()} & TEXT_ENTITIES
+    if doc_a.dxfversion == "AC1009":
+        # Without subclass markers extraction starts at the first TEXT line, which follows the
+        # block definitions and so their attribute definitions.
+        present.discard("ATTDEF")
+    missed = present - {doc_a.entitydb[h].dxftype() for h in expected_text}
+    if missed:
+        problems.append(f"no translated text of {sorted(missed)} was checked")
+    return problems
+
+
+def main():
+    cli = rc.Cli(sys.argv[1])
+    report = rc.Report("translated drawings")
+    versions = {name: (version, page) for name, version, page in ezdxf_drawings.CASES}
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (name, font, line_end) in enumerate(CASES):
+            folder = os.path.join(tmp, str(i))
+            os.mkdir(folder)
+            drawing = ezdxf_drawings.build(os.path.join(folder, name + ".dxf"), *versions[name])
+            try:
+                problems = check(cli, drawing, font, line_end)
+            except rc.CliError as e:
+                problems = [str(e)]
+            report.case(f"{name} font={font or '-'} trans1 line end={line_end!r}", problems)
+    return report.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
