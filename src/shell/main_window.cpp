@@ -51,11 +51,19 @@ ShellPaths ShellPaths::ForThisProgram() {
           QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), QDir::homePath()};
 }
 
+namespace {
+
+QString InstalledManual(const QString& program_folder) {
+  return QDir::cleanPath(
+      QDir(program_folder).filePath(QStringLiteral(VERBADRAFT_INSTALLED_DOC "/Verbadraft.pdf")));
+}
+
+}  // namespace
+
 QString DocumentationFile(const QString& program_folder) {
   const QString beside = QDir(program_folder).filePath(QStringLiteral("Verbadraft.pdf"));
   if (QFileInfo(beside).isFile()) return beside;
-  const QString installed = QDir::cleanPath(
-      QDir(program_folder).filePath(QStringLiteral(VERBADRAFT_INSTALLED_DOC "/Verbadraft.pdf")));
+  const QString installed = InstalledManual(program_folder);
   if (QFileInfo(installed).isFile()) return installed;
   return {};
 }
@@ -216,8 +224,9 @@ void Main::BuildMenus() {
 void Main::ReadSettings(const ShellPaths& paths) {
   frmSetup_ = new frmSetup([this] { Guardar(); }, [this] { BringBack(); });
 
+  const bool installed = QFileInfo(InstalledManual(paths.program_folder)).isFile();
   SettingsPlace place =
-      LocateSettings(paths.program_folder, paths.config_folder, paths.home_folder);
+      LocateSettings(paths.program_folder, installed, paths.config_folder, paths.home_folder);
   settings_file_ = place.file;
   default_folder_ = ExistingFolder({place.default_folder, paths.home_folder});
   if (!filecheck(settings_file_.toStdString())) {

@@ -39,10 +39,10 @@ QString Folder(const QByteArray& line, const QString& fallback) {
 
 }  // namespace
 
-SettingsPlace LocateSettings(const QString& program_folder, const QString& config_folder,
-                             const QString& home_folder) {
+SettingsPlace LocateSettings(const QString& program_folder, bool installed,
+                             const QString& config_folder, const QString& home_folder) {
   QFileInfo program(program_folder);
-  if (program.isDir() && program.isWritable())
+  if (!installed && program.isDir() && program.isWritable())
     return {QDir(program_folder).filePath(QStringLiteral("last.txt")), program_folder};
   return {QDir(config_folder).filePath(QStringLiteral("last.txt")), home_folder};
 }

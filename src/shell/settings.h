@@ -19,11 +19,13 @@ struct SettingsPlace {
   QString default_folder;
 };
 
-// Beside the program when its folder can be written; an installed program (under /usr, or
-// Program Files) keeps the file in the user's configuration folder instead, and its panes
-// start in the user's home folder rather than among the program files.
-SettingsPlace LocateSettings(const QString& program_folder, const QString& config_folder,
-                             const QString& home_folder);
+// Beside the program when its folder can be written; an installed program (installed is set
+// when its manual lies where the installation puts it, under share/doc) or one whose folder
+// cannot be written keeps the file in the user's configuration folder instead, and its panes
+// start in the user's home folder rather than among the program files. So an installed
+// program started by root never writes into /usr/bin.
+SettingsPlace LocateSettings(const QString& program_folder, bool installed,
+                             const QString& config_folder, const QString& home_folder);
 
 // The file's bytes for these values: UTF-8 (the system's encoding of file names) except on
 // Windows, where the ANSI code page is.

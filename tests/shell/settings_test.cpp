@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "shell/config.h"
 #include "shell_fixture.h"
 
 using namespace verbadraft;
@@ -95,15 +96,37 @@ class SettingsTest : public QObject {
              expected);
   }
 
-  void ProgramFolderThatCannotBeWrittenUsesConfigFolder() {
+  void InstalledOrReadOnlyProgramUsesConfigFolder_data() {
+    QTest::addColumn<QString>("program");  // under the temporary root
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("own writable folder") << "program" << false << true;
+    QTest::newRow("installed, even where it could write") << "program" << true << false;
+    QTest::newRow("folder that cannot be written") << "program/missing" << false << false;
+  }
+  void InstalledOrReadOnlyProgramUsesConfigFolder() {
+    QFETCH(QString, program);
+    QFETCH(bool, installed);
+    QFETCH(bool, beside);
     Installation inst;
-    shell::SettingsPlace place =
-        shell::LocateSettings(inst.program + "/missing", inst.config, inst.home);
-    QCOMPARE(place.file, inst.config + "/last.txt");
-    QCOMPARE(place.default_folder, inst.home);
-    place = shell::LocateSettings(inst.program, inst.config, inst.home);
-    QCOMPARE(place.file, inst.program + "/last.txt");
-    QCOMPARE(place.default_folder, inst.program);
+    const QString folder = QString::fromStdString(inst.root / program.toStdString());
+    shell::SettingsPlace place = shell::LocateSettings(folder, installed, inst.config, inst.home);
+    QCOMPARE(place.file, (beside ? folder : inst.config) + "/last.txt");
+    QCOMPARE(place.default_folder, beside ? folder : inst.home);
+  }
+
+  void InstalledProgramKeepsItsSettingsInTheConfigFolder() {
+    Installation inst;
+    const QString doc = inst.Make(std::string("program/") + VERBADRAFT_INSTALLED_DOC);
+    WriteBytes(doc.toStdString() + "/Verbadraft.pdf", "%PDF");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    QCOMPARE(main->settingsFile(), inst.config + "/last.txt");
+    QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
+    const std::string home = inst.home.toStdString();
+    QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
+             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n");
+    QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
   void ApplyWritesNowCancelAndCloseBoxRestore() {
