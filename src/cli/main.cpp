@@ -59,7 +59,6 @@ verbadraft::FileSelection SelectionOf(const std::string& path) {
 
 }  // namespace
 
-
 int main(int argc, char** argv) {
   using verbadraft::Flag;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -70,7 +69,8 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   if (command == "count") return verbadraft::RunCountCommand({args.begin() + 1, args.end()});
-  if (command != "extract" && command != "rebuild") return Usage("unknown command \"" + command + "\"");
+  if (command != "extract" && command != "rebuild")
+    return Usage("unknown command \"" + command + "\"");
 
   verbadraft::ConsoleHost host;
   host.flags[Flag::kMText] = true;
