@@ -6,8 +6,7 @@
 
 namespace verbadraft::shell {
 
+// Counts with the number format of the user's locale, as the environment names it.
 RunResult CountWordsRun(Host& host, const FileSelection& selection);
-// False in a build without the word counter, where the command says so instead of counting.
-bool CountAvailable();
 
 }  // namespace verbadraft::shell

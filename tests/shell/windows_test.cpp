@@ -4,7 +4,6 @@
 
 #include "shell/about_box.h"
 #include "shell/config.h"
-#include "shell/count_run.h"
 #include "shell_fixture.h"
 
 using namespace verbadraft;
@@ -93,11 +92,25 @@ class WindowsTest : public QObject {
                 .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
             std::string::npos);
 
-    if (!shell::CountAvailable()) QSKIP("this build has no word counter");
     Press(*s.main, count);
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Counting Words Within Text From Files:\r\n"));
     QVERIFY(s.Log().endsWith("Total Word count: 4\r\n"));
+  }
+
+  void CountsShowTheThousandsSeparatorOfTheUsersLocale() {
+    // 1,200 words in one paragraph text.
+    std::string words;
+    for (int i = 0; i < 1200; ++i) words += "word ";
+    Session s({});
+    WriteBytes(s.Path("big.dxf"), Drawing("", words));
+    s.main->RefreshLeft();
+    s.Select(s.main->File1, {"big.dxf"});
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    s.main->cmdCount->click();
+    QLocale::setDefault(before);
+    QVERIFY2(s.Log().endsWith("Total Word count: 1.200\r\n"), qPrintable(s.Log()));
   }
 
   void NothingSelectedIsReportedPerPane_data() {
@@ -112,7 +125,6 @@ class WindowsTest : public QObject {
   void NothingSelectedIsReportedPerPane() {
     QFETCH(QString, command);
     QFETCH(QString, message);
-    if (command == "mnuCount" && !shell::CountAvailable()) QSKIP("this build has no word counter");
     Session s({"floor.dxf", "floor-trans1.txt"});
     // The other pane's selection does not count.
     s.Select(command == "Command2" ? s.main->File1 : s.main->File2,
