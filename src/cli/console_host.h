@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "roundtrip/host.h"
 
@@ -28,6 +29,18 @@ class ConsoleHost : public Host {
   bool Option(Flag flag) override { return flags[flag]; }
   std::string FontName() override { return font; }
   void RefreshRightList() override {}
+
+  // Takes --mtext/--no-mtext, --dtext/--no-dtext or --other/--no-other; false for anything else.
+  bool TakeObjectOption(const std::string& arg) {
+    for (auto [name, flag] : {std::pair{"mtext", Flag::kMText}, std::pair{"dtext", Flag::kDText},
+                              std::pair{"other", Flag::kOthers}}) {
+      if (arg == std::string("--") + name || arg == std::string("--no-") + name) {
+        flags[flag] = arg[2] != 'n';
+        return true;
+      }
+    }
+    return false;
+  }
 
  private:
   static void Print(std::string_view piece);

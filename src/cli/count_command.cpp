@@ -131,12 +131,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       std::cout << kCountUsage;
       return 0;
-    } else if (a == "--mtext" || a == "--no-mtext") {
-      host.flags[Flag::kMText] = a == "--mtext";
-    } else if (a == "--dtext" || a == "--no-dtext") {
-      host.flags[Flag::kDText] = a == "--dtext";
-    } else if (a == "--other" || a == "--no-other") {
-      host.flags[Flag::kOthers] = a == "--other";
+    } else if (host.TakeObjectOption(a)) {
     } else if (a == "--ignore-numbers" || a == "--count-numbers") {
       host.flags[Flag::kNumbers] = a == "--ignore-numbers";
     } else if (a == "--report") {

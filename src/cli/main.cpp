@@ -90,12 +90,7 @@ int main(int argc, char** argv) {
       host.answer = true;
     } else if (a == "--no") {
       host.answer = false;
-    } else if (command == "extract" && (a == "--mtext" || a == "--no-mtext")) {
-      host.flags[Flag::kMText] = a == "--mtext";
-    } else if (command == "extract" && (a == "--dtext" || a == "--no-dtext")) {
-      host.flags[Flag::kDText] = a == "--dtext";
-    } else if (command == "extract" && (a == "--other" || a == "--no-other")) {
-      host.flags[Flag::kOthers] = a == "--other";
+    } else if (command == "extract" && host.TakeObjectOption(a)) {
     } else if (command == "extract" && a == "--coords") {
       host.flags[Flag::kCoordinates] = true;
     } else if (command == "rebuild" && a == "--font") {

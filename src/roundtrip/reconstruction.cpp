@@ -185,20 +185,6 @@ class Merge {
   std::string bytes_;
 };
 
-// A group-code line as a number, whatever its padding; -1 when it is none.
-int GroupCodeOf(std::string_view line) {
-  std::size_t i = 0, n = line.size();
-  while (i < n && line[i] == ' ') ++i;
-  while (n > i && line[n - 1] == ' ') --n;
-  if (i == n || n - i > 6) return -1;
-  int code = 0;
-  for (; i < n; ++i) {
-    if (line[i] < '0' || line[i] > '9') return -1;
-    code = code * 10 + (line[i] - '0');
-  }
-  return code;
-}
-
 bool StartsWithAcdb(std::string_view line) {
   if (line.size() < 4 || (line[0] != 'a' && line[0] != 'A')) return false;
   const char* want = "acdb";
@@ -224,7 +210,7 @@ class Chunking {
       try {
         if (code_position) {
           code_line.assign(line);
-          code = GroupCodeOf(line);
+          code = GroupCode(line);
           if (code != 1 && code != 3) Copy(line);
         } else {
           Value(code, code_line, line);

@@ -27,22 +27,6 @@ bool AllDigits(std::u16string_view s) {
   return true;
 }
 
-// A group-code line as a number, whatever its padding; -1 when it is none.
-int GroupCode(std::string_view line) {
-  std::size_t i = 0, n = line.size();
-  while (i < n && line[i] == ' ') ++i;
-  while (n > i && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
-  bool negative = false;
-  if (i < n && line[i] == '-') negative = true, ++i;
-  if (i == n || n - i > 6) return -1;
-  int code = 0;
-  for (; i < n; ++i) {
-    if (line[i] < '0' || line[i] > '9') return -1;
-    code = code * 10 + (line[i] - '0');
-  }
-  return negative ? -code : code;
-}
-
 template <class Reader, class Line>
 DrawingHeader ScanHeaderLines(Reader& in, auto&& to_text) {
   DrawingHeader header;
@@ -75,6 +59,21 @@ DrawingHeader ScanHeaderLines(Reader& in, auto&& to_text) {
 }
 
 }  // namespace
+
+int GroupCode(std::string_view line) {
+  std::size_t i = 0, n = line.size();
+  while (i < n && line[i] == ' ') ++i;
+  while (n > i && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  bool negative = false;
+  if (i < n && line[i] == '-') negative = true, ++i;
+  if (i == n || n - i > 6) return -1;
+  int code = 0;
+  for (; i < n; ++i) {
+    if (line[i] < '0' || line[i] > '9') return -1;
+    code = code * 10 + (line[i] - '0');
+  }
+  return negative ? -code : code;
+}
 
 int ParseVersion(std::u16string_view value) {
   std::u16string_view s = value.size() > 2 ? value.substr(2, 9) : std::u16string_view();

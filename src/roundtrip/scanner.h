@@ -30,6 +30,9 @@ DrawingHeader ScanHeader(Utf16LineReader& in);
 // era, gives 2). Throws Error for anything else.
 int ParseVersion(std::u16string_view value);
 
+// A group-code line as a number, whatever its padding ("1", "  1"); -1 when it is none.
+int GroupCode(std::string_view line);
+
 // Throws Error when the file is missing, empty, a binary DXF, a DWG or any other binary file.
 void RefuseNonTextDrawing(const std::string& path);
 
