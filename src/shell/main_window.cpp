@@ -302,6 +302,9 @@ void Main::Start(Run run) {
     host_->HideStatus();
     host_->MessageBox(std::string("The command stopped on an unexpected error:\r\n") + e.what(), "",
                       Icon::kNone);
+  } catch (...) {
+    host_->HideStatus();
+    host_->MessageBox("The command stopped on an unexpected error.", "", Icon::kNone);
   }
   running_ = false;
 }
