@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -51,6 +52,7 @@ frmStatus::frmStatus(std::function<void()> bring_main_back)
   Command4->setDefault(true);
   Place(Command4, 10200, 4320, 1695, 615);
   Command4->hide();
+  texto->installEventFilter(this);
   connect(Command4, &QPushButton::clicked, this, [this] {
     hide();
     bring_main_back_();
@@ -84,6 +86,19 @@ void frmStatus::ShowWindow() {
   }
   show();
   raise();
+}
+
+bool frmStatus::eventFilter(QObject* watched, QEvent* event) {
+  // "Close Window" is the window's default button: while it shows, Enter presses it, also with
+  // the cursor in the log (where Enter would otherwise start a new line).
+  if (watched == texto && event->type() == QEvent::KeyPress && !Command4->isHidden()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Command4->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void frmStatus::closeEvent(QCloseEvent* event) {

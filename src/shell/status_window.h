@@ -26,6 +26,7 @@ class frmStatus : public QWidget {
   void ShowWindow();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -188,10 +188,15 @@ class WindowsTest : public QObject {
     QTest::mouseClick(s.main->Command1, Qt::LeftButton);
     const QString log = s.Log();
 
-    // "Close Window" hides and keeps the text; the next show has it still.
+    // "Close Window" hides and keeps the text; the next show has it still. It is the default
+    // button: Enter in the log presses it.
     QTest::mouseClick(status->Command4, Qt::LeftButton);
     QVERIFY(!status->isVisible());
     QCOMPARE(s.main->existingStatus(), status);
+    QCOMPARE(status->log(), log);
+    status->ShowWindow();
+    QTest::keyClick(status->texto, Qt::Key_Return);
+    QVERIFY(!status->isVisible());
     QCOMPARE(status->log(), log);
 
     // The close box ends the window and its text; the next run gets a new, empty one.
