@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "roundtrip/names.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define VD_ISATTY _isatty
@@ -33,6 +35,24 @@ std::string TitleOf(std::string_view title) {
 }
 
 }  // namespace
+
+std::vector<FileSelection> SelectionsByFolder(const std::vector<std::string>& paths) {
+  std::vector<FileSelection> runs;
+  for (const auto& path : paths) {
+    const std::size_t cut = path.find_last_of(kSeparator == '\\' ? "\\/" : "/");
+    std::string folder, name;
+    if (cut == std::string::npos) {
+      folder = ".";
+      name = path;
+    } else {
+      folder = path.substr(0, cut);  // at the root: "" and the separator
+      name = path.substr(cut + 1);
+    }
+    if (runs.empty() || runs.back().folder != folder) runs.push_back({folder, {}});
+    runs.back().names.push_back(name);
+  }
+  return runs;
+}
 
 void ConsoleHost::Print(std::string_view piece) {
   std::string s = PlainNewlines(piece);

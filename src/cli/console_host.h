@@ -6,10 +6,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "roundtrip/host.h"
 
 namespace verbadraft {
+
+// The paths given on the command line as selections, one a folder: each path's folder and name,
+// consecutive paths of one folder sharing a selection, as a pane's would.
+std::vector<FileSelection> SelectionsByFolder(const std::vector<std::string>& paths);
 
 class ConsoleHost : public Host {
  public:

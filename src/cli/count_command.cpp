@@ -102,14 +102,7 @@ std::vector<FileSelection> SelectionsOf(std::vector<std::string> paths) {
     }
   }
   if (!any_absolute) return {FileSelection{".", paths}};
-  std::vector<FileSelection> runs;
-  for (const auto& p : paths) {
-    std::size_t cut = p.find_last_of(kSeparator == '\\' ? "\\/" : "/");
-    std::string folder = p.substr(0, cut), name = p.substr(cut + 1);
-    if (runs.empty() || runs.back().folder != folder) runs.push_back({folder, {}});
-    runs.back().names.push_back(name);
-  }
-  return runs;
+  return SelectionsByFolder(paths);
 }
 
 }  // namespace

@@ -42,21 +42,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// Each path becomes an entry of a one-folder selection: its folder and its name.
-verbadraft::FileSelection SelectionOf(const std::string& path) {
-  verbadraft::FileSelection s;
-  std::size_t cut = path.find_last_of(verbadraft::kSeparator == '\\' ? "\\/" : "/");
-  if (cut == std::string::npos) {
-    s.folder = ".";
-    s.names.push_back(path);
-  } else {
-    s.folder = path.substr(0, cut == 0 ? 1 : cut);
-    if (cut == 0) s.folder = "";  // the root: "" + "/" + name
-    s.names.push_back(path.substr(cut + 1));
-  }
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,16 +96,7 @@ int main(int argc, char** argv) {
                                   : verbadraft::ReconstructDxf(host, none);
     return r.ok() ? 0 : 1;
   }
-  std::vector<verbadraft::FileSelection> runs;
-  for (const auto& f : files) {
-    auto s = SelectionOf(f);
-    if (!runs.empty() && runs.back().folder == s.folder) {
-      runs.back().names.push_back(s.names[0]);
-    } else {
-      runs.push_back(s);
-    }
-  }
-  for (const auto& selection : runs) {
+  for (const auto& selection : verbadraft::SelectionsByFolder(files)) {
     auto r = command == "extract" ? verbadraft::ExtractText(host, selection)
                                   : verbadraft::ReconstructDxf(host, selection);
     if (!r.ok()) ok = false;

@@ -36,7 +36,7 @@ std::u16string Decodificar(std::string_view x, int ver, const CodePage& ansi) {
 }
 
 std::u16string DecodeUTF8(std::string_view cnvUni) {
-  return utf8::Decode(cnvUni.substr(0, cnvUni.find('\0')));
+  return basInCodePage::FromCodePage(cnvUni, *CodePage::Utf8());
 }
 
 namespace {
@@ -103,7 +103,7 @@ std::string Codificar(std::u16string_view x, int ver, const CodePage& ansi) {
 }
 
 std::string EncodeUTF8(std::u16string_view cnvUni) {
-  std::string bytes = utf8::Encode(cnvUni.substr(0, cnvUni.find(u'\0')));
+  std::string bytes = basInCodePage::ToCodePage(cnvUni, *CodePage::Utf8());
   bytes.append(bytes.size(), '\0');
   return bytes;
 }

@@ -18,7 +18,7 @@ constexpr bool IsUtf8Version(int ver) { return ver > 1018; }
 // The code page the text of a drawing of this version is written in.
 const CodePage& DrawingEncoding(int ver, const CodePage& ansi);
 
-// basInCodePage: bytes and text through a code page. A code page of -1 is the system ANSI page.
+// basInCodePage: bytes and text through a code page, each stopping at its first NUL.
 namespace basInCodePage {
 std::string ToCodePage(std::u16string_view text, const CodePage& page);
 std::u16string FromCodePage(std::string_view bytes, const CodePage& page);

@@ -101,14 +101,6 @@ void EncodeAppend(std::u16string_view text, std::string& out) {
   }
 }
 
-bool IsValid(std::string_view bytes) {
-  std::u16string s;
-  DecodeAppend(bytes, s);
-  if (s.find(u'\uFFFD') == std::u16string::npos) return true;
-  // A U+FFFD written in the drawing is valid too: compare with a re-encoding.
-  return Encode(s) == bytes;
-}
-
 }  // namespace utf8
 
 struct CodePage::Icu {

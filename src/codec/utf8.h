@@ -10,7 +10,6 @@ namespace verbadraft::utf8 {
 void DecodeAppend(std::string_view bytes, std::u16string& out);
 // An unpaired surrogate is written as U+FFFD.
 void EncodeAppend(std::u16string_view text, std::string& out);
-bool IsValid(std::string_view bytes);
 
 inline std::u16string Decode(std::string_view bytes) {
   std::u16string s;

@@ -185,8 +185,7 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
   host.ShowCloseButton();
   if (!result.selected) {
     host.HideStatus();
-    host.MessageBox("Please select at least one file from the left-hand file list.", "",
-                    Icon::kNone);
+    host.MessageBox(kSelectFromLeftList, "", Icon::kNone);
   }
   return result;
 }

@@ -101,8 +101,7 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
   host.RefreshRightList();
   if (!result.selected) {
     host.HideStatus();
-    host.MessageBox("Please select at least one file from the left-hand file list.", "",
-                    Icon::kNone);
+    host.MessageBox(kSelectFromLeftList, "", Icon::kNone);
   }
   return result;
 }

@@ -16,6 +16,10 @@ struct RunResult {
   bool ok() const { return selected && !failed && identifier_errors == 0; }
 };
 
+// What the runs of the left-hand pane (extraction, word count) say when nothing is selected.
+inline constexpr const char* kSelectFromLeftList =
+    "Please select at least one file from the left-hand file list.";
+
 // Writes the translation file pair of every selected drawing (left-hand pane).
 RunResult ExtractText(Host& host, const FileSelection& selection);
 // Rebuilds the drawing of every selected trans1 file (right-hand pane).

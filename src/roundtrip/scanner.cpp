@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
@@ -27,29 +28,44 @@ bool AllDigits(std::u16string_view s) {
   return true;
 }
 
-template <class Reader, class Line>
-DrawingHeader ScanHeaderLines(Reader& in, auto&& to_text) {
+// Whether a line, of bytes or of UTF-16 units, is exactly this ASCII marker. The header scan
+// may read a whole drawing that declares no version, so lines are compared where they lie.
+template <class Char>
+bool IsLine(std::basic_string_view<Char> line, std::string_view marker) {
+  if (line.size() != marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i)
+    if (static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(line[i])) !=
+        static_cast<unsigned char>(marker[i]))
+      return false;
+  return true;
+}
+
+std::u16string TextOf(std::string_view l) {  // header values are ASCII
+  return std::u16string(l.begin(), l.end());
+}
+std::u16string TextOf(std::u16string_view l) { return std::u16string(l); }
+
+template <class Reader, class Char>
+DrawingHeader ScanHeaderLines(Reader& in) {
   DrawingHeader header;
   header.ansi = CodePage::SystemAnsi();
   bool page_found = false, header_done = false;
-  Line line;
+  std::basic_string_view<Char> line;
   while (in.Next(line)) {
-    std::u16string text = to_text(line);
-    if (text == u"ENDSEC") header_done = true;
-    if (text == u"$ACADVER") {
-      Line skipped, value;
-      if (!in.Next(skipped) || !in.Next(value))
+    if (IsLine(line, "ENDSEC")) header_done = true;
+    if (IsLine(line, "$ACADVER")) {
+      std::basic_string_view<Char> value;
+      if (!in.Next(value) || !in.Next(value))
         throw Error("The drawing ends right after $ACADVER", in.path(), in.line_number());
       try {
-        header.version = ParseVersion(to_text(value));
+        header.version = ParseVersion(TextOf(value));
       } catch (const Error& e) {
         throw e.At(in.path(), in.line_number());
       }
-    } else if (text == u"$DWGCODEPAGE" && !header_done && !page_found) {
-      Line skipped, value;
-      if (in.Next(skipped) && in.Next(value)) {
-        std::u16string v = to_text(value);
-        header.ansi = CodePage::ForDwgCodePage(utf8::Encode(v));
+    } else if (!header_done && !page_found && IsLine(line, "$DWGCODEPAGE")) {
+      std::basic_string_view<Char> value;
+      if (in.Next(value) && in.Next(value)) {
+        header.ansi = CodePage::ForDwgCodePage(utf8::Encode(TextOf(value)));
         page_found = true;
       }
     }
@@ -91,18 +107,10 @@ int ParseVersion(std::u16string_view value) {
   throw Error("The drawing version \"" + utf8::Encode(value) + "\" is not a number");
 }
 
-DrawingHeader ScanHeader(ByteLineReader& in) {
-  return ScanHeaderLines<ByteLineReader, std::string_view>(in, [](std::string_view l) {
-    std::u16string s;
-    s.reserve(l.size());
-    for (char c : l) s.push_back(static_cast<unsigned char>(c));  // markers and versions are ASCII
-    return s;
-  });
-}
+DrawingHeader ScanHeader(ByteLineReader& in) { return ScanHeaderLines<ByteLineReader, char>(in); }
 
 DrawingHeader ScanHeader(Utf16LineReader& in) {
-  return ScanHeaderLines<Utf16LineReader, std::u16string_view>(
-      in, [](std::u16string_view l) { return std::u16string(l); });
+  return ScanHeaderLines<Utf16LineReader, char16_t>(in);
 }
 
 void RefuseNonTextDrawing(const std::string& path) {
