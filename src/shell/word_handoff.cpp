@@ -18,7 +18,8 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 }  // namespace
 
-void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection) {
+void HandOffToWord(Host& host, const FileSelection& selection,
+                   const std::function<void(const QUrl& copy)>& open) {
   host.MessageBox(
       "Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
       "When you finish the translation, you would need to save it\r\n"
@@ -50,7 +51,7 @@ void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection)
           Icon::kNone);
       continue;
     }
-    desktop.Open(QUrl::fromLocalFile(QString::fromStdString(copy)));
+    open(QUrl::fromLocalFile(QString::fromStdString(copy)));
   }
   if (selection.names.empty()) {
     host.HideStatus();
