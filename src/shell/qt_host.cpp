@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 
@@ -31,14 +32,15 @@ void QtHost::AppendLog(std::string_view piece) {
 }
 
 void QtHost::ShowStatus() {
-  frmStatus* status = main_.status();
+  QPointer<frmStatus> status = main_.status();
   status->ShowWindow();
   // A window just shown is drawn only once the window system has exposed it, which takes a
-  // round trip to the display server; the run would hold the thread before that.
+  // round trip to the display server; the run would hold the thread before that. (The user
+  // may close it meanwhile.)
   const QDeadlineTimer deadline(500);
-  while (status->windowHandle() != nullptr && !status->windowHandle()->isExposed() &&
-         !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (status != nullptr && status->windowHandle() != nullptr &&
+         !status->windowHandle()->isExposed() && !deadline.hasExpired()) {
+    TakeEvents();
     QThread::msleep(5);
   }
   RepaintStatus();
@@ -48,6 +50,10 @@ void QtHost::RepaintStatus() {
   frmStatus* status = main_.existingStatus();
   if (status == nullptr || !status->isVisible()) return;
   status->repaint();
+  TakeEvents();
+}
+
+void QtHost::TakeEvents() {
   // The window system's events are taken now: the window stays drawn and its log may be
   // scrolled, while the main window's input gate drops what the user does to the windows
   // until the run is over (instead of replaying it then).

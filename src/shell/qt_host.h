@@ -27,6 +27,8 @@ class QtHost : public Host {
   void RefreshRightList() override;
 
  private:
+  void TakeEvents();
+
   Main& main_;
 };
 
