@@ -142,6 +142,12 @@ namespace {
 
 // The state of one main scan (the per-drawing state of the extraction run).
 class Scan {
+  // What the value after the group-code line just read is: a leading chunk to hold back, a
+  // value to extract, or a dimension's text, whose measurement placeholder stays in place.
+  enum class Pending { kNone, kChunk, kValue, kOverride };
+  // The objects of the annotation choice.
+  enum class Annotation { kNone, kDimension, kMultileader, kTable, kTableContent };
+
  public:
   Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink)
       : in_(in),
@@ -169,29 +175,36 @@ class Scan {
   void CodeLine(std::string_view line) {
     PassThrough(line);
     const int code = GroupCode(line);
+    value_code_ = code;
     if (code == 0) ReleaseHeldBack();  // a new object: held-back text never crosses into it
-    if (!switch_on_) return;
-    if (code == 1 || code == 4 || (code == 3 && in_mtext_)) pending_code_ = code;
+    pending_ = AnnotationText(code);
+    if (!switch_on_ && annotation_ == Annotation::kNone) return;
+    if (pending_ == Pending::kNone && switch_on_) {
+      if (code == 1 || code == 4) pending_ = Pending::kValue;
+      if (code == 3 && in_mtext_) pending_ = Pending::kChunk;
+    }
     if (code == 10 || code == 20 || code == 30) {
       if (host_.Option(Flag::kCoordinates)) capture_ = code;
     }
   }
 
   void ValueLine(std::string_view line) {
-    const int pending = pending_code_;
-    pending_code_ = 0;
-    if (pending == 3 && !line.empty()) {
+    FollowAnnotation(value_code_, line);
+    const Pending pending = pending_;
+    pending_ = Pending::kNone;
+    if (pending == Pending::kChunk && !line.empty()) {
       // Chunks are joined as bytes and decoded whole: a chunk may end inside a character.
       held_.append(line);
       held_lines_.push_back({Deferred::kHeld, Decodificar(line, ver_, ansi_)});
       Markers(line);
       return;
     }
-    if ((pending == 1 || pending == 4) && !(line.empty() && held_.empty())) {
+    if ((pending == Pending::kValue || pending == Pending::kOverride) &&
+        !(line.empty() && held_.empty())) {
       held_.append(line);
       value_.clear();
       DecodificarAppend(held_, ver_, ansi_, value_);
-      Extract();
+      Extract(pending == Pending::kOverride);
       held_.clear();
       FlushDeferred(/*taken=*/true);
       MarkersOfValue(value_);
@@ -255,21 +268,110 @@ class Scan {
     Markers(ascii);
   }
 
-  void Extract() {
+  // Object names whose text the annotation choice takes.
+  static Annotation AnnotationOf(std::string_view name) {
+    if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION")
+      return Annotation::kDimension;
+    if (name == "MULTILEADER" || name == "MLEADER") return Annotation::kMultileader;
+    if (name == "ACAD_TABLE") return Annotation::kTable;
+    if (name == "TABLECONTENT") return Annotation::kTableContent;
+    return Annotation::kNone;
+  }
+
+  // Which value, if any, the annotation choice takes after this group code of the object.
+  Pending AnnotationText(int code) const {
+    switch (annotation_) {
+      case Annotation::kNone:
+        break;
+      case Annotation::kDimension:
+        if (code == 1) return Pending::kOverride;
+        break;
+      case Annotation::kMultileader:
+        // The text stands in the context data itself (inside a leader, 304 opens a leader
+        // line); the attribute values of a block content follow the context data.
+        if (code == 304 && leader_depth_ == 1) return Pending::kValue;
+        if (code == 302 && leader_depth_ == 0 && context_seen_) return Pending::kValue;
+        break;
+      case Annotation::kTable:
+      case Annotation::kTableContent:
+        // A cell value holds its string in code 1 (after any chunks) and the string it shows
+        // in code 302; older tables list each cell's text as code 1 after the AcDbTable marker.
+        // Elsewhere in these objects codes 1 and 302 name the parts of the table's data.
+        if (in_value_ ? value_is_text_
+                      : annotation_ == Annotation::kTable && table_cells_ && code != 302) {
+          if (code == 1 || code == 302) return Pending::kValue;
+          if (code == 2 || code == 3) return Pending::kChunk;
+        }
+        break;
+    }
+    return Pending::kNone;
+  }
+
+  // Follows the object names and the nesting inside multileaders and tables, by the value
+  // lines that open and close their parts.
+  void FollowAnnotation(int code, std::string_view line) {
+    if (code == 0) {
+      annotation_ = AnnotationOf(line);
+      if (annotation_ != Annotation::kNone && !host_.Option(Flag::kAnnotations))
+        annotation_ = Annotation::kNone;
+      leader_depth_ = 0;
+      context_seen_ = table_cells_ = in_value_ = false;
+      return;
+    }
+    if (annotation_ == Annotation::kMultileader) {
+      if (code == 300 && line == "CONTEXT_DATA{") {
+        leader_depth_ = 1;
+        context_seen_ = true;
+      } else if ((leader_depth_ == 1 && code == 302 && line == "LEADER{") ||
+                 (leader_depth_ == 2 && code == 304 && line == "LEADER_LINE{")) {
+        ++leader_depth_;
+      } else if (leader_depth_ > 0 && line == "}" && (code == 301 || code == 303 || code == 305)) {
+        --leader_depth_;
+      }
+    } else if (annotation_ == Annotation::kTable || annotation_ == Annotation::kTableContent) {
+      if (code == 100 && line == "AcDbTable") {
+        table_cells_ = true;
+      } else if ((code == 300 && line == "VALUE") || (code == 301 && line == "CELL_VALUE")) {
+        in_value_ = true;
+        value_is_text_ = true;
+      } else if (in_value_ && (code == 304 || code == 309)) {
+        in_value_ = false;  // ACVALUE_END, or the end of the cell content that holds it
+      } else if (in_value_ && code == 90) {
+        // The data type: numbers, dates and points are shown as their format makes them.
+        const int type = GroupCode(line);
+        value_is_text_ = type == 0 || type == 4 || type == 512;  // unknown, string, general
+      }
+    }
+  }
+
+  void Extract(bool dimension_text) {
     template_.clear();
+    auto segment_out = [&](std::u16string_view segment) {
+      std::uint32_t id = ++last_id_;
+      std::u16string token;
+      try {
+        token = IdentifierToken(id);
+        text_ = Uni(segment, /*keep_line_breaks=*/true);
+      } catch (const Error& e) {
+        throw e.At(in_.path(), in_.line_number());
+      }
+      sink_.Segment(id, suffix_, text_);
+      template_ += token;
+    };
     SegmentValue(
         value_, [&](std::u16string_view format) { template_ += format; },
         [&](std::u16string_view segment) {
-          std::uint32_t id = ++last_id_;
-          std::u16string token;
-          try {
-            token = IdentifierToken(id);
-            text_ = Uni(segment, /*keep_line_breaks=*/true);
-          } catch (const Error& e) {
-            throw e.At(in_.path(), in_.line_number());
+          if (!dimension_text) return segment_out(segment);
+          // A dimension draws its measurement where "<>" stands: the placeholder stays in the
+          // template, so that no translation can drop it, and the text around it is offered.
+          for (;;) {
+            const std::size_t at = segment.find(u"<>");
+            if (at != 0) segment_out(segment.substr(0, at));
+            if (at == std::u16string_view::npos) break;
+            template_ += u"<>";
+            segment.remove_prefix(at + 2);
+            if (segment.empty()) break;
           }
-          sink_.Segment(id, suffix_, text_);
-          template_ += token;
         });
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
@@ -314,7 +416,14 @@ class Scan {
 
   bool switch_on_ = false;
   bool in_mtext_ = false;
-  int pending_code_ = 0;
+  int value_code_ = -1;  // the group code of the value line being read
+  Pending pending_ = Pending::kNone;
+  Annotation annotation_ = Annotation::kNone;
+  int leader_depth_ = 0;        // multileader: 1 in the context data, 2 in a leader, 3 in a line
+  bool context_seen_ = false;   // multileader: past the start of the context data
+  bool table_cells_ = false;    // table: past the AcDbTable marker
+  bool in_value_ = false;       // table: inside a cell value
+  bool value_is_text_ = false;  // table: the cell value's data type holds text
   int capture_ = 0;
   std::uint32_t last_id_ = 0;
   std::string held_;  // raw bytes of the held-back chunks

@@ -152,10 +152,16 @@ TEST(Reconstruction, IdentifierLookupIsOneForwardSweep) {
   }
 }
 
-TEST(Reconstruction, OnlyParagraphTextsAreCutIntoChunks) {
+TEST(Reconstruction, ParagraphTextsAndTableCellsAreCutIntoChunks) {
   const std::string a254(254, 'a'), b254(254, 'b'), c92(92, 'c');
+  const std::string a250(250, 'a'), b250(250, 'b');
   auto mtext = [](const std::string& value) {
     return Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  1", value});
+  };
+  auto table = [](const std::vector<std::string>& cells) {
+    return Join(std::vector<std::string>{"  0", "ACAD_TABLE", "100", "AcDbBlockReference", "  2",
+                                         "*T1", "100", "AcDbTable", "171", "1"} +
+                cells);
   };
   struct Row {
     const char* name;
@@ -177,6 +183,17 @@ TEST(Reconstruction, OnlyParagraphTextsAreCutIntoChunks) {
        Join({"0", "MTEXT", "100", "AcDbMText", "3", a254, "1", "x"})},
       {"code-3 values of spaces come back empty", Join({"  3", "   ", "  3", " x "}),
        Join({"  3", "", "  3", " x "})},
+      {"a table cell of 600 characters", table({"  1", a250 + b250 + c92}),
+       table({"  2", a250, "  2", b250, "  1", c92})},
+      {"a table cell of 250 characters", table({"  1", a250}), table({"  1", a250})},
+      {"a cell value is left whole",
+       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
+              "ACVALUE_END"}),
+       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
+              "ACVALUE_END"})},
+      {"a multileader text is left whole",
+       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254}),
+       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254})},
   };
   for (const auto& r : rows) EXPECT_EQ(Rebuild("", r.trans2), r.want) << r.name;
 }
