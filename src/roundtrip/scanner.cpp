@@ -241,7 +241,7 @@ class Scan {
         if (in_header_) {
           // Header variables are settings, never text: an identifier there could stand where
           // the rebuild reads the drawing's version or code page.
-          pending_code_ = 0;
+          pending_ = Pending::kNone;
           capture_ = 0;
         }
       } else {
