@@ -21,12 +21,6 @@ constexpr int kPages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257,
   std::abort();
 }
 
-// What a value of this version keeps of a text: UTF-8 values end at a NUL character.
-std::u16string Kept(std::u16string text, int ver) {
-  if (IsUtf8Version(ver)) text.resize(std::min(text.size(), text.find(u'\0')));
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Error&) {
     Broken("text read from a drawing cannot be written back");
   }
-  if (Decodificar(bytes, ver, *ansi) != Kept(held, ver))
-    Broken("a written value reads back changed");
+  if (Decodificar(bytes, ver, *ansi) != held) Broken("a written value reads back changed");
 
   // Any text as re-construction writes it: escaped with Uni2, it goes into the drawing and
   // its escapes give the text back, unless the text itself holds "\U+", which the format
@@ -72,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Broken("a text escaped for the drawing cannot be written");
   }
   const std::u16string back = Decodificar(bytes, ver, *ansi);
-  if (back != Kept(escaped, ver)) Broken("an escaped text reads back changed");
-  if (Uni(back) != Kept(text, ver)) Broken("the escapes do not give the text back");
+  if (back != escaped) Broken("an escaped text reads back changed");
+  if (Uni(back) != text) Broken("the escapes do not give the text back");
   return 0;
 }

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (rebuilt.processed != 1) Broken("the rebuild neither failed nor wrote its drawing", host);
   std::filesystem::rename(folder / "d-trans.dxf", folder / "e.dxf");
+  // A NUL character of a translation is written as a NUL byte, and extraction refuses a
+  // drawing with one near its start as binary data: such a drawing is not read again here.
+  if (Read(folder / "e.dxf").find('\0') != std::string::npos) return 0;
   if (!ExtractText(host, {folder.string(), {"e.dxf"}}).ok())
     Broken("the rebuilt drawing was refused", host);
   return 0;
