@@ -25,6 +25,7 @@ class RecordingHost : public Host {
   std::deque<bool> answers;  // for AskYesNo, in order; Yes when none is left
   std::map<Flag, bool> flags{{Flag::kMText, true}, {Flag::kDText, true}};
   std::string font;
+  std::string style_font;
   std::map<Flag, int> reads;
 
   void HideCloseButton() override { events.push_back("hide close"); }
@@ -52,6 +53,7 @@ class RecordingHost : public Host {
     return flags[flag];
   }
   std::string FontName() override { return font; }
+  std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override { events.push_back("refresh"); }
 };
 
