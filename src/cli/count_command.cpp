@@ -18,18 +18,25 @@ namespace {
 
 constexpr const char* kCountUsage = R"(Usage:
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                       [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
+                       [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
+                       [--report FILE.csv|FILE.json] DRAWING...
 
 count  counts the words a translator gets to translate in each text DXF drawing, and their
        total: the words of the text segments that extract writes with the same options.
          --mtext / --no-mtext      paragraph texts (MTEXT): on by default
          --dtext / --no-dtext      single-line texts (TEXT, attributes): on by default
          --other / --no-other      the text of every other object (dimensions...): off by default
+         --annotations / --no-annotations
+                                   multileader texts, table cells and dimension text overrides:
+                                   on by default
          --ignore-numbers          leave out words that hold a digit (Room 101 is one word): the
                                    default; --count-numbers counts them
          --report FILE             also write, per drawing and in total, the segments, words,
-                                   characters without spaces and repeated segments (those whose
-                                   text came earlier in the run), as CSV, or as JSON for FILE.json
+                                   characters without spaces, repeated segments (those whose
+                                   text came earlier in the run) and CJK characters (Han, kana,
+                                   Hangul), as CSV, or as JSON for FILE.json
+A word is a run of letters of any script, digits and hyphens; each Chinese, Japanese, Thai, Lao,
+Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
 names. The log goes to standard output, messages to standard error. Exit status: 0 when every
 drawing was counted, 1 when one could not be or none was given, 2 for a usage error.
@@ -111,6 +118,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
   ConsoleHost host;
   host.flags[Flag::kMText] = true;
   host.flags[Flag::kDText] = true;
+  host.flags[Flag::kAnnotations] = true;
   host.flags[Flag::kNumbers] = true;
   std::optional<std::string> report_path;
   std::vector<std::string> files;
@@ -153,10 +161,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
       if (!report_path) continue;
       for (auto& row : part.drawings) report.drawings.push_back(std::move(row));
       report.total.path = part.total.path;
-      report.total.segments += part.total.segments;
-      report.total.words += part.total.words;
-      report.total.characters += part.total.characters;
-      report.total.repeated += part.total.repeated;
+      report.total.Add(part.total);
     }
     if (report_path) WriteCountReport(report, *report_path);
   } catch (const Error& e) {

@@ -64,6 +64,15 @@ class Count(unittest.TestCase):
         rooms = os.path.join(self.dir, "rooms.dxf")
         self.assertIn("Total Word count: 1\n", run(rooms)[1])
         self.assertIn("Total Word count: 3\n", run("--count-numbers", rooms)[1])
+        # A dimension override: its text counts, its measurement "<>" does not.
+        dim = drawing([]).replace("  0\r\nENDSEC\r\n  0\r\nEOF", "  0\r\nDIMENSION\r\n100\r\n"
+                                  "AcDbEntity\r\n100\r\nAcDbDimension\r\n  1\r\nTyp.<>places\r\n"
+                                  "  0\r\nENDSEC\r\n  0\r\nEOF")
+        with open(os.path.join(self.dir, "dim.dxf"), "w", newline="") as f:
+            f.write(dim)
+        dims = os.path.join(self.dir, "dim.dxf")
+        for args, words in [([], 2), (["--annotations"], 2), (["--no-annotations"], 0)]:
+            self.assertIn("Total Word count: %d\n" % words, run(*args, dims)[1], args)
 
     def test_grouping_separator_of_the_locale(self):
         big = os.path.join(self.dir, "big.dxf")
@@ -79,15 +88,21 @@ class Count(unittest.TestCase):
         csv = os.path.join(self.dir, "words.csv")
         self.assertEqual(run("--report", csv, self.dxf, self.dxf)[0], 0)
         with open(csv, newline="") as f:
-            self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted\r\n"
-                             "%s,5,16,74,0,\r\n%s,5,16,74,5,\r\nTotal,10,32,148,5,\r\n"
-                             % (self.dxf, self.dxf))
+            self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted,"
+                             "cjk_characters\r\n%s,5,16,74,0,,0\r\n%s,5,16,74,5,,0\r\n"
+                             "Total,10,32,148,5,,0\r\n" % (self.dxf, self.dxf))
+        # Chinese and Japanese: a word and a CJK character each, kana and the prolonged sound
+        # mark included; their punctuation is neither.
+        cjk = os.path.join(self.dir, "cjk.dxf")
+        with open(cjk, "w", newline="") as f:
+            f.write(drawing(["\\U+4E2D\\U+6587\\U+3002 \\U+30B3\\U+30FC\\U+30D2\\U+30FC OK"]))
         js = os.path.join(self.dir, "words.json")
-        self.assertEqual(run("--report", js, self.dxf)[0], 0)
+        self.assertEqual(run("--report", js, self.dxf, cjk)[0], 0)
         import json
         with open(js) as f:
             self.assertEqual(json.load(f)["total"],
-                             {"segments": 5, "words": 16, "characters": 74, "repeated": 0})
+                             {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
+                              "repeated": 0})
 
 
 if __name__ == "__main__":

@@ -112,7 +112,8 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
       {"escapes of characters the code page lacks", Drawing("AC1015", Text("\\U+4E2D\\U+6587")), 2,
        1},
       {"code-page characters of the drawing", Drawing("AC1015", Text("\xCF\xEE\xEB"), "ANSI_1251"),
-       3, 1},
+       1, 1},
+      {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 2},
   };
   for (const auto& r : rows) {
     DrawingCount row = CountOne(r.drawing);
@@ -127,6 +128,10 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   WriteBytes(dir / "good.dxf", Drawing("AC1015", Text("Main Hall") + Text("Kitchen")));
   WriteBytes(dir / "empty.dxf", "");
   WriteBytes(dir / "binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  WriteBytes(dir / "notes.dxf", "Plan notes: the drawing follows by mail.\r\n");
+  std::string lone_cr = Drawing("AC1015", Text("Main Hall"));
+  for (std::size_t at; (at = lone_cr.find("\r\n")) != std::string::npos;) lone_cr.erase(at + 1, 1);
+  WriteBytes(dir / "mac.dxf", lone_cr);
   // Twelve segments (one dot) before a malformed escape.
   std::vector<std::string> escape;
   for (int i = 0; i < 12; ++i) escape = escape + Text("alpha beta");
@@ -138,10 +143,11 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
 
   RecordingHost host = CountingHost();
   CountReport report;
-  RunResult result = CountWords(
-      host,
-      {dir.str(), {"good.dxf", "empty.dxf", "binary.dxf", "missing.dxf", "escape.dxf", "last.dxf"}},
-      {"en", &report});
+  RunResult result = CountWords(host,
+                                {dir.str(),
+                                 {"good.dxf", "empty.dxf", "binary.dxf", "notes.dxf", "mac.dxf",
+                                  "missing.dxf", "escape.dxf", "last.dxf"}},
+                                {"en", &report});
 
   // The line of the bad value: lines before its last occurrence, plus one.
   const std::size_t at = escape_drawing.find("bad \\U+00G1");
@@ -152,6 +158,8 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
       {(dir / "good.dxf") + "   -   Word count: 3", true},
       {(dir / "empty.dxf") + "   -   Not counted: ", false},
       {(dir / "binary.dxf") + "   -   Not counted: ", false},
+      {(dir / "notes.dxf") + "   -   Not counted: The file is not a DXF drawing", false},
+      {(dir / "mac.dxf") + "   -   Not counted: The file's lines end with a lone CR", false},
       {(dir / "missing.dxf") + "   -   Not counted: ", false},
       {(dir / "escape.dxf") + ".   -   Not counted: ", false},
       {(dir / "last.dxf") + "   -   Word count: 3", true},
@@ -178,14 +186,14 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   // Nothing is created, not even the missing drawing.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()), {}), before);
 
-  ASSERT_EQ(report.drawings.size(), 6u);
-  for (std::size_t i : {1, 2, 3, 4}) {
+  ASSERT_EQ(report.drawings.size(), 8u);
+  for (std::size_t i : {1, 2, 3, 4, 5, 6}) {
     EXPECT_NE(report.drawings[i].not_counted, "") << i;
     EXPECT_EQ(report.drawings[i].segments, 0) << i;
     EXPECT_EQ(report.drawings[i].words, 0) << i;
   }
   // The texts of the drawing that was not counted are no repetitions for the next one.
-  EXPECT_EQ(report.drawings[5].repeated, 0);
+  EXPECT_EQ(report.drawings[7].repeated, 0);
   EXPECT_EQ(report.total.words, 6);
   EXPECT_EQ(report.total.segments, 4);
 }
@@ -204,30 +212,34 @@ TEST(CountWords, ReportAsCsvAndJson) {
 
   WriteCountReport(report, dir / "report.csv");
   EXPECT_EQ(ReadBytes(dir / "report.csv"),
-            "path,segments,words,characters,repeated,not_counted\r\n"
+            "path,segments,words,characters,repeated,not_counted,cjk_characters\r\n"
             "\"" +
-                (dir / "a,1.dxf") + "\",4,8,32,2,\r\n" + (dir / "b.dxf") + ",3,6,19,1,\r\n" +
+                (dir / "a,1.dxf") + "\",4,8,32,2,,0\r\n" + (dir / "b.dxf") + ",3,5,19,1,,2\r\n" +
                 (dir / "c.dxf") +
-                ",0,0,0,0,The file is empty\r\n"
-                "Total,7,14,51,3,\r\n");
+                ",0,0,0,0,The file is empty,0\r\n"
+                "Total,7,13,51,3,,2\r\n");
 
   WriteCountReport(report, dir / "report.JSON");
-  EXPECT_EQ(
-      ReadBytes(dir / "report.JSON"),
-      "{\n  \"drawings\": [\n"
-      "    {\"path\": \"" +
-          (dir / "a,1.dxf") +
-          "\", \"segments\": 4, \"words\": 8, \"characters\": 32, \"repeated\": 2},\n"
-          "    {\"path\": \"" +
-          (dir / "b.dxf") +
-          "\", \"segments\": 3, \"words\": 6, \"characters\": 19, \"repeated\": 1},\n"
-          "    {\"path\": \"" +
-          (dir / "c.dxf") +
-          "\", \"segments\": 0, \"words\": 0, \"characters\": 0, \"repeated\": 0, "
-          "\"not_counted\": \"The file is empty\"}\n"
-          "  ],\n"
-          "  \"total\": {\"segments\": 7, \"words\": 14, \"characters\": 51, \"repeated\": 3}\n"
-          "}\n");
+  EXPECT_EQ(ReadBytes(dir / "report.JSON"),
+            "{\n  \"drawings\": [\n"
+            "    {\"path\": \"" +
+                (dir / "a,1.dxf") +
+                "\", \"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
+                "\"repeated\": 2},\n"
+                "    {\"path\": \"" +
+                (dir / "b.dxf") +
+                "\", \"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
+                "\"repeated\": 1},\n"
+                "    {\"path\": \"" +
+                (dir / "c.dxf") +
+                "\", \"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
+                "\"repeated\": 0, "
+                "\"not_counted\": \"The file is empty\"}\n"
+                "  ],\n"
+                "  \"total\": {\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, "
+                "\"characters\": 51, "
+                "\"repeated\": 3}\n"
+                "}\n");
 }
 
 // The sum of Palabras over the text lines of the trans1 file that extraction writes.
