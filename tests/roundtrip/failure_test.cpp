@@ -38,9 +38,9 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
       {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 24), "binary DXF", false},
       {"DWG", std::string("AC1032\0\0\0\0\0\0\x01", 13), "DWG", false},
       {"ends after $ACADVER", "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\n",
-       "The drawing ends right after $ACADVER", true},
-      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", true},
-      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", true},
+       "The drawing ends right after $ACADVER", false},
+      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", false},
+      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", false},
   };
   for (const auto& r : rows) {
     TempDir dir;
