@@ -170,12 +170,15 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
        Command::kRebuild,
        [&](auto& in, auto&) {
          pair(in);
-         WriteUtf16(in + "/floor-trans1.txt", "##000001##\r\n");
+         // A character after the token that the drawing's code page cannot hold.
+         std::string trans2 = testing::ReadUtf16(in + "/floor-trans2.txt");
+         trans2.replace(trans2.find("##000001##"), 10, "##000001##\xE4\xB8\xAD");
+         WriteUtf16(in + "/floor-trans2.txt", trans2);
          WriteBytes(in + "/floor-trans.dxf", "previous rebuild");
        },
        true,
        true,
-       "ends on an identifier line",
+       "cannot be written in the drawing's code page",
        {},
        "floor-trans1.txt"},
       {"a trans2 header that cannot be read is refused before the question",
@@ -233,6 +236,9 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
 // A name that is not UTF-8 (a Latin-1 folder on Linux) is used byte for byte and shown with a
 // replacement character only in the log.
 TEST(Targets, NamesThatAreNotUtf8) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows gives every name as UTF-16";
+#endif
   TempDir dir;
   const std::string folder = dir.str() + "/plans\xE9";
   fs::create_directory(folder);
