@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 namespace verbadraft::shell {
 
@@ -49,10 +51,22 @@ QString OpenerCause(int status) {
 }
 #endif
 
+bool LocalFileExists(const QUrl& target) {
+#ifdef _WIN32
+  return QFileInfo::exists(target.toLocalFile());
+#else
+  // The path as the bytes the system names the file by, also where they are not UTF-8.
+  const QByteArray bytes =
+      QByteArray::fromPercentEncoding(target.path(QUrl::FullyEncoded).toLatin1());
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(bytes.toStdString()), error);
+#endif
+}
+
 }  // namespace
 
 void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
-  if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
+  if (target.isLocalFile() && !LocalFileExists(target)) {
     failed(QStringLiteral("The file does not exist."));
     return;
   }
@@ -68,8 +82,9 @@ void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   // program ends, instead of being killed with it.
   auto* process = new QProcess;
   process->setProgram(opener);
-  process->setArguments(
-      {target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded)});
+  // The address form names a file by its bytes, also where they are not UTF-8; xdg-open
+  // decodes it.
+  process->setArguments({target.toString(QUrl::FullyEncoded)});
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardInputFile(QProcess::nullDevice());
   QObject::connect(process, &QProcess::errorOccurred, process,

@@ -93,7 +93,12 @@ class WindowsTest : public QObject {
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Joining DXF From Files:\r\n" + s.plans + "/floor-trans1.txt\r\n"));
     QVERIFY(s.Log().endsWith("DXF File successfully created!\r\n\r\n"));
-    // Characters above 255 go back into the drawing as escapes.
+    // The drawing holds UTF-8, so the translation goes back as UTF-8; with the escape box
+    // ticked, characters above U+00FF go back as escapes.
+    QVERIFY(ReadBytes(s.Path("floor-trans.dxf")).find("Привет, мир") != std::string::npos);
+    std::filesystem::remove(s.Path("floor-trans.dxf"));
+    Tick(s.main->chkEscape);
+    Press(*s.main, rebuild);
     QVERIFY(ReadBytes(s.Path("floor-trans.dxf"))
                 .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
             std::string::npos);
@@ -317,33 +322,29 @@ class WindowsTest : public QObject {
   }
 
   void SystemOpenerFailuresComeBackAsCauses_data() {
-    QTest::addColumn<QString>("opener");  // the script standing in for xdg-open; none if empty
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("opener");     // the script standing in for xdg-open; none if empty
+    QTest::addColumn<QByteArray>("target");  // the file's name, as bytes
     QTest::addColumn<QString>("cause");
-    QTest::newRow("opener says why") << "echo \"xdg-open: no method available for opening x\" >&2; "
-                                        "exit 3"
-                                     << "page"
-                                     << "xdg-open: no method available for opening x";
-    QTest::newRow("opener silent") << "exit 3"
-                                   << "page"
-                                   << "The system has no program set up to open it.";
-    QTest::newRow("no opener") << ""
-                               << "page"
+    QTest::newRow("opener says why")
+        << "echo \"xdg-open: no method available for opening x\" >&2; "
+           "exit 3"
+        << QByteArray("page") << "xdg-open: no method available for opening x";
+    QTest::newRow("opener silent")
+        << "exit 3" << QByteArray("page") << "The system has no program set up to open it.";
+    QTest::newRow("no opener") << "" << QByteArray("page")
                                << "The system's opener xdg-open (package xdg-utils) is not "
                                   "installed.";
-    QTest::newRow("missing file") << "exit 0"
-                                  << "missing"
+    QTest::newRow("missing file") << "exit 0" << QByteArray("missing")
                                   << "The file does not exist.";
-    QTest::newRow("opened") << "exit 0"
-                            << "page"
-                            << "";
+    QTest::newRow("opened") << "exit 0" << QByteArray("page") << "";
+    QTest::newRow("name not UTF-8") << "exit 0" << QByteArray("caf\xe9") << "";
   }
   void SystemOpenerFailuresComeBackAsCauses() {
 #if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
     QSKIP("the desktop's opener xdg-open is a free desktop's");
 #endif
     QFETCH(QString, opener);
-    QFETCH(QString, target);
+    QFETCH(QByteArray, target);
     QFETCH(QString, cause);
     TempDir bin;
     if (!opener.isEmpty()) {
@@ -351,12 +352,14 @@ class WindowsTest : public QObject {
       std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     }
     WriteBytes(bin / "page.pdf", "%PDF");
+    WriteBytes(bin / "caf\xe9.pdf", "%PDF");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(bin.str()));
     QStringList causes;
-    shell::QtDesktop().Open(
-        QUrl::fromLocalFile(QString::fromStdString(bin.str()) + "/" + target + ".pdf"),
-        [&](const QString& why) { causes << why; });
+    shell::QtDesktop().Open(QUrl::fromEncoded("file://" + QByteArray::fromStdString(
+                                                              bin / (target.toStdString() + ".pdf"))
+                                                              .toPercentEncoding("/")),
+                            [&](const QString& why) { causes << why; });
     qputenv("PATH", path);
     if (cause.isEmpty()) {
       QTest::qWait(300);
@@ -503,6 +506,22 @@ class WindowsTest : public QObject {
         s.desktop.opened,
         (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("a-trans1.doc"))),
                            QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
+  }
+
+  void NamesThatAreNotUtf8GoThroughTheWindowAsTheyAre() {
+#ifdef _WIN32
+    QSKIP("Windows gives every name as UTF-16");
+#endif
+    Session s({"\xE9tage.dxf"});
+    s.Select(s.main->File1, {"\xEF\xBF\xBDtage.dxf"});
+    Press(*s.main, "Command1");
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.txt")));
+    QVERIFY(s.Log().contains(QString::fromUtf8("\xEF\xBF\xBDtage-trans2.txt - Keep")));
+    s.Select(s.main->File2, {"\xEF\xBF\xBDtage-trans1.txt"});
+    s.main->cmdOpen->click();
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.doc")));
+    QCOMPARE(s.desktop.opened.size(), std::size_t{1});
+    QVERIFY(s.desktop.opened[0].toEncoded().endsWith("/plans/%E9tage-trans1.doc"));
   }
 
   void WordHandOffReportsACopyItCannotMakeAndGoesOn() {
