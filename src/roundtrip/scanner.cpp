@@ -233,19 +233,23 @@ class Scan {
   void Run() {
     std::string_view line;
     bool code_position = true;
+    bool names_setting = false;
     int code = -1;
     while (in_.Next(line)) {
       if (code_position) {
         code = GroupCode(line);
         CodeLine(line);
-        if (in_header_) {
-          // Header variables are settings, never text: an identifier there could stand where
-          // the rebuild reads the drawing's version or code page.
+        // Header variables are settings, never text: an identifier there could stand where
+        // the rebuild reads the drawing's version or code page. The header scan finds those
+        // two by their names wherever they stand, so their values stay out of the text even
+        // outside a header section.
+        if (in_header_ || names_setting) {
           pending_ = Pending::kNone;
           capture_ = 0;
         }
       } else {
         ValueLine(line);
+        names_setting = IsLine(line, "$ACADVER") || IsLine(line, "$DWGCODEPAGE");
         if (EndOfDrawing(code, line)) {
           Tail();
           break;
