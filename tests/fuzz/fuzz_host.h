@@ -33,9 +33,14 @@ class QuietHost : public Host {
     boxes.emplace_back(text);
   }
   bool AskYesNo(std::string_view, std::string_view, Icon) override { return true; }
-  // Every kind of object is extracted, so that every text of the input is exercised.
-  bool Option(Flag flag) override { return flag != Flag::kCoordinates; }
+  // Every kind of object is extracted, so that every text of the input is exercised; the
+  // rebuild writes the translations as they are.
+  bool Option(Flag flag) override {
+    return flag == Flag::kMText || flag == Flag::kDText || flag == Flag::kOthers ||
+           flag == Flag::kAnnotations;
+  }
   std::string FontName() override { return {}; }
+  std::string StyleFontName() override { return {}; }
   void RefreshRightList() override {}
 };
 
