@@ -7,6 +7,8 @@
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/template_reader.h"
+#include "roundtrip/translations.h"
 
 namespace verbadraft {
 
@@ -29,13 +31,13 @@ void RequireFile(const std::string& path) {
 }
 
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
-// token replaced by its translation from the trans1 file, read strictly forward.
+// token replaced by its translation, looked up by its number.
 class Merge {
  public:
-  Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
+  Merge(Host& host, Translations& translations, TemplateReader& trans2, FileWriter& out,
         const DrawingHeader& header, RunResult& result)
       : host_(host),
-        trans1_(trans1),
+        translations_(translations),
         trans2_(trans2),
         out_(out),
         ver_(header.version),
@@ -146,33 +148,20 @@ class Merge {
   }
 
   void Fetch(std::u16string_view id) {
-    std::u16string key = u"##";
-    key += id;
-    bool found = false;
-    std::u16string_view line;
-    for (;;) {
-      if (last_.compare(0, 8, key) == 0 && last_.size() >= 8) break;
-      if (!trans1_.Next(line)) break;
-      last_.assign(line);
-      if (last_.size() >= 8 && last_.compare(0, 8, key) == 0) {
-        found = true;
-        if (!trans1_.Next(line))
-          throw Error("The file ends on an identifier line; its text line is missing",
-                      trans1_.path(), trans1_.line_number());
-        Encode(line, /*escape=*/true);
-      }
+    const std::optional<std::uint32_t> number = IdentifierNumber(id);
+    if (const std::u16string* text = number ? translations_.Find(*number) : nullptr) {
+      Encode(*text, /*escape=*/true);
+      return;
     }
-    if (!found && trans1_.AtEnd()) {
-      ++result_.identifier_errors;
-      host_.MessageBox(
-          "Error in file: wrong structure or corrupted identifier " + utf8::Encode(key) + "##", "",
-          Icon::kNone);
-    }
+    ++result_.identifier_errors;
+    host_.MessageBox(
+        "Error in file: wrong structure or corrupted identifier ##" + utf8::Encode(id) + "##", "",
+        Icon::kNone);
   }
 
   Host& host_;
-  Utf16LineReader& trans1_;
-  Utf16LineReader& trans2_;
+  Translations& translations_;
+  TemplateReader& trans2_;
   FileWriter& out_;
   const int ver_;
   const CodePage& ansi_;
@@ -180,7 +169,6 @@ class Merge {
   RunResult& result_;
   bool ascii_as_is_ = false;
   int font_counter_ = 0;  // runs on across lines, as a font name may
-  std::u16string last_;
   std::u16string run_, escaped_;
   std::string bytes_;
 };
@@ -292,19 +280,33 @@ class Chunking {
   std::string bytes_;
 };
 
+// What the translation file held that did not fit its pairs of lines, one StatusLog line each.
+void ReportNotes(Host& host, const std::string& trans1_path, const Translations& translations,
+                 RunResult& result) {
+  const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
+  for (const auto& note : translations.NotesAfterMerge()) {
+    host.AppendLog(name + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
+    if (note.text_lost) ++result.lines_left_out;
+  }
+}
+
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
                     const std::string& bak, const std::string& dxf, RunResult& result) {
   RequireFile(trans1_path);
   RequireFile(trans2_path);
-  Utf16LineReader trans1(trans1_path);
-  std::optional<Utf16LineReader> trans2;
+  Translations translations = LoadTextTranslations(trans1_path);
+  std::optional<TemplateReader> trans2;
   trans2.emplace(trans2_path);
   FileWriter intermediate(bak);
-  DrawingHeader header = ScanHeader(*trans2);
-  trans2.emplace(trans2_path);
-  Merge(host, trans1, *trans2, intermediate, header, result).Run();
+  DrawingHeader header;
+  {
+    Utf16LineReader version_pass(trans2_path);
+    header = ScanHeader(version_pass);
+  }
+  Merge(host, translations, *trans2, intermediate, header, result).Run();
   intermediate.Close();
   trans2.reset();
+  ReportNotes(host, trans1_path, translations, result);
   {
     ByteLineReader in(bak);
     FileWriter out(dxf);

@@ -46,7 +46,10 @@ class ByteLineReader {
 
 class Utf16LineReader {
  public:
-  explicit Utf16LineReader(const std::string& path);
+  // The translation files are little-endian; a trans1 file saved again by another program may
+  // be big-endian.
+  enum class ByteOrder { kLittleEndian, kBigEndian };
+  explicit Utf16LineReader(const std::string& path, ByteOrder order = ByteOrder::kLittleEndian);
   ~Utf16LineReader();
   Utf16LineReader(const Utf16LineReader&) = delete;
   Utf16LineReader& operator=(const Utf16LineReader&) = delete;
@@ -64,6 +67,7 @@ class Utf16LineReader {
   std::size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
   bool first_ = true;
+  bool swap_ = false;  // whether the file's byte order is not the machine's
   int odd_byte_ = -1;
   std::u16string long_line_;
   std::uint64_t line_number_ = 0;
