@@ -156,8 +156,11 @@ class Pairing {
     if (IsBlank(line)) {
       store_.AddNote(n, "a blank line was skipped", /*text_lost=*/false);
     } else {
-      store_.AddNote(n, Quote(line) + " is no identifier line and follows none; it was left out",
-                     /*text_lost=*/true);
+      store_.AddNote(
+          n,
+          Quote(line) +
+              " is neither an identifier line nor the text line right after one; it was left out",
+          /*text_lost=*/true);
     }
   }
 

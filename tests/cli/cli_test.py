@@ -81,7 +81,7 @@ class Cli(unittest.TestCase):
             code, out, err = run("rebuild", "--yes", self.base + "-trans1.txt")
             self.assertEqual(code, status, err)
             self.assertIn("floor-trans1.txt, line 3: " +
-                          ('"the rest" is no identifier line' if extra else "a blank line"), out)
+                          ('"the rest" is neither an identifier line' if extra else "a blank line"), out)
 
 
 if __name__ == "__main__":

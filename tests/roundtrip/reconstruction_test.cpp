@@ -127,7 +127,8 @@ TEST(Reconstruction, FontReplacement) {
 
 TEST(Reconstruction, IdentifiersAreLookedUpByNumber) {
   const std::string trans2 = "  1\r\n##000001##|##000002##|##000003##\r\n" + kEof;
-  const std::string left_out = " is no identifier line and follows none; it was left out";
+  const std::string left_out =
+      " is neither an identifier line nor the text line right after one; it was left out";
   struct Row {
     const char* name;
     std::string trans1, want;
