@@ -280,14 +280,22 @@ class Chunking {
   std::string bytes_;
 };
 
-// What the translation file held that did not fit its pairs of lines, one StatusLog line each.
+// What the translation file held that did not fit its pairs of lines, one StatusLog line each;
+// a file of another kind altogether is told in its first lines and a count, not line by line.
 void ReportNotes(Host& host, const std::string& trans1_path, const Translations& translations,
                  RunResult& result) {
+  constexpr std::size_t kShown = 100;
   const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
-  for (const auto& note : translations.NotesAfterMerge()) {
-    host.AppendLog(name + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
-    if (note.text_lost) ++result.lines_left_out;
+  const auto notes = translations.NotesAfterMerge();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (notes[i].text_lost) ++result.lines_left_out;
+    if (i < kShown)
+      host.AppendLog(name + ", line " + std::to_string(notes[i].line) + ": " + notes[i].text +
+                     "\r\n");
   }
+  if (notes.size() > kShown)
+    host.AppendLog(name + ": " + std::to_string(notes.size() - kShown) +
+                   " more lines like these\r\n");
 }
 
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,

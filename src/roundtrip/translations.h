@@ -40,7 +40,6 @@ class Translations {
 
   // The loader's notes, then one for every identifier no token asked for, in line order.
   std::vector<Note> NotesAfterMerge() const;
-  const std::vector<Note>& notes() const { return notes_; }
 
  private:
   struct Entry {
