@@ -149,7 +149,7 @@ class Merge {
 
   void Fetch(std::u16string_view id) {
     const std::optional<std::uint32_t> number = IdentifierNumber(id);
-    if (const std::u16string* text = number ? translations_.Find(*number) : nullptr) {
+    if (const auto text = number ? translations_.Find(*number) : std::nullopt) {
       Encode(*text, /*escape=*/true);
       return;
     }
@@ -284,18 +284,13 @@ class Chunking {
 // a file of another kind altogether is told in its first lines and a count, not line by line.
 void ReportNotes(Host& host, const std::string& trans1_path, const Translations& translations,
                  RunResult& result) {
-  constexpr std::size_t kShown = 100;
   const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
-  const auto notes = translations.NotesAfterMerge();
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (notes[i].text_lost) ++result.lines_left_out;
-    if (i < kShown)
-      host.AppendLog(name + ", line " + std::to_string(notes[i].line) + ": " + notes[i].text +
-                     "\r\n");
-  }
-  if (notes.size() > kShown)
-    host.AppendLog(name + ": " + std::to_string(notes.size() - kShown) +
-                   " more lines like these\r\n");
+  const Translations::Notes notes = translations.NotesAfterMerge();
+  for (const auto& note : notes.shown)
+    host.AppendLog(name + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
+  if (notes.more > 0)
+    host.AppendLog(name + ": " + std::to_string(notes.more) + " more lines like these\r\n");
+  result.lines_left_out += static_cast<int>(notes.lost);
 }
 
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,

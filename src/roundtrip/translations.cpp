@@ -27,36 +27,63 @@ std::string Token(std::uint32_t id) {
 
 }  // namespace
 
-void Translations::Add(std::uint32_t id, std::u16string text, std::uint64_t line) {
-  auto [at, added] = entries_.try_emplace(id, Entry{std::move(text), line});
-  if (!added)
+void Translations::Add(std::uint32_t id, std::u16string_view text, std::uint64_t line) {
+  if (id > 999999) throw Error("Identifiers have six digits at most");
+  if (id >= index_.size())
+    index_.resize(std::min<std::size_t>(1000000, std::max<std::size_t>(id + 1, 2 * index_.size())));
+  if (std::uint32_t first = index_[id]) {
     AddNote(line,
             "identifier " + Token(id) + " was given before, on line " +
-                std::to_string(at->second.line) + "; the text after this one was left out",
+                std::to_string(entries_[first - 1].line) + "; the text after this one was left out",
             /*text_lost=*/true);
+    return;
+  }
+  entries_.push_back({texts_.size(), text.size(), line, id});
+  texts_ += text;
+  index_[id] = static_cast<std::uint32_t>(entries_.size());
 }
 
 void Translations::AddNote(std::uint64_t line, std::string text, bool text_lost) {
-  notes_.push_back({line, std::move(text), text_lost});
+  if (notes_.size() < kShownNotes) {
+    notes_.push_back({line, std::move(text), text_lost});
+  } else {
+    ++more_notes_;
+    more_lost_ += text_lost;
+  }
 }
 
-const std::u16string* Translations::Find(std::uint32_t id) {
-  auto at = entries_.find(id);
-  if (at == entries_.end()) return nullptr;
-  at->second.used = true;
-  return &at->second.text;
+std::optional<std::u16string_view> Translations::Find(std::uint32_t id) {
+  if (id >= index_.size() || index_[id] == 0) return std::nullopt;
+  Entry& entry = entries_[index_[id] - 1];
+  entry.used = true;
+  return std::u16string_view(texts_).substr(entry.offset, entry.size);
 }
 
-std::vector<Translations::Note> Translations::NotesAfterMerge() const {
-  std::vector<Note> notes = notes_;
-  for (const auto& [id, entry] : entries_)
-    if (!entry.used)
-      notes.push_back(
-          {entry.line,
-           "identifier " + Token(id) + " stands nowhere in the trans2 file; its text was left out",
-           /*text_lost=*/true});
-  std::stable_sort(notes.begin(), notes.end(),
+Translations::Notes Translations::NotesAfterMerge() const {
+  Notes notes;
+  notes.shown = notes_;
+  notes.more = more_notes_;
+  notes.lost = more_lost_;
+  for (const Entry& entry : entries_) {
+    if (entry.used) continue;
+    // Entries stand in the order they were added, so the first ones unused are enough.
+    if (notes.shown.size() < notes_.size() + kShownNotes) {
+      notes.shown.push_back({entry.line,
+                             "identifier " + Token(entry.id) +
+                                 " stands nowhere in the trans2 file; its text was left out",
+                             /*text_lost=*/true});
+    } else {
+      ++notes.more;
+      ++notes.lost;
+    }
+  }
+  std::stable_sort(notes.shown.begin(), notes.shown.end(),
                    [](const Note& a, const Note& b) { return a.line < b.line; });
+  for (const Note& note : notes.shown) notes.lost += note.text_lost;
+  if (notes.shown.size() > kShownNotes) {
+    notes.more += notes.shown.size() - kShownNotes;
+    notes.shown.resize(kShownNotes);
+  }
   return notes;
 }
 
@@ -142,7 +169,7 @@ class Pairing {
 
   void Line(std::u16string_view line, std::uint64_t n) {
     if (pending_) {
-      store_.Add(*pending_, std::u16string(line), pending_line_);
+      store_.Add(*pending_, line, pending_line_);
       pending_.reset();
       return;
     }

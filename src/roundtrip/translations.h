@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace verbadraft {
@@ -28,27 +27,40 @@ class Translations {
     std::string text;    // UTF-8, for the StatusLog
     bool text_lost;      // whether translated text stays out of the drawing because of it
   };
+  // The notes in line order, the first kShownNotes of them in full, the rest counted: a file of
+  // another kind altogether would otherwise give a note, and its memory, for every line.
+  static constexpr std::size_t kShownNotes = 100;
+  struct Notes {
+    std::vector<Note> shown;
+    std::size_t more = 0;  // notes not shown
+    std::size_t lost = 0;  // notes, shown or not, whose text stays out of the drawing
+  };
 
-  // Stores the text of an identifier met on the given line. An identifier given before keeps
-  // its first text; the repeat is noted and its text left out.
-  void Add(std::uint32_t id, std::u16string text, std::uint64_t line);
+  // Stores the text of an identifier (at most 999999) met on the given line. An identifier
+  // given before keeps its first text; the repeat is noted and its text left out.
+  void Add(std::uint32_t id, std::u16string_view text, std::uint64_t line);
   void AddNote(std::uint64_t line, std::string text, bool text_lost);
 
-  // The translation of an identifier, or nullptr when the file lacks it. What is found is marked
-  // as used.
-  const std::u16string* Find(std::uint32_t id);
+  // The translation of an identifier, or none when the file lacks it. What is found is marked
+  // as used; the view lasts as long as the store is not added to.
+  std::optional<std::u16string_view> Find(std::uint32_t id);
 
-  // The loader's notes, then one for every identifier no token asked for, in line order.
-  std::vector<Note> NotesAfterMerge() const;
+  // The loader's notes and one for every identifier no token asked for.
+  Notes NotesAfterMerge() const;
 
  private:
   struct Entry {
-    std::u16string text;
+    std::size_t offset;  // of the text in texts_
+    std::size_t size;
     std::uint64_t line;
+    std::uint32_t id;
     bool used = false;
   };
-  std::unordered_map<std::uint32_t, Entry> entries_;
-  std::vector<Note> notes_;
+  std::u16string texts_;  // every text, one after the other
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> index_;  // by identifier: 1 + the entry's place, 0 for none
+  std::vector<Note> notes_;           // the first kShownNotes notes
+  std::size_t more_notes_ = 0, more_lost_ = 0;
 };
 
 // Reads a trans1 text file in the encoding it was saved in: UTF-16LE or UTF-16BE after their
