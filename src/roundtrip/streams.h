@@ -1,7 +1,8 @@
 // The buffered line streams every pass reads and writes through.
 //
 // Lines end at LF or CR LF; a lone CR is part of the line. Drawings are read as bytes; the
-// translation files are UTF-16 little-endian with a byte-order mark.
+// translation files are written UTF-16 little-endian with a byte-order mark, and read back in
+// either byte order.
 #pragma once
 
 #include <cstdint>
