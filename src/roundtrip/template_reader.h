@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
 
 namespace verbadraft {
-
-// What may follow a drawing's EOF group and pass through unchanged (an end-of-file byte 0x1A
-// and a line end, say), counted as the bytes of its lines and one line end each.
-inline constexpr std::size_t kTailAfterEof = 4096;
 
 class TemplateReader {
  public:
@@ -23,7 +20,8 @@ class TemplateReader {
 
   // The next line, as Utf16LineReader::Next. Throws Error, with the line, where a group-code
   // position holds no group code, where the drawing ends without its EOF group (or a closing
-  // ENDSEC, for drawings written without EOF), or where more than kTailAfterEof follows EOF.
+  // ENDSEC, for drawings written without EOF), or where more than kTailAfterEof follows EOF
+  // (counted as the characters of its lines and one line end each).
   bool Next(std::u16string_view& line);
   std::uint64_t line_number() const { return in_.line_number(); }
   const std::string& path() const { return in_.path(); }
