@@ -8,15 +8,25 @@ namespace verbadraft {
 
 namespace {
 
-// The group code a trans2 line holds, read as the drawing's group-code lines are; -1 when none.
+constexpr int kNoCode = -1000000;
+
+// The group code a trans2 line holds, read as the drawing's group-code lines are; kNoCode when
+// it holds none. NUL characters are passed over: extraction keeps them in their lines, and a
+// drawing may pad a group code with them.
 int GroupCodeOf(std::u16string_view line) {
-  if (line.size() > 32) return -1;
   std::string bytes;
   for (char16_t c : line) {
-    if (c >= 0x80) return -1;
+    if (c == 0) continue;
+    if (c >= 0x80 || bytes.size() > 16) return kNoCode;
     bytes.push_back(static_cast<char>(c));
   }
-  return GroupCode(bytes);
+  const int code = GroupCode(bytes);
+  if (code != -1) return code;
+  // GroupCode gives -1 for no code too.
+  std::string_view t(bytes);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t == "-1" ? -1 : kNoCode;
 }
 
 bool IsValue(std::u16string_view line, std::u16string_view want) {
@@ -57,7 +67,7 @@ bool TemplateReader::Next(std::u16string_view& line) {
   if (code_position_) {
     code_ = GroupCodeOf(line);
     section_closed_ = false;
-    if (code_ < 0)
+    if (code_ == kNoCode)
       throw Error("A group code belongs on this line of the trans2 file, but it holds " +
                       Quote(line) + ": lines of the file are missing or were added",
                   path(), line_number());
