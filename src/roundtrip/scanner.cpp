@@ -13,8 +13,7 @@ namespace verbadraft {
 
 namespace {
 
-// How much of a drawing's beginning tells what kind of file it is, and how much may follow the
-// drawing's end and still pass through (an end-of-file byte 0x1A and a line end, say).
+// How much of a drawing's beginning tells what kind of file it is.
 constexpr std::size_t kHeadSize = 4096;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
