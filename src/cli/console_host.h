@@ -20,6 +20,7 @@ class ConsoleHost : public Host {
  public:
   std::map<Flag, bool> flags;
   std::string font;
+  std::string style_font;
   std::optional<bool> answer;  // --yes / --no
 
   void HideCloseButton() override {}
@@ -33,6 +34,7 @@ class ConsoleHost : public Host {
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
   bool Option(Flag flag) override { return flags[flag]; }
   std::string FontName() override { return font; }
+  std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override {}
 
   // Takes --mtext/--no-mtext, --dtext/--no-dtext, --other/--no-other or

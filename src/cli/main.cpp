@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/console_host.h"
 #include "cli/count_command.h"
 #include "roundtrip/names.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords] [--yes|--no] DRAWING...
-  verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...
+  verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--yes|--no] TRANS1...
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json] DRAWING...
@@ -32,6 +33,12 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --coords               add each text's insertion point to its identifier line
 rebuild  joins each translated NAME-trans1.txt with its NAME-trans2.txt into NAME-trans.dxf.
            --font NAME            replace the font of the "\f" codes in the texts by NAME
+           --style-font FILE      give the text styles of the translated texts the font FILE
+                                  (a font file such as simsun.ttc, or a .shx big font)
+           --escape               write characters above U+00FF as "\U+XXXX" escapes, for
+                                  CAD programs that read nothing else; by default each
+                                  character is written in the drawing's own encoding and
+                                  escaped only where that encoding lacks it
 count    counts the words to translate in each drawing and in total (count --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
@@ -50,7 +57,7 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   using verbadraft::Flag;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = verbadraft::CommandLineArguments(argc, argv);
   if (args.empty()) return Usage("a command is needed");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << kUsage;
@@ -87,6 +94,12 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) return Usage("--font needs a font name");
       host.flags[Flag::kReplaceFont] = true;
       host.font = args[++i];
+    } else if (command == "rebuild" && a == "--style-font") {
+      if (i + 1 >= args.size()) return Usage("--style-font needs a font file name");
+      host.flags[Flag::kReplaceStyleFont] = true;
+      host.style_font = args[++i];
+    } else if (command == "rebuild" && a == "--escape") {
+      host.flags[Flag::kEscapeAbove255] = true;
     } else {
       return Usage("unknown option \"" + a + "\" for " + command);
     }

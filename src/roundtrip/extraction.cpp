@@ -46,18 +46,26 @@ class PairWriter : public ScanSink {
   Utf16Writer& trans2_;
 };
 
-void ExtractOne(Host& host, const std::string& drawing, const std::string& base) {
-  std::optional<ByteLineReader> in;
-  in.emplace(drawing);
-  Utf16Writer trans1(base + "-trans1.txt");
-  Utf16Writer trans2(base + "-trans2.txt");
-  DrawingHeader header = ScanHeader(*in);
-  in.emplace(drawing);
-  PairWriter writer(host, trans1, trans2);
-  MainScan(*in, header, host, writer);
-  in.reset();
+DrawingHeader ScanDrawingHeader(const std::string& drawing) {
+  ByteLineReader in(drawing);
+  return ScanHeader(in);
+}
+
+// Both files of the pair are written complete before either replaces its target, the trans2
+// file first: a trans1 file in the right-hand list then always has its trans2 partner.
+void ExtractOne(Host& host, const std::string& drawing, const std::string& base,
+                const DrawingHeader& header) {
+  Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
+  Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
+  {
+    ByteLineReader in(drawing);
+    PairWriter writer(host, trans1, trans2);
+    MainScan(in, header, host, writer);
+  }
   trans1.Close();
   trans2.Close();
+  trans2.ReplaceTarget();
+  trans1.ReplaceTarget();
 }
 
 }  // namespace
@@ -70,15 +78,17 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
     for (const std::string& name : selection.names) {
       result.selected = true;
       const std::string drawing = JoinPath(selection.folder, name);
-      host.AppendLog(drawing + "\r\n");
+      host.AppendLog(Shown(drawing) + "\r\n");
       const std::string base = DropLastChars(drawing, 4);
       host.AppendLog("Target Files:\r\n");
-      host.AppendLog(base + "-trans1.txt - Use this file to translate with your CAT\r\n");
-      host.AppendLog(base + "-trans2.txt - Keep this file untouched\r\n");
+      host.AppendLog(Shown(base) + "-trans1.txt - Use this file to translate with your CAT\r\n");
+      host.AppendLog(Shown(base) + "-trans2.txt - Keep this file untouched\r\n");
       host.ShowStatus();
-      // Before the question: there is nothing to overwrite for a file that is no drawing.
+      // Before the question and before any file is created: there is nothing to overwrite
+      // for a file that is no drawing or whose header cannot be read.
       RefuseNonTextDrawing(drawing);
-      if (filecheck(base + "-trans1.txt") || filecheck(base + "-trans2.txt")) {
+      const DrawingHeader header = ScanDrawingHeader(drawing);
+      if (TargetExists(base + "-trans1.txt") || TargetExists(base + "-trans2.txt")) {
         bool yes = host.AskYesNo(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
             "the file(s)?",
@@ -89,19 +99,19 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ExtractOne(host, drawing, base);
+      ExtractOne(host, drawing, base, header);
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       ++result.processed;
     }
   } catch (const Error& e) {
     result.failed = true;
     host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + e.Describe(), "", Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.Describe()), "", Icon::kNone);
     return result;
   } catch (const std::exception& e) {
     result.failed = true;
     host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + e.what(), "", Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.what()), "", Icon::kNone);
     return result;
   }
   host.ShowCloseButton();

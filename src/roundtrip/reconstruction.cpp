@@ -1,5 +1,9 @@
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
@@ -31,12 +35,93 @@ void RequireFile(const std::string& path) {
   if (!std::filesystem::exists(PathOf(path), ec)) throw Error("The file does not exist", path);
 }
 
+bool IsToken(std::u16string_view l, std::size_t k) {
+  return l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
+         l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
+}
+
+bool HoldsToken(std::u16string_view l) {
+  for (std::size_t k = l.find(u"##"); k != std::u16string_view::npos; k = l.find(u"##", k + 1))
+    if (IsToken(l, k)) return true;
+  return false;
+}
+
+// A symbol-table name as AutoCAD compares it: letters of either case are the same name.
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string out(name.size() * 3 + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t len =
+      u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                    reinterpret_cast<const UChar*>(name.data()), static_cast<int32_t>(name.size()),
+                    U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status)) return std::u16string(name);
+  out.resize(static_cast<std::size_t>(len));
+  return out;
+}
+
+bool EndsWithShx(std::u16string_view name) {
+  if (name.size() < 4) return false;
+  std::u16string_view ext = name.substr(name.size() - 4);
+  return ext[0] == u'.' && (ext[1] | 0x20) == u's' && (ext[2] | 0x20) == u'h' &&
+         (ext[3] | 0x20) == u'x';
+}
+
+// The text styles the translated objects of a trans2 file use, folded: the group-code 7 value of
+// each object of the BLOCKS and ENTITIES sections with an identifier token in one of its values,
+// and "Standard" for a text, paragraph text or attribute that names none.
+std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
+  std::set<std::u16string> styles;
+  std::u16string_view line;
+  std::u16string section, object, style;
+  bool code_position = true, translated = false;
+  int code = -1;
+  auto finish = [&] {
+    if (translated) {
+      if (!style.empty()) {
+        styles.insert(FoldName(style));
+      } else if (object == u"TEXT" || object == u"MTEXT" || object == u"ATTRIB" ||
+                 object == u"ATTDEF") {
+        styles.insert(FoldName(u"Standard"));
+      }
+    }
+    translated = false;
+    style.clear();
+    object.clear();
+  };
+  while (trans2.Next(line)) {
+    if (code_position) {
+      std::string ascii;
+      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+      code = GroupCode(ascii);
+    } else if (code == 0) {
+      finish();
+      object.assign(line);
+      if (object == u"ENDSEC") section.clear();
+    } else if (code == 2 && object == u"SECTION") {
+      section.assign(line);
+    } else if (section == u"ENTITIES" || section == u"BLOCKS") {
+      if (code == 7) style.assign(line);
+      if (HoldsToken(line)) translated = true;
+    }
+    code_position = !code_position;
+  }
+  finish();
+  return styles;
+}
+
+// What --style-font writes into the STYLE table entries of the translated texts' styles.
+struct StyleFont {
+  std::u16string name;              // the file name as typed
+  std::set<std::u16string> styles;  // folded style names
+  bool big_font() const { return EndsWithShx(name); }
+};
+
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
 // token replaced by its translation, looked up by its number.
 class Merge {
  public:
   Merge(Host& host, Translations& translations, TemplateReader& trans2, FileWriter& out,
-        const DrawingHeader& header, RunResult& result)
+        const DrawingHeader& header, const std::optional<StyleFont>& style_font, RunResult& result)
       : host_(host),
         translations_(translations),
         trans2_(trans2),
@@ -44,6 +129,8 @@ class Merge {
         ver_(header.version),
         ansi_(*header.ansi),
         encoding_(DrawingEncoding(ver_, ansi_)),
+        escape_(host.Option(Flag::kEscapeAbove255)),
+        style_font_(style_font),
         result_(result) {
     // Whether ASCII text is written as its own bytes, untouched by Uni2 (true of UTF-8 and
     // every Windows code page but the double-byte ones that put a yen sign at 5C).
@@ -63,6 +150,17 @@ class Merge {
     std::u16string_view line;
     while (trans2_.Next(line)) {
       try {
+        if (style_font_) {
+          TrackStyleTable(line);
+          if (!replacement_.empty() || clear_line_) {
+            bytes_.clear();
+            Encode(replacement_, /*outside=*/true);
+            out_.WriteLine(bytes_);
+            replacement_.clear();
+            clear_line_ = false;
+            continue;
+          }
+        }
         MergeLine(line);
       } catch (const Error& e) {
         throw e.At(trans2_.path(), trans2_.line_number());
@@ -75,22 +173,33 @@ class Merge {
     bytes_.clear();
     const std::size_t p = l.find(u"##");
     if (p == std::u16string_view::npos) {
-      if (l != u" ") Encode(l, /*escape=*/true);
+      if (l != u" ") Encode(l, /*outside=*/true);
       out_.WriteLine(bytes_);
       return;
     }
-    Encode(l.substr(0, p), /*escape=*/false);
     const bool replace = host_.Option(Flag::kReplaceFont);
     std::u16string font;
     if (replace) font = utf8::Decode(host_.FontName());
     const bool font_on = replace && !font.empty();
-    run_.clear();
+    // The font codes of a template line are all replaced, those before its first token too:
+    // a paragraph text's leading code governs the whole text. Without the replacement the part
+    // before the first token is copied as it is.
     std::size_t k = p;
+    if (font_on) {
+      k = 0;
+    } else {
+      Encode(l.substr(0, p), /*outside=*/false);
+    }
+    // A font name left open at the end of a line ends with it, so that the next object's text
+    // is never swallowed.
+    font_counter_ = 0;
+    escaped_backslash_ = false;
+    run_.clear();
     while (k < l.size()) {
-      if (l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
-          l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9') {
+      if (k >= p && IsToken(l, k)) {
         FlushRun();
         Fetch(l.substr(k + 2, 6));
+        escaped_backslash_ = false;
         k += 10;
         continue;
       }
@@ -101,15 +210,20 @@ class Merge {
     out_.WriteLine(bytes_);
   }
 
-  // Text written into the drawing, through Uni2 when it came from outside the template.
-  void Encode(std::u16string_view text, bool escape) {
+  // Text written into the drawing. By default each character goes in the drawing's own
+  // encoding, escaped only where it lacks it. With kEscapeAbove255, text from outside the
+  // template (pass-through lines, translations, font names) goes through Uni2 as in older CAD
+  // programs: every character above U+00FF escaped.
+  void Encode(std::u16string_view text, bool outside) {
     if (ascii_as_is_ && IsAscii(text)) {  // most lines of a drawing
       const std::size_t at = bytes_.size();
       bytes_.resize(at + text.size());
       for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
       return;
     }
-    if (escape) {
+    if (!escape_) {
+      CodificarHeldAppend(text, ver_, ansi_, bytes_);
+    } else if (outside) {
       escaped_.clear();
       Uni2Append(text, encoding_, escaped_);
       CodificarAppend(escaped_, ver_, ansi_, bytes_);
@@ -120,18 +234,20 @@ class Merge {
 
   void FlushRun() {
     if (run_.empty()) return;
-    Encode(run_, /*escape=*/false);
+    Encode(run_, /*outside=*/false);
     run_.clear();
   }
 
-  // One character of a template line after its first "##", with the font replacement: in a
-  // "\f" code the old name up to "|", ";" or a backslash gives way to the replacement name.
+  // One character of a template line with the font replacement: in a "\f" code the old name up
+  // to "|", ";" or a backslash gives way to the replacement name. "\\" is a backslash of the
+  // text, so "\\f" opens no code.
   void Emit(std::u16string_view l, std::size_t k, bool font_on, const std::u16string& font) {
     const char16_t c = l[k];
     if (!font_on) {
       run_.push_back(c);
       return;
     }
+    const bool terminator = c == u'|' || c == u';' || c == u'\\';
     if (font_counter_ == 0) {
       run_.push_back(c);
     } else {
@@ -139,19 +255,84 @@ class Merge {
       if (font_counter_ < 3) {
         run_.push_back(c);
       } else if (font_counter_ == 3) {
-        run_ += EscapeUnheld(font, encoding_);
-      } else if (c == u'|' || c == u';' || c == u'\\') {
+        FlushRun();
+        Encode(font, /*outside=*/true);
+        if (terminator) {  // an empty old name, "\f;": only the name is put in
+          font_counter_ = 0;
+          run_.push_back(c);
+        }
+      } else if (terminator) {
         font_counter_ = 0;
         run_.push_back(c);
       }
     }
-    if (c == u'\\' && k + 1 < l.size() && l[k + 1] == u'f') font_counter_ = 1;
+    const bool opens = c == u'\\' && !escaped_backslash_;
+    if (opens && k + 1 < l.size() && l[k + 1] == u'f' && font_counter_ == 0) font_counter_ = 1;
+    escaped_backslash_ = opens && k + 1 < l.size() && l[k + 1] == u'\\';
+  }
+
+  // Follows the STYLE table of the trans2 file and sets replacement_ to the line that stands
+  // for this one in the entry of a translated text's style: the font file (code 3), the big
+  // font (code 4) and the TrueType family name (the first 1000 string of the ACAD extended
+  // data). A .shx name is a big font: it goes to code 4 and keeps an SHX primary font (txt.shx
+  // in place of a TrueType one, whose family name is emptied). Any other name is the font file
+  // itself: it goes to code 3, its file name without extension becomes the family name, and the
+  // big font, which a TrueType font does not use, is emptied.
+  void TrackStyleTable(std::u16string_view line) {
+    const bool code_position = code_position_;
+    code_position_ = !code_position_;
+    if (code_position) {
+      std::string ascii;
+      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+      code_ = GroupCode(ascii);
+      return;
+    }
+    if (code_ == 0) {
+      in_style_ = line == u"STYLE";
+      style_hit_ = acad_data_ = family_done_ = shx_primary_set_ = false;
+      return;
+    }
+    if (!in_style_) return;
+    const StyleFont& f = *style_font_;
+    if (code_ == 2) {
+      style_hit_ = f.styles.count(FoldName(line)) > 0;
+    } else if (!style_hit_) {
+      return;
+    } else if (code_ == 3) {
+      if (!f.big_font()) {
+        replacement_ = f.name;
+      } else if (!(EndsWithShx(line) || (!line.empty() && line.find(u'.') == line.npos))) {
+        replacement_ = u"txt.shx";
+        shx_primary_set_ = true;
+      }
+    } else if (code_ == 4) {
+      if (f.big_font()) {
+        replacement_ = f.name;
+      } else {
+        clear_line_ = !line.empty();
+      }
+    } else if (code_ == 1001) {
+      acad_data_ = line == u"ACAD";
+    } else if (code_ == 1000 && acad_data_ && !family_done_) {
+      family_done_ = true;
+      if (!f.big_font()) {
+        std::u16string_view stem = f.name;
+        std::size_t slash = stem.find_last_of(u"/\\");
+        if (slash != stem.npos) stem.remove_prefix(slash + 1);
+        std::size_t dot = stem.rfind(u'.');
+        if (dot != stem.npos && dot > 0) stem = stem.substr(0, dot);
+        replacement_ = stem;
+        clear_line_ = replacement_.empty();
+      } else if (shx_primary_set_) {
+        clear_line_ = !line.empty();
+      }
+    }
   }
 
   void Fetch(std::u16string_view id) {
     const std::optional<std::uint32_t> number = IdentifierNumber(id);
     if (const auto text = number ? translations_.Find(*number) : std::nullopt) {
-      Encode(*text, /*escape=*/true);
+      Encode(*text, /*outside=*/true);
       return;
     }
     ++result_.identifier_errors;
@@ -167,9 +348,17 @@ class Merge {
   const int ver_;
   const CodePage& ansi_;
   const CodePage& encoding_;
+  const bool escape_;
+  const std::optional<StyleFont>& style_font_;
   RunResult& result_;
   bool ascii_as_is_ = false;
-  int font_counter_ = 0;  // runs on across lines, as a font name may
+  int font_counter_ = 0;
+  bool escaped_backslash_ = false;
+  // The STYLE table walk of the style font replacement.
+  bool code_position_ = true, in_style_ = false, style_hit_ = false, acad_data_ = false;
+  bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
+  int code_ = -1;
+  std::u16string replacement_;
   std::u16string run_, escaped_;
   std::string bytes_;
 };
@@ -273,17 +462,22 @@ class Chunking {
   void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
     std::string chunk_code = code_line;
     chunk_code[chunk_code.rfind('1')] = chunk_digit;
-    const std::size_t m = text_.size() / size;
     std::u16string_view r(text_);
-    for (std::size_t i = 0; i < m; ++i) {
+    while (r.size() >= size) {
+      // A character above U+FFFF is never cut in two: its halves would each be lost.
+      std::size_t n = size;
+      if (r.size() > n && r[n - 1] >= 0xD800 && r[n - 1] <= 0xDBFF && r[n] >= 0xDC00 &&
+          r[n] <= 0xDFFF)
+        --n;
       out_.WriteLine(chunk_code);
       bytes_.clear();
-      CodificarAppend(r.substr(size * i, size), ver_, ansi_, bytes_);
+      CodificarAppend(r.substr(0, n), ver_, ansi_, bytes_);
       out_.WriteLine(bytes_);
+      r.remove_prefix(n);
     }
     out_.WriteLine(code_line);
     bytes_.clear();
-    CodificarAppend(r.substr(size * m), ver_, ansi_, bytes_);
+    CodificarAppend(r, ver_, ansi_, bytes_);
     out_.WriteLine(bytes_);
   }
 
@@ -312,6 +506,30 @@ class Chunking {
   std::string bytes_;
 };
 
+DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
+  RefuseTemplateWithoutMark(trans2_path);
+  Utf16LineReader trans2(trans2_path);
+  return ScanHeader(trans2);
+}
+
+// A name without the pair's ending cuts into the names of other files: "floor.txt" would
+// rebuild "floo.dxf" from "floo2.txt", over whatever drawing has that name.
+void RefuseNameWithoutPartner(const std::string& trans1_path) {
+  const auto ends_with = [&](std::string_view end) {
+    if (trans1_path.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+      const char c = trans1_path[trans1_path.size() - end.size() + i];
+      if (std::tolower(static_cast<unsigned char>(c)) != end[i]) return false;
+    }
+    return true;
+  };
+  if (!ends_with("-trans1.txt") && !ends_with("-trans1.xlf"))
+    throw Error(
+        "The file is no translation file: its name does not end in \"-trans1.txt\" or "
+        "\"-trans1.xlf\", so it has no trans2 file",
+        trans1_path);
+}
+
 // What the translation file held that did not fit its pairs of lines, one StatusLog line each;
 // a file of another kind altogether is told in its first lines and a count, not line by line.
 void ReportNotes(Host& host, const std::string& trans1_path, const Translations& translations,
@@ -319,38 +537,40 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
   const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
   const Translations::Notes notes = translations.NotesAfterMerge();
   for (const auto& note : notes.shown)
-    host.AppendLog(name + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
+    host.AppendLog(Shown(name) + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
   if (notes.more > 0)
-    host.AppendLog(name + ": " + std::to_string(notes.more) + " more lines like these\r\n");
+    host.AppendLog(Shown(name) + ": " + std::to_string(notes.more) + " more lines like these\r\n");
   result.lines_left_out += static_cast<int>(notes.lost);
 }
 
+// The intermediate file is a temporary file beside the rebuilt drawing, gone when the
+// drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
-                    const std::string& bak, const std::string& dxf, RunResult& result) {
-  RequireFile(trans1_path);
-  RequireFile(trans2_path);
-  Translations translations = LoadTextTranslations(trans1_path);
-  std::optional<TemplateReader> trans2;
-  trans2.emplace(trans2_path);
-  FileWriter intermediate(bak);
-  DrawingHeader header;
-  {
-    Utf16LineReader version_pass(trans2_path);
-    header = ScanHeader(version_pass);
+                    const DrawingHeader& header, Translations& translations, const std::string& dxf,
+                    RunResult& result) {
+  FileWriter intermediate(dxf, FileWriter::Temporary{});
+  // The STYLE table stands before the texts that use it: the styles to change are gathered
+  // first, in a pass of their own over the trans2 file.
+  std::optional<StyleFont> style_font;
+  if (host.Option(Flag::kReplaceStyleFont)) {
+    std::u16string name = utf8::Decode(host.StyleFontName());
+    if (!name.empty()) {
+      Utf16LineReader trans2(trans2_path);
+      style_font = StyleFont{std::move(name), TranslatedStyles(trans2)};
+    }
   }
-  Merge(host, translations, *trans2, intermediate, header, result).Run();
+  {
+    TemplateReader trans2(trans2_path);
+    Merge(host, translations, trans2, intermediate, header, style_font, result).Run();
+  }
   intermediate.Close();
-  trans2.reset();
   ReportNotes(host, trans1_path, translations, result);
+  FileWriter out(dxf, FileWriter::Temporary{});
   {
-    ByteLineReader in(bak);
-    FileWriter out(dxf);
+    ByteLineReader in(intermediate.path());
     Chunking(in, out, header).Run();
-    out.Close();
   }
-  std::error_code ec;
-  if (!std::filesystem::remove(PathOf(bak), ec))
-    throw Error("The intermediate file cannot be deleted: " + ec.message(), bak);
+  out.ReplaceTarget();
 }
 
 }  // namespace
@@ -363,17 +583,23 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
     for (const std::string& name : selection.names) {
       result.selected = true;
       const std::string trans1 = JoinPath(selection.folder, name);
+      host.AppendLog(Shown(trans1) + "\r\n");
+      RefuseNameWithoutPartner(trans1);
       const std::string base = DropLastChars(trans1, 5);
       const std::string trans2 = base + "2.txt";
-      const std::string bak = base + ".bak";
       const std::string dxf = base + ".dxf";
-      host.AppendLog(trans1 + "\r\n");
-      host.AppendLog(trans2 + "\r\n");
+      host.AppendLog(Shown(trans2) + "\r\n");
       host.AppendLog("Target file:\r\n");
-      host.AppendLog(dxf +
+      host.AppendLog(Shown(dxf) +
                      " - Use this with AutoCAD or Compatible Software to finalize editing\r\n");
       host.ShowStatus();
-      if (filecheck(dxf)) {
+      // Before the question and before any file is created: a pair that cannot be read
+      // leaves nothing to replace.
+      RequireFile(trans1);
+      RequireFile(trans2);
+      const DrawingHeader header = ScanTrans2Header(trans2);
+      Translations translations = LoadTextTranslations(trans1);
+      if (TargetExists(dxf)) {
         bool yes =
             host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
                           "Warning - File Exists", Icon::kExclamation);
@@ -383,7 +609,7 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ReconstructOne(host, trans1, trans2, bak, dxf, result);
+      ReconstructOne(host, trans1, trans2, header, translations, dxf, result);
       host.AppendLog("DXF File successfully created!\r\n\r\n");
       host.RepaintStatus();
       ++result.processed;
@@ -392,8 +618,8 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
     result.failed = true;
     host.HideStatus();
     const auto* error = dynamic_cast<const Error*>(&e);
-    host.MessageBox(std::string(kFailure) + "\r\n" + (error ? error->Describe() : e.what()), "",
-                    Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(error ? error->Describe() : e.what()),
+                    "", Icon::kNone);
     return result;
   }
   host.ShowCloseButton();

@@ -44,12 +44,16 @@ std::string Quote(std::u16string_view line) {
 
 }  // namespace
 
-TemplateReader::TemplateReader(const std::string& path) : in_(path) {
+void RefuseTemplateWithoutMark(const std::string& path) {
   if (ByteLineReader(path).Peek(2) != "\xFF\xFE")
     throw Error(
         "The trans2 file is not the UTF-16 text that extraction wrote (it does not begin with "
         "the byte-order mark FF FE); it was saved again in another encoding or damaged",
         path, 1);
+}
+
+TemplateReader::TemplateReader(const std::string& path) : in_(path) {
+  RefuseTemplateWithoutMark(path);
 }
 
 bool TemplateReader::Next(std::u16string_view& line) {

@@ -12,10 +12,13 @@
 
 namespace verbadraft {
 
+// Throws Error when the file does not begin with the UTF-16LE byte-order mark FF FE that
+// extraction writes (a file saved again in another encoding).
+void RefuseTemplateWithoutMark(const std::string& path);
+
 class TemplateReader {
  public:
-  // Throws Error when the file does not begin with the UTF-16LE byte-order mark FF FE that
-  // extraction writes (a file saved again in another encoding).
+  // Throws Error as RefuseTemplateWithoutMark does.
   explicit TemplateReader(const std::string& path);
 
   // The next line, as Utf16LineReader::Next. Throws Error, with the line, where a group-code

@@ -70,11 +70,16 @@ bool QtHost::Option(Flag flag) {
       return On(main_.Check1);
     case Flag::kReplaceFont:
       return On(main_.chkFont) && !main_.txtFont->text().isEmpty();
+    case Flag::kReplaceStyleFont:
+      return On(main_.chkStyleFont) && !main_.txtStyleFont->text().isEmpty();
+    case Flag::kEscapeAbove255:
+      return On(main_.chkEscape);
   }
   return false;
 }
 
 std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
+std::string QtHost::StyleFontName() { return main_.txtStyleFont->text().toStdString(); }
 
 void QtHost::RefreshRightList() { main_.RefreshRight(); }
 

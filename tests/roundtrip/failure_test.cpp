@@ -58,9 +58,9 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
       {"lone CR line ends, long", LoneCr(Drawing("AC1015", Text(std::string(5000, 'x')))),
        "lone CR", false},
       {"ends after $ACADVER", "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\n",
-       "The drawing ends right after $ACADVER", true},
-      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", true},
-      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", true},
+       "The drawing ends right after $ACADVER", false},
+      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", false},
+      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", false},
   };
   for (const auto& r : rows) {
     TempDir dir;
@@ -97,20 +97,23 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
     const char* name;
     std::optional<std::string> trans1, trans2;
     std::string cause, file;
+    bool escape = false;
   } rows[] = {
       {"missing trans2", "##000001##\r\nx\r\n", std::nullopt, "does not exist", "floor-trans2.txt"},
       {"missing trans1", std::nullopt, "##000001##\r\n", "does not exist", "floor-trans1.txt"},
       {"version is no number", "", "  9\r\n$ACADVER\r\n  1\r\nAC10x5\r\n", "is not a number",
        "floor-trans2.txt"},
-      {"a character the code page lacks", "",
+      // Only the old form fails: by default the character is written as an escape.
+      {"a character the code page lacks, with --escape", "",
        "  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  1\r\n##\xE4\xB8\xAD\r\n",
-       "cannot be written in the drawing's code page", "floor-trans2.txt"},
+       "cannot be written in the drawing's code page", "floor-trans2.txt", true},
   };
   for (const auto& r : rows) {
     TempDir dir;
     if (r.trans1) WriteUtf16(dir / "floor-trans1.txt", *r.trans1);
     if (r.trans2) WriteUtf16(dir / "floor-trans2.txt", *r.trans2);
     RecordingHost host;
+    host.flags[Flag::kEscapeAbove255] = r.escape;
     auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_TRUE(result.failed) << r.name;
     ASSERT_EQ(host.boxes.size(), 1u) << r.name;
@@ -151,13 +154,14 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
     const char* name;
     std::string file, bytes, cause;
     std::uint64_t line;
+    bool asked = true;  // false: refused before the overwrite question
   } rows[] = {
       {"trans2 cut short", "floor-trans2.txt", without_lines(lines - 3, 4),
        "The trans2 file ends before the drawing does", lines - 4},
       {"trans2 saved again as UTF-8", "floor-trans2.txt", trans2,
-       "does not begin with the byte-order mark FF FE", 1},
+       "does not begin with the byte-order mark FF FE", 1, false},
       {"trans2 saved again as UTF-8 with its mark", "floor-trans2.txt", "\xEF\xBB\xBF" + trans2,
-       "does not begin with the byte-order mark FF FE", 1},
+       "does not begin with the byte-order mark FF FE", 1, false},
       // Line 20 is the TEXT marker: from there on values stand where group codes belong.
       {"trans2 missing a line", "floor-trans2.txt", without_lines(20, 1),
        "A group code belongs on this line of the trans2 file, but it holds \"AcDbEntity\"", 21},
@@ -165,7 +169,7 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
        utf16(trans2 + std::string(4094, 'x') + "\r\nx\r\n"),
        "More than 4 KB follow the drawing's EOF group", lines + 2},
       {"trans1 saved in a code page", "floor-trans1.txt", "##000001##\r\nCaf\xE9\r\n",
-       "The translation file is neither UTF-16 nor UTF-8 text", 2},
+       "The translation file is neither UTF-16 nor UTF-8 text", 2, false},
   };
   for (const auto& r : rows) {
     WriteBytes(dir / "floor-trans1.txt", trans1);
@@ -175,8 +179,8 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
     RecordingHost host;
     auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_TRUE(result.failed) << r.name;
-    ASSERT_EQ(host.boxes.size(), 2u) << r.name;  // the overwrite question, then the failure
-    const std::string& text = host.boxes[1].text;
+    ASSERT_EQ(host.boxes.size(), r.asked ? 2u : 1u) << r.name;
+    const std::string& text = host.boxes.back().text;
     EXPECT_EQ(text.rfind(kRebuildFailure, 0), 0u) << r.name;
     EXPECT_NE(text.find(r.cause), std::string::npos) << r.name << ": " << text;
     EXPECT_NE(text.find("(" + dir / r.file + ", line " + std::to_string(r.line) + ")"),
@@ -184,6 +188,13 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
         << r.name << ": " << text;
     EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), "previous") << r.name;
     EXPECT_EQ(host.log.find("successfully"), std::string::npos) << r.name;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"floor-trans.dxf", "floor-trans1.txt",
+                                               "floor-trans2.txt", "floor.dxf"}))
+        << r.name;
   }
 }
 

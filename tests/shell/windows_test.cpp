@@ -87,7 +87,12 @@ class WindowsTest : public QObject {
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Joining DXF From Files:\r\n" + s.plans + "/floor-trans1.txt\r\n"));
     QVERIFY(s.Log().endsWith("DXF File successfully created!\r\n\r\n"));
-    // Characters above 255 go back into the drawing as escapes.
+    // The drawing holds UTF-8, so the translation goes back as UTF-8; with the escape box
+    // ticked, characters above U+00FF go back as escapes.
+    QVERIFY(ReadBytes(s.Path("floor-trans.dxf")).find("Привет, мир") != std::string::npos);
+    std::filesystem::remove(s.Path("floor-trans.dxf"));
+    Tick(s.main->chkEscape);
+    Press(*s.main, rebuild);
     QVERIFY(ReadBytes(s.Path("floor-trans.dxf"))
                 .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
             std::string::npos);
@@ -296,6 +301,22 @@ class WindowsTest : public QObject {
         s.desktop.opened,
         (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("a-trans1.doc"))),
                            QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
+  }
+
+  void NamesThatAreNotUtf8GoThroughTheWindowAsTheyAre() {
+#ifdef _WIN32
+    QSKIP("Windows gives every name as UTF-16");
+#endif
+    Session s({"\xE9tage.dxf"});
+    s.Select(s.main->File1, {"\xEF\xBF\xBDtage.dxf"});
+    Press(*s.main, "Command1");
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.txt")));
+    QVERIFY(s.Log().contains(QString::fromUtf8("\xEF\xBF\xBDtage-trans2.txt - Keep")));
+    s.Select(s.main->File2, {"\xEF\xBF\xBDtage-trans1.txt"});
+    s.main->cmdOpen->click();
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.doc")));
+    QCOMPARE(s.desktop.opened.size(), std::size_t{1});
+    QVERIFY(s.desktop.opened[0].toEncoded().endsWith("/plans/%E9tage-trans1.doc"));
   }
 
   void WordHandOffReportsACopyItCannotMakeAndGoesOn() {
