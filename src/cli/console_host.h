@@ -21,6 +21,7 @@ class ConsoleHost : public Host {
   std::map<Flag, bool> flags;
   std::string font;
   std::optional<bool> answer;  // --yes / --no
+  std::string source_language = "en-US", target_language;
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}
@@ -34,6 +35,9 @@ class ConsoleHost : public Host {
   bool Option(Flag flag) override { return flags[flag]; }
   std::string FontName() override { return font; }
   void RefreshRightList() override {}
+  const XliffFormat* Xliff() override;
+  std::string SourceLanguage() override { return source_language; }
+  std::string TargetLanguage() override { return target_language; }
 
   // Takes --mtext/--no-mtext, --dtext/--no-dtext or --other/--no-other; false for anything else.
   bool TakeObjectOption(const std::string& arg) {

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                         [--coords] [--yes|--no] DRAWING...
-  verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...
+                         [--coords] [--xliff [--source-lang TAG] [--target-lang TAG]]
+                         [--yes|--no] DRAWING...
+  verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...   (NAME-trans1.txt or .xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
   verbadraft-cli --help
@@ -26,7 +27,14 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --dtext / --no-dtext   single-line texts (TEXT, attributes): on by default
            --other / --no-other   the text of every other object (dimensions...): off by default
            --coords               add each text's insertion point to its identifier line
-rebuild  joins each translated NAME-trans1.txt with its NAME-trans2.txt into NAME-trans.dxf.
+           --xliff                write NAME-trans1.xlf (XLIFF 1.2) in place of NAME-trans1.txt:
+                                  one unit per text, formatting codes as protected tags, the
+                                  object, layer, block and position as a note, beside the
+                                  same NAME-trans2.txt as the text pair's
+           --source-lang TAG      the XLIFF source language: en-US by default
+           --target-lang TAG      the XLIFF target language: none by default
+rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
+         into NAME-trans.dxf.
            --font NAME            replace the font of the "\f" codes in the texts by NAME
 count    counts the words to translate in each drawing and in total (count --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
@@ -36,6 +44,24 @@ The progress log goes to standard output, messages to standard error.
 Exit status: 0 when the run went through its list without a failure, 1 otherwise (a failure, a
 missing identifier line, nothing selected), 2 for a usage error.
 )";
+
+// A language tag as CAT tools take it: letters, then parts of letters and digits after hyphens.
+bool IsLanguageTag(const std::string& tag) {
+  if (tag.empty() || tag.front() == '-' || tag.back() == '-') return false;
+  std::size_t part = 0;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    const char c = tag[i];
+    if (c == '-') {
+      if (part == 0) return false;
+      part = 0;
+      continue;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9' && i > 0 && tag.find('-') < i)) return false;
+    if (++part > 8) return false;
+  }
+  return true;
+}
 
 int Usage(const std::string& problem) {
   std::cerr << "verbadraft-cli: " << problem << "\n\n" << kUsage;
@@ -78,6 +104,12 @@ int main(int argc, char** argv) {
     } else if (command == "extract" && host.TakeObjectOption(a)) {
     } else if (command == "extract" && a == "--coords") {
       host.flags[Flag::kCoordinates] = true;
+    } else if (command == "extract" && a == "--xliff") {
+      host.flags[Flag::kXliff] = true;
+    } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {
+      if (i + 1 >= args.size() || !IsLanguageTag(args[i + 1]))
+        return Usage(a + " needs a language tag such as de-DE");
+      (a == "--source-lang" ? host.source_language : host.target_language) = args[++i];
     } else if (command == "rebuild" && a == "--font") {
       if (i + 1 >= args.size()) return Usage("--font needs a font name");
       host.flags[Flag::kReplaceFont] = true;

@@ -6,6 +6,7 @@
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
@@ -39,6 +40,23 @@ class PairWriter : public ScanSink {
   Utf16Writer& trans2_;
 };
 
+// The XLIFF way: the translatable side as NAME-trans1.xlf, the same trans2 file.
+void ExtractOneXliff(Host& host, const XliffFormat& xliff, const std::string& drawing,
+                     const std::string& name, const std::string& base) {
+  std::optional<ByteLineReader> in;
+  in.emplace(drawing);
+  DrawingHeader header = ScanHeader(*in);
+  in.emplace(drawing);
+  Utf16Writer trans2(base + "-trans2.txt");
+  auto writer =
+      xliff.Write({base + "-trans1.xlf", name, host.SourceLanguage(), host.TargetLanguage()},
+                  header, trans2, host);
+  MainScan(*in, header, host, *writer);
+  in.reset();
+  writer->Close();
+  trans2.Close();
+}
+
 void ExtractOne(Host& host, const std::string& drawing, const std::string& base) {
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
@@ -65,13 +83,19 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       const std::string drawing = JoinPath(selection.folder, name);
       host.AppendLog(drawing + "\r\n");
       const std::string base = DropLastChars(drawing, 4);
+      const XliffFormat* xliff = nullptr;
+      if (host.Option(Flag::kXliff)) {
+        xliff = host.Xliff();
+        if (xliff == nullptr) throw Error("This program cannot write XLIFF files");
+      }
+      const std::string trans1 = base + (xliff ? "-trans1.xlf" : "-trans1.txt");
       host.AppendLog("Target Files:\r\n");
-      host.AppendLog(base + "-trans1.txt - Use this file to translate with your CAT\r\n");
+      host.AppendLog(trans1 + " - Use this file to translate with your CAT\r\n");
       host.AppendLog(base + "-trans2.txt - Keep this file untouched\r\n");
       host.ShowStatus();
       // Before the question: there is nothing to overwrite for a file that is no drawing.
       RefuseNonTextDrawing(drawing);
-      if (filecheck(base + "-trans1.txt") || filecheck(base + "-trans2.txt")) {
+      if (filecheck(trans1) || filecheck(base + "-trans2.txt")) {
         bool yes = host.AskYesNo(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
             "the file(s)?",
@@ -82,7 +106,11 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ExtractOne(host, drawing, base);
+      if (xliff) {
+        ExtractOneXliff(host, *xliff, drawing, name, base);
+      } else {
+        ExtractOne(host, drawing, base);
+      }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       ++result.processed;
     }

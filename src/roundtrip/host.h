@@ -9,6 +9,8 @@
 
 namespace verbadraft {
 
+class XliffFormat;
+
 enum class Flag {
   kMText,        // chkMTEXT: extract paragraph texts
   kDText,        // chkDTEXT: extract single-line texts
@@ -16,6 +18,7 @@ enum class Flag {
   kNumbers,      // chkNumbers: ignore words with numbers when counting
   kCoordinates,  // Check1: add the coordinates suffix to identifier lines
   kReplaceFont,  // chkFont: replace the font of "\f" codes by FontName()
+  kXliff,        // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
 };
 
 enum class Icon { kNone, kExclamation };
@@ -43,6 +46,12 @@ class Host {
   virtual std::string FontName() = 0;
 
   virtual void RefreshRightList() = 0;
+
+  // The XLIFF files, for hosts that offer them (the runs refuse them otherwise), and the
+  // language tags an XLIFF extraction writes; an empty target language is left out.
+  virtual const XliffFormat* Xliff() { return nullptr; }
+  virtual std::string SourceLanguage() { return "en-US"; }
+  virtual std::string TargetLanguage() { return {}; }
 };
 
 // The folder of one pane and its selected entries, top to bottom.

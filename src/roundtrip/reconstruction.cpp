@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "codec/codec.h"
@@ -7,6 +8,7 @@
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
@@ -56,6 +58,9 @@ class Merge {
     }
   }
 
+  // Takes the translations from an XLIFF file's units instead of the trans1 text file.
+  void TakeUnits(UnitReader& units) { units_ = &units; }
+
   void Run() {
     std::u16string_view line;
     while (trans2_.Next(line)) {
@@ -65,7 +70,13 @@ class Merge {
         throw e.At(trans2_.path(), trans2_.line_number());
       }
     }
+    if (units_ != nullptr && (unit_ready_ || units_->Next(unit_))) UnknownUnit();
   }
+
+  // XLIFF units left untranslated, and the units whose codes the translation changed.
+  int untranslated() const { return untranslated_; }
+  int units() const { return units_read_; }
+  const std::vector<std::uint32_t>& codes_changed() const { return codes_changed_; }
 
  private:
   void MergeLine(std::u16string_view l) {
@@ -84,9 +95,12 @@ class Merge {
     run_.clear();
     std::size_t k = p;
     while (k < l.size()) {
-      if (l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
-          l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9') {
+      if (IsToken(l, k)) {
         FlushRun();
+        if (units_ != nullptr) {
+          MergeUnit(l, k, font_on, font);
+          break;
+        }
         Fetch(l.substr(k + 2, 6));
         k += 10;
         continue;
@@ -96,6 +110,56 @@ class Merge {
     }
     FlushRun();
     out_.WriteLine(bytes_);
+  }
+
+  static bool IsToken(std::u16string_view l, std::size_t k) {
+    return l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
+           l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
+  }
+
+  // The span of a template line from its first token to its end is its unit's text: codes
+  // are written as the template's are, text as a trans1 text line is.
+  void MergeUnit(std::u16string_view l, std::size_t q, bool font_on, const std::u16string& font) {
+    std::uint32_t id = 0;
+    for (std::size_t i = q + 2; i < q + 8; ++i) id = id * 10 + (l[i] - u'0');
+    if (!unit_ready_) unit_ready_ = units_->Next(unit_);
+    if (unit_ready_ && unit_.id < id) UnknownUnit();
+    if (!unit_ready_ || unit_.id > id) {
+      // As for a missing identifier line: the value keeps its codes and loses its text.
+      ++result_.identifier_errors;
+      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
+                           utf8::Encode(IdentifierToken(id)),
+                       "", Icon::kNone);
+      for (std::size_t k = q; k < l.size(); ++k) {
+        if (IsToken(l, k)) {
+          k += 9;
+        } else {
+          Emit(l, k, font_on, font);
+        }
+      }
+      return;
+    }
+    unit_ready_ = false;
+    ++units_read_;
+    if (unit_.untranslated) ++untranslated_;
+    if (unit_.codes_changed) codes_changed_.push_back(unit_.id);
+    for (const UnitPiece& piece : unit_.pieces) {
+      if (piece.code) {
+        for (std::size_t k = 0; k < piece.text.size(); ++k) Emit(piece.text, k, font_on, font);
+      } else {
+        FlushRun();
+        Encode(piece.text, /*escape=*/true);
+      }
+    }
+  }
+
+  // Units stand in the order of their values; one met before its value's place, or after the
+  // last value, is for an identifier the trans2 file does not hold there.
+  [[noreturn]] void UnknownUnit() {
+    throw Error("The XLIFF file has a unit for identifier " +
+                    utf8::Encode(IdentifierToken(unit_.id)) +
+                    ", which no value of the trans2 file starts with at that place",
+                units_->path(), unit_.line);
   }
 
   // Text written into the drawing, through Uni2 when it came from outside the template.
@@ -180,6 +244,11 @@ class Merge {
   RunResult& result_;
   bool ascii_as_is_ = false;
   int font_counter_ = 0;  // runs on across lines, as a font name may
+  UnitReader* units_ = nullptr;
+  TranslationUnit unit_;
+  bool unit_ready_ = false;
+  int units_read_ = 0, untranslated_ = 0;
+  std::vector<std::uint32_t> codes_changed_;
   std::u16string last_;
   std::u16string run_, escaped_;
   std::string bytes_;
@@ -292,19 +361,56 @@ class Chunking {
   std::string bytes_;
 };
 
+bool EndsWithXlf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlf";
+}
+
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
                     const std::string& bak, const std::string& dxf, RunResult& result) {
   RequireFile(trans1_path);
   RequireFile(trans2_path);
-  Utf16LineReader trans1(trans1_path);
+  const XliffFormat* xliff = nullptr;
+  if (EndsWithXlf(trans1_path)) {
+    xliff = host.Xliff();
+    if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
+  }
+  std::unique_ptr<UnitReader> units;
+  if (xliff) units = xliff->Read(trans1_path);
+  // The XLIFF way reads no trans1 text file; the merge is handed the trans2 file there, unread.
+  Utf16LineReader trans1(xliff ? trans2_path : trans1_path);
   std::optional<Utf16LineReader> trans2;
   trans2.emplace(trans2_path);
-  FileWriter intermediate(bak);
+  std::optional<FileWriter> intermediate;
+  intermediate.emplace(bak);
   DrawingHeader header = ScanHeader(*trans2);
   trans2.emplace(trans2_path);
-  Merge(host, trans1, *trans2, intermediate, header, result).Run();
-  intermediate.Close();
+  Merge merge(host, trans1, *trans2, *intermediate, header, result);
+  if (units) merge.TakeUnits(*units);
+  try {
+    merge.Run();
+  } catch (...) {
+    // Nothing of a failed merge is left behind: the intermediate file goes.
+    intermediate.reset();
+    std::error_code ec;
+    std::filesystem::remove(PathOf(bak), ec);
+    throw;
+  }
+  intermediate->Close();
   trans2.reset();
+  if (units) {
+    host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
+                   ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
+    if (!merge.codes_changed().empty()) {
+      std::string ids;
+      for (std::uint32_t id : merge.codes_changed())
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
+                     "\r\n");
+    }
+  }
   {
     ByteLineReader in(bak);
     FileWriter out(dxf);

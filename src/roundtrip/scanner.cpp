@@ -149,7 +149,8 @@ class Scan {
         ansi_(*header.ansi),
         host_(host),
         sink_(sink),
-        want_trans2_(sink.WantsTrans2()) {}
+        want_trans2_(sink.WantsTrans2()),
+        want_values_(sink.WantsValues()) {}
 
   void Run() {
     std::string_view line;
@@ -163,13 +164,18 @@ class Scan {
       code_position = !code_position;
     }
     ReleaseHeldBack();
+    ReleaseValues();
   }
 
  private:
   void CodeLine(std::string_view line) {
     PassThrough(line);
     const int code = GroupCode(line);
-    if (code == 0) ReleaseHeldBack();  // a new object: held-back text never crosses into it
+    context_code_ = code;
+    if (code == 0) {
+      ReleaseHeldBack();  // a new object: held-back text never crosses into it
+      ReleaseValues();
+    }
     if (!switch_on_) return;
     if (code == 1 || code == 4 || (code == 3 && in_mtext_)) pending_code_ = code;
     if (code == 10 || code == 20 || code == 30) {
@@ -178,6 +184,7 @@ class Scan {
   }
 
   void ValueLine(std::string_view line) {
+    if (want_values_) Context(line);
     const int pending = pending_code_;
     pending_code_ = 0;
     if (pending == 3 && !line.empty()) {
@@ -271,6 +278,7 @@ class Scan {
           sink_.Segment(id, suffix_, text_);
           template_ += token;
         });
+    if (want_values_) values_.push_back(template_);
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
         held_lines_.push_back({Deferred::kTemplate, template_});
@@ -300,6 +308,78 @@ class Scan {
     FlushDeferred(/*taken=*/false);
   }
 
+  // Keeps, as raw bytes, the group codes that say where the current object stands.
+  void Context(std::string_view line) {
+    switch (context_code_) {
+      case 0:
+        if (line == "SECTION" || line == "ENDSEC") section_.clear();
+        if (line == "ENDBLK") block_.clear();
+        // An INSERT's attributes follow it up to its SEQEND.
+        if (line != "ATTRIB" && line != "SEQEND") insert_.clear();
+        ctx_ = RawContext();
+        ctx_.object.assign(line);
+        break;
+      case 2:
+        if (ctx_.object == "SECTION") section_.assign(line);
+        if (ctx_.object == "BLOCK" && section_ == "BLOCKS") block_.assign(line);
+        if (ctx_.object == "INSERT") insert_.assign(line);
+        if (ctx_.name.empty()) ctx_.name.assign(line);
+        break;
+      case 5:
+        ctx_.handle.assign(line);
+        break;
+      case 8:
+        ctx_.layer.assign(line);
+        break;
+      case 10:
+      case 20:
+      case 30: {
+        std::string& v = context_code_ == 10 ? ctx_.x : context_code_ == 20 ? ctx_.y : ctx_.z;
+        if (v.empty()) v.assign(line);
+        break;
+      }
+      case 67:
+        ctx_.paper_space = GroupCode(line) == 1;
+        break;
+      case 410:
+        ctx_.layout.assign(line);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // An object's values wait for its end, where its context is whole (an attribute's tag
+  // follows its text).
+  void ReleaseValues() {
+    if (values_.empty()) return;
+    const ValueContext context = DecodedContext();
+    for (const std::u16string& t : values_) sink_.Value(t, context);
+    values_.clear();
+  }
+
+  ValueContext DecodedContext() {
+    auto text = [&](const std::string& raw) { return Decodificar(raw, ver_, ansi_); };
+    ValueContext c;
+    c.object = text(ctx_.object);
+    c.handle = text(ctx_.handle);
+    c.layer = text(ctx_.layer);
+    c.name = text(ctx_.name);
+    c.block = text(block_);
+    if (ctx_.object == "ATTRIB") c.insert = text(insert_);
+    c.layout = text(ctx_.layout);
+    c.paper_space = ctx_.paper_space;
+    c.x = text(ctx_.x);
+    c.y = text(ctx_.y);
+    c.z = text(ctx_.z);
+    return c;
+  }
+
+  struct RawContext {
+    std::string object, handle, layer, name, layout, x, y, z;
+    bool paper_space = false;
+  };
+
   struct Deferred {
     enum Kind { kPassThrough, kHeld, kTemplate } kind;
     std::u16string text;
@@ -311,6 +391,7 @@ class Scan {
   Host& host_;
   ScanSink& sink_;
   const bool want_trans2_;
+  const bool want_values_;
 
   bool switch_on_ = false;
   bool in_mtext_ = false;
@@ -321,6 +402,10 @@ class Scan {
   std::vector<Deferred> held_lines_;
   std::u16string suffix_;
   std::u16string decoded_, value_, template_, text_;
+  int context_code_ = -1;
+  RawContext ctx_;
+  std::string section_, block_, insert_;
+  std::vector<std::u16string> values_;  // template lines of the object's values
 };
 
 }  // namespace

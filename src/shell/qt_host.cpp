@@ -68,6 +68,8 @@ bool QtHost::Option(Flag flag) {
       return On(main_.Check1);
     case Flag::kReplaceFont:
       return On(main_.chkFont) && !main_.txtFont->text().isEmpty();
+    case Flag::kXliff:
+      return false;
   }
   return false;
 }
