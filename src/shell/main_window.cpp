@@ -144,7 +144,7 @@ void Main::BuildControls() {
   Label2 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label2");
   Place(Label2, 6720, 6240, 1455, 375);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt"), client), "Text2");
+  Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt;*-trans1.xlf"), client), "Text2");
   Place(Text2, 7680, 6240, 4335, 285);
   chkFont = Named(new QCheckBox(QStringLiteral("Replace Target Unicode Font:"), client), "chkFont");
   Place(chkFont, 6720, 6600, 3015, 375);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "shell/main_window.h"
+#include "xliff/xliff.h"
 
 namespace verbadraft::shell {
 
@@ -73,6 +74,9 @@ bool QtHost::Option(Flag flag) {
   }
   return false;
 }
+
+// Re-Construct DXF takes XLIFF files as well as text pairs.
+const XliffFormat* QtHost::Xliff() { return &xliff::Format(); }
 
 std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
 
