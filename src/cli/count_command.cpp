@@ -28,8 +28,11 @@ count  counts the words a translator gets to translate in each text DXF drawing,
          --ignore-numbers          leave out words that hold a digit (Room 101 is one word): the
                                    default; --count-numbers counts them
          --report FILE             also write, per drawing and in total, the segments, words,
-                                   characters without spaces and repeated segments (those whose
-                                   text came earlier in the run), as CSV, or as JSON for FILE.json
+                                   characters without spaces, repeated segments (those whose
+                                   text came earlier in the run) and CJK characters (Han, kana,
+                                   Hangul), as CSV, or as JSON for FILE.json
+A word is a run of letters of any script, digits and hyphens; each Chinese, Japanese, Thai, Lao,
+Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
 names. The log goes to standard output, messages to standard error. Exit status: 0 when every
 drawing was counted, 1 when one could not be or none was given, 2 for a usage error.
@@ -153,10 +156,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
       if (!report_path) continue;
       for (auto& row : part.drawings) report.drawings.push_back(std::move(row));
       report.total.path = part.total.path;
-      report.total.segments += part.total.segments;
-      report.total.words += part.total.words;
-      report.total.characters += part.total.characters;
-      report.total.repeated += part.total.repeated;
+      report.total.Add(part.total);
     }
     if (report_path) WriteCountReport(report, *report_path);
   } catch (const Error& e) {

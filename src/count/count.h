@@ -14,10 +14,20 @@ namespace verbadraft {
 struct DrawingCount {
   std::string path;
   std::int64_t segments = 0;
-  std::int64_t words = 0;       // by Palabras
-  std::int64_t characters = 0;  // white space left out
-  std::int64_t repeated = 0;    // segments whose text an earlier segment of the run had
-  std::string not_counted;      // why the drawing could not be counted; empty when it was
+  std::int64_t words = 0;           // by Palabras
+  std::int64_t cjk_characters = 0;  // Han, kana and Hangul, which quotes count one by one
+  std::int64_t characters = 0;      // white space left out
+  std::int64_t repeated = 0;        // segments whose text an earlier segment of the run had
+  std::string not_counted;          // why the drawing could not be counted; empty when it was
+
+  // Adds the figures of another row (a drawing to a total, or totals of two runs).
+  void Add(const DrawingCount& other) {
+    segments += other.segments;
+    words += other.words;
+    cjk_characters += other.cjk_characters;
+    characters += other.characters;
+    repeated += other.repeated;
+  }
 };
 
 struct CountReport {

@@ -103,6 +103,7 @@ class WordTally : public ScanSink {
     row_.words += Palabras(text, host_);
     if (repeats_ != nullptr) {
       row_.characters += CharactersWithoutSpaces(text);
+      row_.cjk_characters += CjkCharacters(text);
       if (repeats_->Seen(text)) ++row_.repeated;
     }
   }
@@ -132,13 +133,6 @@ std::string CauseOf(const std::exception& e, const std::string& drawing) {
   std::string cause = error->cause();
   if (error->line() != 0) cause += " (line " + std::to_string(error->line()) + ")";
   return cause;
-}
-
-void AddUp(DrawingCount& total, const DrawingCount& row) {
-  total.segments += row.segments;
-  total.words += row.words;
-  total.characters += row.characters;
-  total.repeated += row.repeated;
 }
 
 }  // namespace
@@ -172,12 +166,12 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
     } catch (const std::exception& e) {
       if (repeats) repeats->Forget();
       result.failed = true;
-      row.segments = row.words = row.characters = row.repeated = 0;
+      row.segments = row.words = row.cjk_characters = row.characters = row.repeated = 0;
       row.not_counted = CauseOf(e, row.path);
       host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
     }
     if (report != nullptr) {
-      AddUp(report->total, row);
+      report->total.Add(row);
       report->drawings.push_back(std::move(row));
     }
   }

@@ -26,11 +26,14 @@ std::string CsvField(const std::string& s) {
 }
 
 void WriteCsv(const CountReport& report, FileWriter& out) {
-  out.WriteLine("path,segments,words,characters,repeated,not_counted");
+  // The CJK column comes last, so that readers that take the columns by position still find
+  // the earlier ones where they were.
+  out.WriteLine("path,segments,words,characters,repeated,not_counted,cjk_characters");
   auto row = [&](const DrawingCount& d) {
     out.WriteLine(CsvField(d.path) + "," + std::to_string(d.segments) + "," +
                   std::to_string(d.words) + "," + std::to_string(d.characters) + "," +
-                  std::to_string(d.repeated) + "," + CsvField(d.not_counted));
+                  std::to_string(d.repeated) + "," + CsvField(d.not_counted) + "," +
+                  std::to_string(d.cjk_characters));
   };
   for (const DrawingCount& d : report.drawings) row(d);
   row(report.total);
@@ -57,6 +60,7 @@ std::string JsonString(const std::string& s) {
 std::string JsonFigures(const DrawingCount& d) {
   std::string s = "\"segments\": " + std::to_string(d.segments) +
                   ", \"words\": " + std::to_string(d.words) +
+                  ", \"cjk_characters\": " + std::to_string(d.cjk_characters) +
                   ", \"characters\": " + std::to_string(d.characters) +
                   ", \"repeated\": " + std::to_string(d.repeated);
   if (!d.not_counted.empty()) s += ", \"not_counted\": " + JsonString(d.not_counted);

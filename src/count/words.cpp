@@ -1,70 +1,103 @@
 #include "count/words.h"
 
 #include <unicode/uchar.h>
-
-#include <string>
-
-#include "codec/error.h"
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 namespace verbadraft {
 
-AnsiRepertoire::AnsiRepertoire(const CodePage& page) {
-  if (page.is_single_byte()) {
-    // Every character a single-byte page writes is the reading of one of its 256 bytes.
-    std::string bytes(256, '\0');
-    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
-    for (char16_t unit : page.Decode(bytes)) held_[unit] = true;
-    return;
-  }
-  // A double-byte page: a character is held when it goes through the page and back unchanged.
-  for (char32_t c = 0; c < 0x10000; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const char16_t unit = static_cast<char16_t>(c);
-    try {
-      held_[c] = page.Decode(page.Encode(std::u16string_view(&unit, 1))) == std::u16string(1, unit);
-    } catch (const Error&) {
-    }
+namespace {
+
+// The character at x[i], a surrogate pair read as one; i moves to its last unit. An unpaired
+// surrogate stays itself, a character of no word.
+UChar32 At(std::u16string_view x, std::size_t& i) {
+  UChar32 c = x[i];
+  if (U16_IS_LEAD(c) && i + 1 < x.size() && U16_IS_TRAIL(x[i + 1]))
+    c = U16_GET_SUPPLEMENTARY(c, x[++i]);
+  return c;
+}
+
+bool IsCombiningMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Scripts written without spaces between words: CAT tools count each of their letters a word.
+bool IsWordByItself(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(c, &status)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_KHMER:
+    case USCRIPT_MYANMAR:
+      return U_SUCCESS(status);
+    default:
+      return false;
   }
 }
 
-const AnsiRepertoire& AnsiRepertoire::System() {
-  static const AnsiRepertoire system(*CodePage::SystemAnsi());
-  return system;
+constexpr UScriptCode kCjkScripts[] = {USCRIPT_HAN, USCRIPT_HIRAGANA, USCRIPT_KATAKANA,
+                                       USCRIPT_HANGUL};
+
+// A letter shared by these scripts, such as the prolonged sound mark of kana, counts too;
+// their shared punctuation does not.
+bool IsCjk(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  if (U_FAILURE(status)) return false;
+  for (UScriptCode cjk : kCjkScripts) {
+    if (script == cjk) return true;
+  }
+  if (script != USCRIPT_COMMON && script != USCRIPT_INHERITED) return false;
+  if (!u_isalpha(c)) return false;
+  for (UScriptCode cjk : kCjkScripts) {
+    if (uscript_hasScript(c, cjk)) return true;
+  }
+  return false;
 }
 
-std::int64_t Palabras(std::u16string_view x, Host& host, const AnsiRepertoire& ansi) {
+}  // namespace
+
+std::int64_t Palabras(std::u16string_view x, Host& host) {
   std::int64_t count = 0;
   bool in_word = false, has_digit = false;
   auto end_word = [&] {
     // The flag only decides words that hold a digit, so it is read for those alone.
-    if (!has_digit || !host.Option(Flag::kNumbers)) ++count;
+    if (in_word && (!has_digit || !host.Option(Flag::kNumbers))) ++count;
     in_word = has_digit = false;
   };
-  const std::size_t n = x.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t c = x[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && x[i + 1] >= 0xDC00 && x[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (x[i + 1] - 0xDC00);
-      ++i;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const UChar32 c = At(x, i);
+    if (IsCombiningMark(c)) {
+      // A mark belongs to the character before it: it carries on a running word and adds
+      // nothing after a letter that was a word by itself, or where no word runs.
+      continue;
     }
-    // Simple case mapping, character by character: besides A to Z it brings a few characters
-    // into the classes below (KELVIN SIGN to k) or into the code page (capital sharp s to ß).
-    if (c >= u'A' && c <= u'Z') {
-      c += u'a' - u'A';
-    } else if (c >= 0x80) {
-      c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-    }
-    if ((c >= u'a' && c <= u'z') || c == u'-') {
-      in_word = true;
-    } else if (c >= u'0' && c <= u'9') {
+    if (u_isalpha(c)) {
+      if (IsWordByItself(c)) {
+        end_word();
+        ++count;
+      } else {
+        in_word = true;
+      }
+    } else if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
       in_word = has_digit = true;
+    } else if (c == u'-') {
+      in_word = true;
     } else {
-      if (c == u'?' || !ansi.Holds(c)) ++count;
-      if (in_word) end_word();
+      end_word();
     }
   }
-  if (in_word) end_word();
+  end_word();
   return count;
+}
+
+std::int64_t CjkCharacters(std::u16string_view x) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (IsCjk(At(x, i))) ++n;
+  }
+  return n;
 }
 
 }  // namespace verbadraft

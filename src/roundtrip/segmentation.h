@@ -5,42 +5,90 @@
 
 namespace verbadraft {
 
+// Whether the character after a code's backslash ends the code: the paragraph break "\P", the
+// codes that take no argument (non-breaking space, underline, overline and strike-through on and
+// off, column break, dimension line break), and the escapes of a backslash and of the braces,
+// which stay with the codes so that the translator never edits an escape.
+constexpr bool EndsCode(char16_t letter) {
+  switch (letter) {
+    case u'P':
+    case u'~':
+    case u'L':
+    case u'l':
+    case u'O':
+    case u'o':
+    case u'K':
+    case u'k':
+    case u'N':
+    case u'X':
+    case u'\\':
+    case u'{':
+    case u'}':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Walks the value and reports, in order, each maximal run of formatting characters and each
-// text segment. A formatting code runs from a backslash (other than one that starts "\U+"),
-// "{" or "|" up to the first ";" or "}", a "{" not followed by a backslash, or the "P" of a
-// paragraph break; a "}" met in text is a formatting character of its own.
+// text segment. A backslash (other than one that starts "\U+") opens a code: one that takes no
+// argument ends with its letter (see EndsCode); any other runs, with what follows its letter,
+// up to the first ";" or "}", a "{" not followed by a backslash, or the "P" of a backslash-P,
+// and a backslash inside that argument opens nothing new. "{" and "|" open codes that end the
+// same way; a "}" met in text is a formatting character of its own.
 template <class OnFormat, class OnSegment>
 void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_segment) {
+  constexpr auto npos = std::u16string_view::npos;
   const std::size_t n = v.size();
   bool mode = false;
-  std::size_t seg_start = std::u16string_view::npos;
-  std::size_t fmt_start = std::u16string_view::npos;
+  bool in_argument = false;  // inside a code that runs to a terminator
+  bool letter_next = false;  // the previous character was the backslash that opened a code
+  std::size_t seg_start = npos;
+  std::size_t fmt_start = npos;
   auto flush_format = [&](std::size_t end) {
-    if (fmt_start != std::u16string_view::npos) {
+    if (fmt_start != npos) {
       on_format(v.substr(fmt_start, end - fmt_start));
-      fmt_start = std::u16string_view::npos;
+      fmt_start = npos;
     }
   };
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = v[i];
-    if (c == u'\\' || c == u'{' || c == u'|') {
-      bool escape =
-          c == u'\\' && i + 2 < n && (v[i + 1] == u'U' || v[i + 1] == u'u') && v[i + 2] == u'+';
-      if (!escape) mode = true;
+    const bool letter = letter_next;
+    letter_next = false;
+    if (!letter) {
+      if (c == u'\\') {
+        const bool escape = i + 2 < n && (v[i + 1] == u'U' || v[i + 1] == u'u') && v[i + 2] == u'+';
+        if (!escape) {
+          letter_next = !in_argument;
+          mode = true;
+        }
+      } else if (c == u'{' || c == u'|' || c == u'}') {
+        mode = true;
+      }
     }
-    if (c == u'}' && !mode) mode = true;
-    if (!mode && seg_start == std::u16string_view::npos) {
+    if (!mode && seg_start == npos) {
       flush_format(i);
       seg_start = i;
     }
-    if (seg_start != std::u16string_view::npos && (mode || i + 1 == n)) {
+    if (seg_start != npos && (mode || i + 1 == n)) {
       on_segment(v.substr(seg_start, (mode ? i : i + 1) - seg_start));
-      seg_start = std::u16string_view::npos;
+      seg_start = npos;
     }
-    if (mode && fmt_start == std::u16string_view::npos) fmt_start = i;
-    if (mode && (c == u'}' || c == u';')) mode = false;
-    if (mode && c == u'{' && (i + 1 >= n || v[i + 1] != u'\\')) mode = false;
-    if (c == u'P' && i > 0 && v[i - 1] == u'\\') mode = false;
+    if (mode && fmt_start == npos) fmt_start = i;
+    if (mode) {
+      if (letter && EndsCode(c)) {
+        mode = false;
+      } else if (c == u'}' || c == u';') {
+        mode = false;
+      } else if (c == u'{' && (i + 1 >= n || v[i + 1] != u'\\')) {
+        mode = false;
+      } else if (c == u'P' && i > 0 && v[i - 1] == u'\\') {
+        mode = false;
+      } else if (letter || c == u'|') {
+        in_argument = true;
+      }
+    }
+    if (!mode) in_argument = false;
   }
   flush_format(n);
 }

@@ -79,15 +79,21 @@ class Count(unittest.TestCase):
         csv = os.path.join(self.dir, "words.csv")
         self.assertEqual(run("--report", csv, self.dxf, self.dxf)[0], 0)
         with open(csv, newline="") as f:
-            self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted\r\n"
-                             "%s,5,16,74,0,\r\n%s,5,16,74,5,\r\nTotal,10,32,148,5,\r\n"
-                             % (self.dxf, self.dxf))
+            self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted,"
+                             "cjk_characters\r\n%s,5,16,74,0,,0\r\n%s,5,16,74,5,,0\r\n"
+                             "Total,10,32,148,5,,0\r\n" % (self.dxf, self.dxf))
+        # Chinese and Japanese: a word and a CJK character each, kana and the prolonged sound
+        # mark included; their punctuation is neither.
+        cjk = os.path.join(self.dir, "cjk.dxf")
+        with open(cjk, "w", newline="") as f:
+            f.write(drawing(["\\U+4E2D\\U+6587\\U+3002 \\U+30B3\\U+30FC\\U+30D2\\U+30FC OK"]))
         js = os.path.join(self.dir, "words.json")
-        self.assertEqual(run("--report", js, self.dxf)[0], 0)
+        self.assertEqual(run("--report", js, self.dxf, cjk)[0], 0)
         import json
         with open(js) as f:
             self.assertEqual(json.load(f)["total"],
-                             {"segments": 5, "words": 16, "characters": 74, "repeated": 0})
+                             {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
+                              "repeated": 0})
 
 
 if __name__ == "__main__":

@@ -112,7 +112,8 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
       {"escapes of characters the code page lacks", Drawing("AC1015", Text("\\U+4E2D\\U+6587")), 2,
        1},
       {"code-page characters of the drawing", Drawing("AC1015", Text("\xCF\xEE\xEB"), "ANSI_1251"),
-       3, 1},
+       1, 1},
+      {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 2},
   };
   for (const auto& r : rows) {
     DrawingCount row = CountOne(r.drawing);
@@ -204,30 +205,34 @@ TEST(CountWords, ReportAsCsvAndJson) {
 
   WriteCountReport(report, dir / "report.csv");
   EXPECT_EQ(ReadBytes(dir / "report.csv"),
-            "path,segments,words,characters,repeated,not_counted\r\n"
+            "path,segments,words,characters,repeated,not_counted,cjk_characters\r\n"
             "\"" +
-                (dir / "a,1.dxf") + "\",4,8,32,2,\r\n" + (dir / "b.dxf") + ",3,6,19,1,\r\n" +
+                (dir / "a,1.dxf") + "\",4,8,32,2,,0\r\n" + (dir / "b.dxf") + ",3,5,19,1,,2\r\n" +
                 (dir / "c.dxf") +
-                ",0,0,0,0,The file is empty\r\n"
-                "Total,7,14,51,3,\r\n");
+                ",0,0,0,0,The file is empty,0\r\n"
+                "Total,7,13,51,3,,2\r\n");
 
   WriteCountReport(report, dir / "report.JSON");
-  EXPECT_EQ(
-      ReadBytes(dir / "report.JSON"),
-      "{\n  \"drawings\": [\n"
-      "    {\"path\": \"" +
-          (dir / "a,1.dxf") +
-          "\", \"segments\": 4, \"words\": 8, \"characters\": 32, \"repeated\": 2},\n"
-          "    {\"path\": \"" +
-          (dir / "b.dxf") +
-          "\", \"segments\": 3, \"words\": 6, \"characters\": 19, \"repeated\": 1},\n"
-          "    {\"path\": \"" +
-          (dir / "c.dxf") +
-          "\", \"segments\": 0, \"words\": 0, \"characters\": 0, \"repeated\": 0, "
-          "\"not_counted\": \"The file is empty\"}\n"
-          "  ],\n"
-          "  \"total\": {\"segments\": 7, \"words\": 14, \"characters\": 51, \"repeated\": 3}\n"
-          "}\n");
+  EXPECT_EQ(ReadBytes(dir / "report.JSON"),
+            "{\n  \"drawings\": [\n"
+            "    {\"path\": \"" +
+                (dir / "a,1.dxf") +
+                "\", \"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
+                "\"repeated\": 2},\n"
+                "    {\"path\": \"" +
+                (dir / "b.dxf") +
+                "\", \"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
+                "\"repeated\": 1},\n"
+                "    {\"path\": \"" +
+                (dir / "c.dxf") +
+                "\", \"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
+                "\"repeated\": 0, "
+                "\"not_counted\": \"The file is empty\"}\n"
+                "  ],\n"
+                "  \"total\": {\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, "
+                "\"characters\": 51, "
+                "\"repeated\": 3}\n"
+                "}\n");
 }
 
 // The sum of Palabras over the text lines of the trans1 file that extraction writes.

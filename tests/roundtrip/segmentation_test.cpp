@@ -47,5 +47,35 @@ TEST(SegmentValue, CutsFormattingCodesFromText) {
   for (const auto& r : rows) EXPECT_EQ(Segmented(r.value), r.want) << utf8::Encode(r.value);
 }
 
+// A code without an argument ends with its letter, so the text after it is still offered; the
+// escapes of a backslash and of the braces stay with the codes.
+TEST(SegmentValue, CodesWithoutArgumentEndWithTheirLetter) {
+  struct Row {
+    const char* name;
+    std::u16string value;
+    std::string want;
+  } rows[] = {
+      {"non-breaking spaces", u"OPEN\\~SOURCE\\~RELEASE", "[OPEN]\\~[SOURCE]\\~[RELEASE]"},
+      {"after a period", u"Перв.\\~примен.", "[Перв.]\\~[примен.]"},
+      {"underline in a brace group", u"{\\Lcheck}", "{\\L[check]}"},
+      {"on and off inside a text", u"a \\Lb\\l c", "[a ]\\L[b]\\l[ c]"},
+      {"overline and strike-through", u"\\Oup\\o \\Kout\\k", "\\O[up]\\o[ ]\\K[out]\\k"},
+      {"column break and dimension line break", u"one\\Ntwo\\Xthree", "[one]\\N[two]\\X[three]"},
+      {"at the end of the value", u"end\\~", "[end]\\~"},
+      {"next to a paragraph break", u"\\L\\PUnder\\P\\l", "\\L\\P[Under]\\P\\l"},
+      {"after a code with an argument", u"{\\fArial|b1;\\Lx}", "{\\fArial|b1;\\L[x]}"},
+      {"escaped backslash", u"Back\\\\slash here", "[Back]\\\\[slash here]"},
+      {"escaped backslash before P", u"a\\\\Pb", "[a]\\\\[Pb]"},
+      {"escaped backslash before U+", u"a\\\\U+0041", "[a]\\\\[U+0041]"},
+      {"escaped braces", u"\\{x\\}", "\\{[x]\\}"},
+      {"escaped brace before a code", u"\\{\\Lx", "\\{\\L[x]"},
+      // Codes that take an argument keep it to their terminator, whatever backslashes it holds.
+      {"stack keeps its argument", u"\\S1\\~2;mm", "\\S1\\~2;[mm]"},
+      {"lower-case letters take an argument", u"a\\nb;c\\xd;e", "[a]\\nb;[c]\\xd;[e]"},
+      {"height code unchanged", u"\\H2x;\\Lx", "\\H2x;\\L[x]"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Segmented(r.value), r.want) << r.name;
+}
+
 }  // namespace
 }  // namespace verbadraft
