@@ -131,15 +131,26 @@ void Writer::Attribute(const char* name, const std::string& value) {
 }
 
 void Writer::Attribute(const char* name, std::u16string_view value) {
-  utf8_.clear();
-  utf8::EncodeAppend(CodeToXml(value), utf8_);
+  Utf8(value);
   Check(xmlTextWriterWriteAttribute(xml_, X(name), X(utf8_.c_str())));
 }
 
 void Writer::Text(std::u16string_view text) {
-  utf8_.clear();
-  utf8::EncodeAppend(text, utf8_);
+  Utf8(text);
   Check(xmlTextWriterWriteString(xml_, X(utf8_.c_str())));
+}
+
+// The text as UTF-8 in utf8_, with the characters XML cannot hold as their escapes (most
+// texts have none, and skip the copy).
+void Writer::Utf8(std::u16string_view text) {
+  utf8_.clear();
+  bool fit = true;
+  for (char16_t c : text)
+    if (UnfitForXml(c) || (c >= 0xD800 && c <= 0xDFFF)) {
+      fit = false;
+      break;
+    }
+  utf8::EncodeAppend(fit ? text : std::u16string_view(CodeToXml(text)), utf8_);
 }
 
 void Writer::Trans2Line(std::u16string_view line) { trans2_.WriteLine(line); }
@@ -163,7 +174,7 @@ void Writer::Content(const std::vector<Inline>& unit) {
     Attribute("id", std::to_string(e.id));
     if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
       Attribute("pos", std::string(e.kind == Inline::kItOpen ? "open" : "close"));
-    Text(CodeToXml(e.text));
+    Text(e.text);
     End();
   }
 }
@@ -176,7 +187,7 @@ void Writer::Context(const ValueContext& c) {
     if (value.empty()) return;
     Start("context");
     Attribute("context-type", std::string(type));
-    Text(CodeToXml(value));
+    Text(value);
     End();
   };
   context("x-object", c.object);
@@ -184,7 +195,6 @@ void Writer::Context(const ValueContext& c) {
   context("x-layer", c.layer);
   context("x-place", Place(c));
   context("x-position", Position(c));
-  context("x-handle", c.handle);
   End();
 }
 
@@ -212,7 +222,7 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   End();
   Context(context);
   Start("note");
-  Text(CodeToXml(DescribeContext(context)));
+  Text(DescribeContext(context));
   End();
   End();  // trans-unit
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));

@@ -35,7 +35,9 @@ class Writer : public XliffExtraction {
   void End();
   void Attribute(const char* name, std::u16string_view value);
   void Attribute(const char* name, const std::string& value);
+  // Text and attribute values with the characters unfit for XML as "\U+XXXX".
   void Text(std::u16string_view text);
+  void Utf8(std::u16string_view text);
   void Content(const std::vector<Inline>& unit);
   void Context(const ValueContext& context);
 
