@@ -39,10 +39,12 @@ class ConsoleHost : public Host {
   std::string SourceLanguage() override { return source_language; }
   std::string TargetLanguage() override { return target_language; }
 
-  // Takes --mtext/--no-mtext, --dtext/--no-dtext or --other/--no-other; false for anything else.
+  // Takes --mtext/--no-mtext, --dtext/--no-dtext, --other/--no-other or
+  // --annotations/--no-annotations; false for anything else.
   bool TakeObjectOption(const std::string& arg) {
-    for (auto [name, flag] : {std::pair{"mtext", Flag::kMText}, std::pair{"dtext", Flag::kDText},
-                              std::pair{"other", Flag::kOthers}}) {
+    for (auto [name, flag] :
+         {std::pair{"mtext", Flag::kMText}, std::pair{"dtext", Flag::kDText},
+          std::pair{"other", Flag::kOthers}, std::pair{"annotations", Flag::kAnnotations}}) {
       if (arg == std::string("--") + name || arg == std::string("--no-") + name) {
         flags[flag] = arg[2] != 'n';
         return true;

@@ -18,13 +18,17 @@ namespace {
 
 constexpr const char* kCountUsage = R"(Usage:
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                       [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
+                       [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
+                       [--report FILE.csv|FILE.json] DRAWING...
 
 count  counts the words a translator gets to translate in each text DXF drawing, and their
        total: the words of the text segments that extract writes with the same options.
          --mtext / --no-mtext      paragraph texts (MTEXT): on by default
          --dtext / --no-dtext      single-line texts (TEXT, attributes): on by default
          --other / --no-other      the text of every other object (dimensions...): off by default
+         --annotations / --no-annotations
+                                   multileader texts, table cells and dimension text overrides:
+                                   on by default
          --ignore-numbers          leave out words that hold a digit (Room 101 is one word): the
                                    default; --count-numbers counts them
          --report FILE             also write, per drawing and in total, the segments, words,
@@ -114,6 +118,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
   ConsoleHost host;
   host.flags[Flag::kMText] = true;
   host.flags[Flag::kDText] = true;
+  host.flags[Flag::kAnnotations] = true;
   host.flags[Flag::kNumbers] = true;
   std::optional<std::string> report_path;
   std::vector<std::string> files;

@@ -13,11 +13,12 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                         [--coords] [--xliff [--source-lang TAG] [--target-lang TAG]]
-                         [--yes|--no] DRAWING...
+                         [--annotations|--no-annotations] [--coords]
+                         [--xliff [--source-lang TAG] [--target-lang TAG]] [--yes|--no] DRAWING...
   verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...   (NAME-trans1.txt or .xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                       [--ignore-numbers|--count-numbers] [--report FILE.csv|FILE.json] DRAWING...
+                       [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
+                       [--report FILE.csv|FILE.json] DRAWING...
   verbadraft-cli --help
 
 extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
@@ -26,6 +27,9 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --mtext / --no-mtext   paragraph texts (MTEXT): on by default
            --dtext / --no-dtext   single-line texts (TEXT, attributes): on by default
            --other / --no-other   the text of every other object (dimensions...): off by default
+           --annotations / --no-annotations
+                                  multileader texts, table cells and dimension text overrides
+                                  (the measurement "<>" stays as it is): on by default
            --coords               add each text's insertion point to its identifier line
            --xliff                write NAME-trans1.xlf (XLIFF 1.2) in place of NAME-trans1.txt:
                                   one unit per text, formatting codes as protected tags, the
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
   verbadraft::ConsoleHost host;
   host.flags[Flag::kMText] = true;
   host.flags[Flag::kDText] = true;
+  host.flags[Flag::kAnnotations] = true;
   std::vector<std::string> files;
   bool options_done = false;
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -23,7 +23,8 @@ std::u16string FromCodePage(std::string_view bytes, const CodePage& page) {
 
 void DecodificarAppend(std::string_view x, int ver, const CodePage& ansi, std::u16string& out) {
   if (IsUtf8Version(ver)) {
-    utf8::DecodeAppend(x.substr(0, x.find('\0')), out);
+    // A NUL byte is part of the line like any other: cutting there would lose the rest.
+    utf8::DecodeAppend(x, out);
   } else {
     ansi.DecodeAppend(x, out);
   }
@@ -90,7 +91,7 @@ std::u16string Uni(std::u16string_view text, bool keep_line_breaks) {
 
 void CodificarAppend(std::u16string_view x, int ver, const CodePage& ansi, std::string& out) {
   if (IsUtf8Version(ver)) {
-    utf8::EncodeAppend(x.substr(0, x.find(u'\0')), out);
+    utf8::EncodeAppend(x, out);
   } else {
     ansi.EncodeAppend(x, out);
   }

@@ -24,7 +24,7 @@ std::string ToCodePage(std::u16string_view text, const CodePage& page);
 std::u16string FromCodePage(std::string_view bytes, const CodePage& page);
 }  // namespace basInCodePage
 
-// A raw value as text: UTF-8 above 1018 (cut at a NUL byte), the code page otherwise.
+// A raw value as text: UTF-8 above 1018, the code page otherwise. A NUL byte is kept as U+0000.
 std::u16string Decodificar(std::string_view x, int ver, const CodePage& ansi);
 void DecodificarAppend(std::string_view x, int ver, const CodePage& ansi, std::u16string& out);
 // The bytes of a raw value read as UTF-8, up to its first NUL byte.
@@ -35,8 +35,8 @@ std::u16string DecodeUTF8(std::string_view cnvUni);
 // are, so that a decoded text stays on one line.
 std::u16string Uni(std::u16string_view text, bool keep_line_breaks = false);
 
-// Text as the bytes of a drawing of this version: UTF-8 above 1018 (up to the first NUL),
-// else the code page, throwing Error for a character the page cannot hold.
+// Text as the bytes of a drawing of this version: UTF-8 above 1018 (U+0000 as a NUL byte), else
+// the code page, throwing Error for a character the page cannot hold.
 std::string Codificar(std::u16string_view x, int ver, const CodePage& ansi);
 void CodificarAppend(std::u16string_view x, int ver, const CodePage& ansi, std::string& out);
 // The UTF-8 bytes of text followed by as many NUL bytes.

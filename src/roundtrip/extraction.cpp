@@ -34,6 +34,13 @@ class PairWriter : public ScanSink {
     }
   }
 
+  void TailLeftOut(std::uint64_t eof_line, std::uint64_t bytes) override {
+    const std::string what =
+        bytes == 0 ? "what follows it is" : "the " + std::to_string(bytes) + " bytes after it are";
+    host_.AppendLog("The drawing ends on line " + std::to_string(eof_line) + " (0/EOF); " + what +
+                    " left out of the trans2 file.\r\n");
+  }
+
  private:
   Host& host_;
   Utf16Writer& trans1_;

@@ -18,6 +18,7 @@ enum class Flag {
   kNumbers,      // chkNumbers: ignore words with numbers when counting
   kCoordinates,  // Check1: add the coordinates suffix to identifier lines
   kReplaceFont,  // chkFont: replace the font of "\f" codes by FontName()
+  kAnnotations,  // chkAnnotations: extract multileader texts, table cells, dimension overrides
   kXliff,        // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
 };
 

@@ -18,6 +18,7 @@ constexpr std::string_view kFailure =
     "The target file is already open by another application. Please close it and try again.";
 
 constexpr std::size_t kChunk = 254;
+constexpr std::size_t kCellChunk = 250;
 
 bool IsAscii(std::u16string_view text) {
   char16_t any = 0;
@@ -263,7 +264,8 @@ bool StartsWithAcdb(std::string_view line) {
 }
 
 // The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
-// value longer than 254 characters is cut into code-3 chunks; code-3 values of nothing but
+// value longer than 254 characters is cut into code-3 chunks, and a table cell's text longer
+// than 250 characters into code-2 chunks, as tables store them; code-3 values of nothing but
 // spaces come back empty; every other line is written as it was.
 class Chunking {
  public:
@@ -318,6 +320,7 @@ class Chunking {
 
   void Value(int code, const std::string& code_line, std::string_view line) {
     if (StartsWithAcdb(line)) in_mtext_ = line == "AcDbMText";
+    FollowTable(code, line);
     if (code == 3) {
       out_.WriteLine(code_line);
       if (line.find_first_not_of(' ') == std::string_view::npos) {
@@ -331,20 +334,15 @@ class Chunking {
       text_.clear();
       DecodificarAppend(line, ver_, ansi_, text_);
       if (text_.size() > kChunk && text_.find(u"OPEN:") == std::u16string::npos) {
-        std::string chunk_code = code_line;
-        chunk_code[chunk_code.rfind('1')] = '3';
-        const std::size_t m = text_.size() / kChunk;
-        std::u16string_view r(text_);
-        for (std::size_t i = 0; i < m; ++i) {
-          out_.WriteLine(chunk_code);
-          bytes_.clear();
-          CodificarAppend(r.substr(kChunk * i, kChunk), ver_, ansi_, bytes_);
-          out_.WriteLine(bytes_);
-        }
-        out_.WriteLine(code_line);
-        bytes_.clear();
-        CodificarAppend(r.substr(kChunk * m), ver_, ansi_, bytes_);
-        out_.WriteLine(bytes_);
+        Cut(code_line, '3', kChunk);
+        return;
+      }
+    }
+    if (code == 1 && table_cells_ && !in_value_) {
+      text_.clear();
+      DecodificarAppend(line, ver_, ansi_, text_);
+      if (text_.size() > kCellChunk) {
+        Cut(code_line, '2', kCellChunk);
         return;
       }
     }
@@ -352,11 +350,45 @@ class Chunking {
     Copy(line);
   }
 
+  // Writes text_ as chunks of the given size under the chunk code, the rest under code 1.
+  void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
+    std::string chunk_code = code_line;
+    chunk_code[chunk_code.rfind('1')] = chunk_digit;
+    const std::size_t m = text_.size() / size;
+    std::u16string_view r(text_);
+    for (std::size_t i = 0; i < m; ++i) {
+      out_.WriteLine(chunk_code);
+      bytes_.clear();
+      CodificarAppend(r.substr(size * i, size), ver_, ansi_, bytes_);
+      out_.WriteLine(bytes_);
+    }
+    out_.WriteLine(code_line);
+    bytes_.clear();
+    CodificarAppend(r.substr(size * m), ver_, ansi_, bytes_);
+    out_.WriteLine(bytes_);
+  }
+
+  // A table lists the text of each cell as code 1 after its AcDbTable marker; inside a cell
+  // value (CELL_VALUE to ACVALUE_END) code 1 is a value of its own, which is left whole.
+  void FollowTable(int code, std::string_view line) {
+    if (code == 0) {
+      in_table_ = line == "ACAD_TABLE";
+      table_cells_ = in_value_ = false;
+    } else if (in_table_ && code == 100 && line == "AcDbTable") {
+      table_cells_ = true;
+    } else if (table_cells_ && code == 301 && line == "CELL_VALUE") {
+      in_value_ = true;
+    } else if (in_value_ && (code == 304 || code == 309)) {
+      in_value_ = false;
+    }
+  }
+
   ByteLineReader& in_;
   FileWriter& out_;
   const int ver_;
   const CodePage& ansi_;
   bool in_mtext_ = false;
+  bool in_table_ = false, table_cells_ = false, in_value_ = false;
   std::u16string text_;
   std::string bytes_;
 };

@@ -13,6 +13,11 @@ namespace verbadraft {
 
 namespace {
 
+// How much of a drawing's beginning tells what kind of file it is, and how much may follow the
+// drawing's end and still pass through (an end-of-file byte 0x1A and a line end, say).
+constexpr std::size_t kHeadSize = 4096;
+constexpr std::size_t kMaxTail = 4096;
+
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string_view Trim(std::u16string_view s) {
@@ -40,6 +45,15 @@ bool IsLine(std::basic_string_view<Char> line, std::string_view marker) {
   return true;
 }
 
+// Whether a line is the group code 0, whatever its padding.
+template <class Char>
+bool IsCode0(std::basic_string_view<Char> line) {
+  std::size_t i = 0, n = line.size();
+  while (i < n && line[i] == Char(' ')) ++i;
+  while (n > i && (line[n - 1] == Char(' ') || line[n - 1] == Char('\t'))) --n;
+  return n == i + 1 && line[i] == Char('0');
+}
+
 std::u16string TextOf(std::string_view l) {  // header values are ASCII
   return std::u16string(l.begin(), l.end());
 }
@@ -49,9 +63,12 @@ template <class Reader, class Char>
 DrawingHeader ScanHeaderLines(Reader& in) {
   DrawingHeader header;
   header.ansi = CodePage::SystemAnsi();
-  bool page_found = false, header_done = false;
+  bool page_found = false, header_done = false, after_code_0 = false;
   std::basic_string_view<Char> line;
   while (in.Next(line)) {
+    // Nothing after the drawing's end belongs to it (and may be anything, of any size).
+    if (after_code_0 && IsLine(line, "EOF")) break;
+    after_code_0 = IsCode0(line);
     if (IsLine(line, "ENDSEC")) header_done = true;
     if (IsLine(line, "$ACADVER")) {
       std::basic_string_view<Char> value;
@@ -62,16 +79,71 @@ DrawingHeader ScanHeaderLines(Reader& in) {
       } catch (const Error& e) {
         throw e.At(in.path(), in.line_number());
       }
+      after_code_0 = false;
     } else if (!header_done && !page_found && IsLine(line, "$DWGCODEPAGE")) {
       std::basic_string_view<Char> value;
       if (in.Next(value) && in.Next(value)) {
         header.ansi = CodePage::ForDwgCodePage(utf8::Encode(TextOf(value)));
         page_found = true;
       }
+      after_code_0 = false;
     }
     if (header.version != 0 && (page_found || header_done)) break;
   }
   return header;
+}
+
+// Whether a line holds a group code: a whole number of up to six digits, perhaps negative,
+// with blanks around it.
+bool IsGroupCodeLine(std::string_view line) {
+  std::size_t i = 0, n = line.size();
+  while (i < n && line[i] == ' ') ++i;
+  while (n > i && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  if (i < n && line[i] == '-') ++i;
+  if (i == n || n - i > 6) return false;
+  for (; i < n; ++i)
+    if (line[i] < '0' || line[i] > '9') return false;
+  return true;
+}
+
+constexpr const char* kLoneCr =
+    "The file's lines end with a lone CR (carriage return), which ends no line of a DXF drawing; "
+    "save it with CR LF or LF line ends";
+
+// Refuses a file whose first lines are no tag stream: every other line from the first holds a
+// group code, up to the drawing's end or to the last whole line of the bytes looked at.
+void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::string& path) {
+  if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.remove_prefix(3);  // a UTF-8 byte-order mark
+  std::uint64_t number = 0;
+  bool code_position = true, after_code_0 = false;
+  while (!head.empty()) {
+    const std::size_t lf = head.find('\n');
+    if (lf == std::string_view::npos && !whole_file) break;  // the line goes on beyond
+    std::string_view line = head.substr(0, lf);
+    head.remove_prefix(lf == std::string_view::npos ? head.size() : lf + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (code_position) {
+      if (!IsGroupCodeLine(line)) {
+        if (line.find('\r') != std::string_view::npos) throw Error(kLoneCr, path);
+        throw Error(
+            "The file is not a DXF drawing: a group code (a whole number) belongs on "
+            "this line",
+            path, number);
+      }
+      after_code_0 = GroupCode(line) == 0;
+    } else if (after_code_0 && line == "EOF") {
+      return;  // what follows the drawing is no part of it
+    }
+    code_position = !code_position;
+  }
+  if (number == 0) {
+    if (head.find('\r') != std::string_view::npos) throw Error(kLoneCr, path);
+    if (whole_file) throw Error("The file is not a DXF drawing: it holds no group code", path);
+    throw Error("The file is not a DXF drawing: its first " + std::to_string(head.size()) +
+                    " bytes hold no line end",
+                path);
+  }
 }
 
 }  // namespace
@@ -120,13 +192,14 @@ void RefuseNonTextDrawing(const std::string& path) {
   if (!std::filesystem::is_regular_file(p, ec)) throw Error("The path is not a file", path);
   if (std::filesystem::file_size(p, ec) == 0) throw Error("The file is empty", path);
   ByteLineReader in(path);
-  std::string head = in.Peek(4096);
+  std::string head = in.Peek(kHeadSize);
   if (head.rfind("AutoCAD Binary DXF", 0) == 0)
     throw Error("The drawing is a binary DXF file; save it as text DXF (ASCII) first", path);
   bool binary = head.find('\0') != std::string::npos;
   if (binary && head.size() >= 6 && head.rfind("AC10", 0) == 0)
     throw Error("The file is a DWG drawing; save it as text DXF first", path);
   if (binary) throw Error("The file is not a text DXF drawing (it holds binary data)", path);
+  RefuseNoGroupCodes(head, head.size() < kHeadSize, path);
 }
 
 std::u16string IdentifierToken(std::uint32_t id) {
@@ -142,6 +215,12 @@ namespace {
 
 // The state of one main scan (the per-drawing state of the extraction run).
 class Scan {
+  // What the value after the group-code line just read is: a leading chunk to hold back, a
+  // value to extract, or a dimension's text, whose measurement placeholder stays in place.
+  enum class Pending { kNone, kChunk, kValue, kOverride };
+  // The objects of the annotation choice.
+  enum class Annotation { kNone, kDimension, kMultileader, kTable, kTableContent };
+
  public:
   Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink)
       : in_(in),
@@ -155,11 +234,23 @@ class Scan {
   void Run() {
     std::string_view line;
     bool code_position = true;
+    int code = -1;
     while (in_.Next(line)) {
       if (code_position) {
+        code = GroupCode(line);
         CodeLine(line);
+        if (in_header_) {
+          // Header variables are settings, never text: an identifier there could stand where
+          // the rebuild reads the drawing's version or code page.
+          pending_ = Pending::kNone;
+          capture_ = 0;
+        }
       } else {
         ValueLine(line);
+        if (EndOfDrawing(code, line)) {
+          Tail();
+          break;
+        }
       }
       code_position = !code_position;
     }
@@ -168,16 +259,49 @@ class Scan {
   }
 
  private:
+  // Follows the sections by their groups 0/SECTION, 2/name and 0/ENDSEC; true at the drawing's
+  // end, the group 0/EOF.
+  bool EndOfDrawing(int code, std::string_view value) {
+    if (code == 0) {
+      in_header_ = false;  // the header holds no other code-0 group than its 0/ENDSEC
+      section_start_ = value == "SECTION";
+      return value == "EOF";
+    }
+    if (code == 2 && section_start_) in_header_ = value == "HEADER";
+    section_start_ = false;
+    return false;
+  }
+
+  // What follows the drawing's end passes through as it is when it is small (an end-of-file
+  // byte and a line end, say). A larger tail is left out and told: junk appended to a drawing
+  // must not swell the trans2 file, nor be read line by line.
+  void Tail() {
+    ReleaseHeldBack();
+    if (in_.Peek(kMaxTail + 1).size() > kMaxTail) {
+      std::error_code ec;
+      const std::uint64_t size = std::filesystem::file_size(PathOf(in_.path()), ec);
+      const std::uint64_t end = in_.offset();
+      sink_.TailLeftOut(in_.line_number(), !ec && size > end ? size - end : 0);
+      return;
+    }
+    std::string_view line;
+    while (in_.Next(line)) PassThrough(line);
+  }
+
   void CodeLine(std::string_view line) {
     PassThrough(line);
     const int code = GroupCode(line);
-    context_code_ = code;
+    value_code_ = code;
     if (code == 0) {
       ReleaseHeldBack();  // a new object: held-back text never crosses into it
       ReleaseValues();
     }
-    if (!switch_on_) return;
-    if (code == 1 || code == 4 || (code == 3 && in_mtext_)) pending_code_ = code;
+    pending_ = AnnotationText(code);
+    if (!switch_on_ && annotation_ == Annotation::kNone) return;
+    if (pending_ == Pending::kNone && switch_on_) {
+      if (code == 1 || code == 4) pending_ = Pending::kValue;
+      if (code == 3 && in_mtext_) pending_ = Pending::kChunk;
+    }
     if (code == 10 || code == 20 || code == 30) {
       if (host_.Option(Flag::kCoordinates)) capture_ = code;
     }
@@ -185,20 +309,22 @@ class Scan {
 
   void ValueLine(std::string_view line) {
     if (want_values_) Context(line);
-    const int pending = pending_code_;
-    pending_code_ = 0;
-    if (pending == 3 && !line.empty()) {
+    FollowAnnotation(value_code_, line);
+    const Pending pending = pending_;
+    pending_ = Pending::kNone;
+    if (pending == Pending::kChunk && !line.empty()) {
       // Chunks are joined as bytes and decoded whole: a chunk may end inside a character.
       held_.append(line);
       held_lines_.push_back({Deferred::kHeld, Decodificar(line, ver_, ansi_)});
       Markers(line);
       return;
     }
-    if ((pending == 1 || pending == 4) && !(line.empty() && held_.empty())) {
+    if ((pending == Pending::kValue || pending == Pending::kOverride) &&
+        !(line.empty() && held_.empty())) {
       held_.append(line);
       value_.clear();
       DecodificarAppend(held_, ver_, ansi_, value_);
-      Extract();
+      Extract(pending == Pending::kOverride);
       held_.clear();
       FlushDeferred(/*taken=*/true);
       MarkersOfValue(value_);
@@ -262,21 +388,110 @@ class Scan {
     Markers(ascii);
   }
 
-  void Extract() {
+  // Object names whose text the annotation choice takes.
+  static Annotation AnnotationOf(std::string_view name) {
+    if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION")
+      return Annotation::kDimension;
+    if (name == "MULTILEADER" || name == "MLEADER") return Annotation::kMultileader;
+    if (name == "ACAD_TABLE") return Annotation::kTable;
+    if (name == "TABLECONTENT") return Annotation::kTableContent;
+    return Annotation::kNone;
+  }
+
+  // Which value, if any, the annotation choice takes after this group code of the object.
+  Pending AnnotationText(int code) const {
+    switch (annotation_) {
+      case Annotation::kNone:
+        break;
+      case Annotation::kDimension:
+        if (code == 1) return Pending::kOverride;
+        break;
+      case Annotation::kMultileader:
+        // The text stands in the context data itself (inside a leader, 304 opens a leader
+        // line); the attribute values of a block content follow the context data.
+        if (code == 304 && leader_depth_ == 1) return Pending::kValue;
+        if (code == 302 && leader_depth_ == 0 && context_seen_) return Pending::kValue;
+        break;
+      case Annotation::kTable:
+      case Annotation::kTableContent:
+        // A cell value holds its string in code 1 (after any chunks) and the string it shows
+        // in code 302; older tables list each cell's text as code 1 after the AcDbTable marker.
+        // Elsewhere in these objects codes 1 and 302 name the parts of the table's data.
+        if (in_value_ ? value_is_text_
+                      : annotation_ == Annotation::kTable && table_cells_ && code != 302) {
+          if (code == 1 || code == 302) return Pending::kValue;
+          if (code == 2 || code == 3) return Pending::kChunk;
+        }
+        break;
+    }
+    return Pending::kNone;
+  }
+
+  // Follows the object names and the nesting inside multileaders and tables, by the value
+  // lines that open and close their parts.
+  void FollowAnnotation(int code, std::string_view line) {
+    if (code == 0) {
+      annotation_ = AnnotationOf(line);
+      if (annotation_ != Annotation::kNone && !host_.Option(Flag::kAnnotations))
+        annotation_ = Annotation::kNone;
+      leader_depth_ = 0;
+      context_seen_ = table_cells_ = in_value_ = false;
+      return;
+    }
+    if (annotation_ == Annotation::kMultileader) {
+      if (code == 300 && line == "CONTEXT_DATA{") {
+        leader_depth_ = 1;
+        context_seen_ = true;
+      } else if ((leader_depth_ == 1 && code == 302 && line == "LEADER{") ||
+                 (leader_depth_ == 2 && code == 304 && line == "LEADER_LINE{")) {
+        ++leader_depth_;
+      } else if (leader_depth_ > 0 && line == "}" && (code == 301 || code == 303 || code == 305)) {
+        --leader_depth_;
+      }
+    } else if (annotation_ == Annotation::kTable || annotation_ == Annotation::kTableContent) {
+      if (code == 100 && line == "AcDbTable") {
+        table_cells_ = true;
+      } else if ((code == 300 && line == "VALUE") || (code == 301 && line == "CELL_VALUE")) {
+        in_value_ = true;
+        value_is_text_ = true;
+      } else if (in_value_ && (code == 304 || code == 309)) {
+        in_value_ = false;  // ACVALUE_END, or the end of the cell content that holds it
+      } else if (in_value_ && code == 90) {
+        // The data type: numbers, dates and points are shown as their format makes them.
+        const int type = GroupCode(line);
+        value_is_text_ = type == 0 || type == 4 || type == 512;  // unknown, string, general
+      }
+    }
+  }
+
+  void Extract(bool dimension_text) {
     template_.clear();
+    auto segment_out = [&](std::u16string_view segment) {
+      std::uint32_t id = ++last_id_;
+      std::u16string token;
+      try {
+        token = IdentifierToken(id);
+        text_ = Uni(segment, /*keep_line_breaks=*/true);
+      } catch (const Error& e) {
+        throw e.At(in_.path(), in_.line_number());
+      }
+      sink_.Segment(id, suffix_, text_);
+      template_ += token;
+    };
     SegmentValue(
         value_, [&](std::u16string_view format) { template_ += format; },
         [&](std::u16string_view segment) {
-          std::uint32_t id = ++last_id_;
-          std::u16string token;
-          try {
-            token = IdentifierToken(id);
-            text_ = Uni(segment, /*keep_line_breaks=*/true);
-          } catch (const Error& e) {
-            throw e.At(in_.path(), in_.line_number());
+          if (!dimension_text) return segment_out(segment);
+          // A dimension draws its measurement where "<>" stands: the placeholder stays in the
+          // template, so that no translation can drop it, and the text around it is offered.
+          for (;;) {
+            const std::size_t at = segment.find(u"<>");
+            if (at != 0) segment_out(segment.substr(0, at));
+            if (at == std::u16string_view::npos) break;
+            template_ += u"<>";
+            segment.remove_prefix(at + 2);
+            if (segment.empty()) break;
           }
-          sink_.Segment(id, suffix_, text_);
-          template_ += token;
         });
     if (want_values_) values_.push_back(template_);
     if (want_trans2_ || !held_lines_.empty()) {
@@ -310,7 +525,7 @@ class Scan {
 
   // Keeps, as raw bytes, the group codes that say where the current object stands.
   void Context(std::string_view line) {
-    switch (context_code_) {
+    switch (value_code_) {
       case 0:
         if (line == "SECTION" || line == "ENDSEC") section_.clear();
         if (line == "ENDBLK") block_.clear();
@@ -334,7 +549,7 @@ class Scan {
       case 10:
       case 20:
       case 30: {
-        std::string& v = context_code_ == 10 ? ctx_.x : context_code_ == 20 ? ctx_.y : ctx_.z;
+        std::string& v = value_code_ == 10 ? ctx_.x : value_code_ == 20 ? ctx_.y : ctx_.z;
         if (v.empty()) v.assign(line);
         break;
       }
@@ -394,15 +609,22 @@ class Scan {
   const bool want_values_;
 
   bool switch_on_ = false;
+  bool in_header_ = false, section_start_ = false;
   bool in_mtext_ = false;
-  int pending_code_ = 0;
+  int value_code_ = -1;  // the group code of the value line being read
+  Pending pending_ = Pending::kNone;
+  Annotation annotation_ = Annotation::kNone;
+  int leader_depth_ = 0;        // multileader: 1 in the context data, 2 in a leader, 3 in a line
+  bool context_seen_ = false;   // multileader: past the start of the context data
+  bool table_cells_ = false;    // table: past the AcDbTable marker
+  bool in_value_ = false;       // table: inside a cell value
+  bool value_is_text_ = false;  // table: the cell value's data type holds text
   int capture_ = 0;
   std::uint32_t last_id_ = 0;
   std::string held_;  // raw bytes of the held-back chunks
   std::vector<Deferred> held_lines_;
   std::u16string suffix_;
   std::u16string decoded_, value_, template_, text_;
-  int context_code_ = -1;
   RawContext ctx_;
   std::string section_, block_, insert_;
   std::vector<std::u16string> values_;  // template lines of the object's values

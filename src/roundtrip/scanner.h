@@ -22,7 +22,8 @@ struct DrawingHeader {
   std::shared_ptr<const CodePage> ansi;  // from $DWGCODEPAGE, Windows-1252 when absent
 };
 
-// The version scan, reading on to $DWGCODEPAGE or the end of the HEADER section. Throws Error
+// The version scan, reading on to $DWGCODEPAGE or the end of the HEADER section (at most to the
+// drawing's end, 0/EOF, when there is no version to find). Throws Error
 // for a version that is no number or a drawing that ends right after "$ACADVER".
 DrawingHeader ScanHeader(ByteLineReader& in);
 DrawingHeader ScanHeader(Utf16LineReader& in);
@@ -33,7 +34,8 @@ int ParseVersion(std::u16string_view value);
 // A group-code line as a number, whatever its padding ("1", "  1"); -1 when it is none.
 int GroupCode(std::string_view line);
 
-// Throws Error when the file is missing, empty, a binary DXF, a DWG or any other binary file.
+// Throws Error when the file is missing, empty, a binary DXF, a DWG or any other binary file, or
+// when its first lines are no group-code structure (lone-CR line ends among them).
 void RefuseNonTextDrawing(const std::string& path);
 
 // The identifier token of a segment, "##000001##". Throws Error past 999999.
@@ -63,6 +65,9 @@ class ScanSink {
   virtual void Trans2Line(std::u16string_view line) = 0;
   // A text segment: its identifier, the coordinates suffix and its text line.
   virtual void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) = 0;
+  // The drawing ends (0/EOF) on line eof_line and more than a few bytes follow; they are left
+  // out of the scan. bytes is 0 when their number cannot be told.
+  virtual void TailLeftOut(std::uint64_t /*eof_line*/, std::uint64_t /*bytes*/) {}
   // Whether Value is wanted (it costs the decoding of the context).
   virtual bool WantsValues() const { return false; }
   // An extracted value, after its segments (when its object ends): its template line and where
@@ -71,7 +76,9 @@ class ScanSink {
 };
 
 // The main scan over one drawing. Group codes are taken at the group-code positions of the tag
-// stream (every other line from the first), whatever their padding; markers on value lines.
+// stream (every other line from the first), whatever their padding; markers on value lines. No
+// value of the HEADER section is extracted; the scan ends with the group 0/EOF and the few bytes
+// that may follow it.
 void MainScan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink);
 
 }  // namespace verbadraft

@@ -58,6 +58,7 @@ bool ByteLineReader::Fill() {
     return false;
   }
   end_ += n;
+  read_ += n;
   return true;
 }
 

@@ -30,7 +30,10 @@ class ByteLineReader {
   bool Next(std::string_view& line);
   std::uint64_t line_number() const { return line_number_; }
   const std::string& path() const { return path_; }
-  // The first bytes of the file, for recognising what kind of file it is.
+  // The bytes of the file before the next line, line ends included.
+  std::uint64_t offset() const { return read_ - (end_ - begin_); }
+  // Up to n of the bytes the next lines are made of (the first bytes of the file before any
+  // line is read), for recognising what kind of file it is.
   std::string Peek(std::size_t n);
 
  private:
@@ -41,6 +44,7 @@ class ByteLineReader {
   std::size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
   std::string long_line_;
+  std::uint64_t read_ = 0;  // bytes read from the file into the buffer
   std::uint64_t line_number_ = 0;
 };
 

@@ -62,6 +62,8 @@ bool QtHost::Option(Flag flag) {
       return On(setup->chkDTEXT);
     case Flag::kOthers:
       return On(setup->chkOtros);
+    case Flag::kAnnotations:
+      return On(setup->chkAnnotations);
     case Flag::kNumbers:
       // A grey box counts as on here, unlike the three object boxes.
       return setup->chkNumbers->checkState() != Qt::Unchecked;

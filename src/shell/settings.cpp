@@ -50,7 +50,8 @@ SettingsPlace LocateSettings(const QString& program_folder, bool installed,
 QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
-         BoxLine(settings.otros);
+         BoxLine(settings.otros) + BoxLine(settings.translation_file) +
+         BoxLine(settings.annotations);
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -66,6 +67,9 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.mtext = BoxState(line(3), defaults.mtext);
   s.dtext = BoxState(line(4), defaults.dtext);
   s.otros = BoxState(line(5), defaults.otros);
+  s.translation_file = BoxState(line(6), defaults.translation_file);
+  if (s.translation_file > 1) s.translation_file = defaults.translation_file;
+  s.annotations = BoxState(line(7), defaults.annotations);
   return s;
 }
 

@@ -1,6 +1,8 @@
-// "last.txt": the two pane folders and the four Options boxes, remembered from one start to
-// the next. Six lines, each ending in CR LF: the left folder, the right folder, then the states
-// of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, each written as " n ".
+// "last.txt": the two pane folders, the Options boxes and the kind of translation file,
+// remembered from one start to the next. Eight lines, each ending in CR LF: the left folder, the
+// right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
+// file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
+// " n ". Files of six lines, from before the last two, read as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +13,8 @@ namespace verbadraft::shell {
 struct Settings {
   QString left, right;  // Dir1, Dir2
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
+  int translation_file = 0;  // 0: the text pair, 1: XLIFF
+  int annotations = 1;       // chkAnnotations
 };
 
 // Where the file lives and which folder the panes fall back to.
@@ -32,8 +36,9 @@ SettingsPlace LocateSettings(const QString& program_folder, bool installed,
 QByteArray FormatSettings(const Settings& settings);
 
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
-// is not a number from 0 to 2, or a folder that is no longer there gives that value's default
-// (the default folder, the designed box state); lines after the sixth are ignored.
+// is not a number from 0 to 2, a translation-file line other than 0 or 1, or a folder that is
+// no longer there gives that value's default (the default folder, the designed box state, the
+// text pair); lines after the eighth are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

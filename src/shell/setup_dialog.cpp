@@ -47,7 +47,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 4935));
+  setFixedSize(TwipSize(5805, 5415));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -55,7 +55,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   Place(Frame1, 120, 240, 5535, 1215);
   Frame2 = new QGroupBox(QStringLiteral("Extract Text From DXF Objects "), this);
   Frame2->setObjectName(QStringLiteral("Frame2"));
-  Place(Frame2, 120, 1680, 5535, 2415);
+  Place(Frame2, 120, 1680, 5535, 2895);
 
   chkNumbers =
       Box("chkNumbers", QStringLiteral("Ignore words witn numbers in the word-count"), this);
@@ -66,18 +66,22 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   Place(chkDTEXT, 360, 2640, 3375, 495);
   chkOtros = Box("chkOtros", QStringLiteral("All Other Objects"), this);
   Place(chkOtros, 360, 3120, 1935, 495);
+  chkAnnotations =
+      Box("chkAnnotations", QStringLiteral("Multileaders, tables and dimensions"), this);
+  Place(chkAnnotations, 360, 3600, 4935, 495);
   chkNumbers->setChecked(true);
   chkMTEXT->setChecked(true);
   chkDTEXT->setChecked(true);
+  chkAnnotations->setChecked(true);
 
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 4200, 1695, 615);
+  Place(cmdCancel, 2040, 4680, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 4200, 1695, 615);
+  Place(Command4, 3960, 4680, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -93,6 +97,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   mtext = chkMTEXT->checkState();
   dtext = chkDTEXT->checkState();
   otros = chkOtros->checkState();
+  annotations = chkAnnotations->checkState();
   show();
   raise();
   activateWindow();
@@ -109,6 +114,7 @@ void frmSetup::Cancel() {
   SetState(chkMTEXT, StateNumber(mtext));
   SetState(chkDTEXT, StateNumber(dtext));
   SetState(chkOtros, StateNumber(otros));
+  SetState(chkAnnotations, StateNumber(annotations));
   hide();
   bring_main_back_();
 }

@@ -1,4 +1,4 @@
-// frmSetup, the Options dialog: four check boxes that are, with three boxes of the main
+// frmSetup, the Options dialog: five check boxes that are, with three boxes of the main
 // window, the options the runs read at the moment they need them.
 #pragma once
 
@@ -23,6 +23,7 @@ class frmSetup : public QDialog {
   QCheckBox* chkMTEXT;
   QCheckBox* chkDTEXT;
   QCheckBox* chkOtros;
+  QCheckBox* chkAnnotations;  // "Multileaders, tables and dimensions"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -39,7 +40,7 @@ class frmSetup : public QDialog {
   std::function<void()> Guardar_;
   std::function<void()> bring_main_back_;
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
-                 otros = Qt::Unchecked;
+                 otros = Qt::Unchecked, annotations = Qt::Checked;
   bool placed_ = false;
 };
 

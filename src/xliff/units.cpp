@@ -139,6 +139,12 @@ std::vector<std::u16string_view> SplitCodes(std::u16string_view run) {
   bool in_argument = false, letter_next = false;
   for (std::size_t i = 0; i < run.size(); ++i) {
     const char16_t c = run[i];
+    if (i == start && run.substr(i, 2) == u"<>") {
+      // A dimension's measurement, kept out of its text: a code of its own.
+      codes.push_back(run.substr(i, 2));
+      start = ++i + 1;
+      continue;
+    }
     const bool letter = letter_next;
     letter_next = false;
     if (!letter && c == u'\\') {

@@ -33,7 +33,7 @@ std::vector<Inline> BuildUnit(std::u16string_view template_line,
                               const std::vector<SegmentText>& segments);
 
 // A run of formatting characters cut into its codes, each ending where the value segmentation
-// ends a formatting code.
+// ends a formatting code; a dimension's measurement "<>" is a code of its own.
 std::vector<std::u16string_view> SplitCodes(std::u16string_view run);
 
 // Whether a code unit cannot stand in an XML 1.0 document as itself: the control characters

@@ -64,6 +64,15 @@ class Count(unittest.TestCase):
         rooms = os.path.join(self.dir, "rooms.dxf")
         self.assertIn("Total Word count: 1\n", run(rooms)[1])
         self.assertIn("Total Word count: 3\n", run("--count-numbers", rooms)[1])
+        # A dimension override: its text counts, its measurement "<>" does not.
+        dim = drawing([]).replace("  0\r\nENDSEC\r\n  0\r\nEOF", "  0\r\nDIMENSION\r\n100\r\n"
+                                  "AcDbEntity\r\n100\r\nAcDbDimension\r\n  1\r\nTyp.<>places\r\n"
+                                  "  0\r\nENDSEC\r\n  0\r\nEOF")
+        with open(os.path.join(self.dir, "dim.dxf"), "w", newline="") as f:
+            f.write(dim)
+        dims = os.path.join(self.dir, "dim.dxf")
+        for args, words in [([], 2), (["--annotations"], 2), (["--no-annotations"], 0)]:
+            self.assertIn("Total Word count: %d\n" % words, run(*args, dims)[1], args)
 
     def test_grouping_separator_of_the_locale(self):
         big = os.path.join(self.dir, "big.dxf")

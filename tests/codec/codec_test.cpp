@@ -26,7 +26,10 @@ TEST(Decodificar, ChoosesUtf8OnlyAboveVersion1018) {
       {"empty", "", 1021, u""},
       {"ascii", "Main Hall", 1021, u"Main Hall"},
       {"invalid utf8 becomes U+FFFD", "\xE9", 1021, u"\uFFFD"},
-      {"a NUL byte ends a UTF-8 value", std::string("ab\0cd", 5), 1021, u"ab"},
+      {"a NUL byte stays in a UTF-8 value", std::string("ab\0cd", 5), 1021,
+       std::u16string(u"ab\0cd", 5)},
+      {"a NUL byte stays in a code-page value", std::string("ab\0cd", 5), 1015,
+       std::u16string(u"ab\0cd", 5)},
       {"four-byte utf8", "\xF0\x9F\x98\x80", 1032, u"\U0001F600"},
   };
   for (const auto& r : rows) {
@@ -112,7 +115,7 @@ TEST(Codificar, EncodesUtf8OnlyAboveVersion1018) {
   EXPECT_EQ(Codificar(u"", 1021, Cp1252()), "");
   EXPECT_EQ(Codificar(u"A", 1021, Cp1252()), "A");
   EXPECT_EQ(EncodeUTF8(u"A"), std::string("A\0", 2));
-  EXPECT_EQ(Codificar(std::u16string(u"ab\0cd", 5), 1021, Cp1252()), "ab");
+  EXPECT_EQ(Codificar(std::u16string(u"ab\0cd", 5), 1021, Cp1252()), std::string("ab\0cd", 5));
   std::u16string text = u"Größe 中文 \U0001F600";
   EXPECT_EQ(Decodificar(Codificar(text, 1032, Cp1252()), 1032, Cp1252()), text);
 }

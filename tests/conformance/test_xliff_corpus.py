@@ -81,7 +81,7 @@ def check_with_toolkit(path, expected):
             problem = f"source {unit.source[:80]!r}, expected {escape_unfit(source)[:80]!r}"
         elif "".join(codes_only) != escape_unfit(codes):
             problem = f"inline codes {code_elements[:6]}, expected the characters {codes[:60]!r}"
-        elif any(not c or c[0] not in "\\{}|" for c in codes_only):
+        elif any(not c or (c[0] not in "\\{}|" and c != "<>") for c in codes_only):
             problem = f"an inline element holds no formatting code: {code_elements[:6]}"
         if problem:
             problems.append(f"unit {uid}: {problem}")

@@ -128,6 +128,10 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   WriteBytes(dir / "good.dxf", Drawing("AC1015", Text("Main Hall") + Text("Kitchen")));
   WriteBytes(dir / "empty.dxf", "");
   WriteBytes(dir / "binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  WriteBytes(dir / "notes.dxf", "Plan notes: the drawing follows by mail.\r\n");
+  std::string lone_cr = Drawing("AC1015", Text("Main Hall"));
+  for (std::size_t at; (at = lone_cr.find("\r\n")) != std::string::npos;) lone_cr.erase(at + 1, 1);
+  WriteBytes(dir / "mac.dxf", lone_cr);
   // Twelve segments (one dot) before a malformed escape.
   std::vector<std::string> escape;
   for (int i = 0; i < 12; ++i) escape = escape + Text("alpha beta");
@@ -139,10 +143,11 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
 
   RecordingHost host = CountingHost();
   CountReport report;
-  RunResult result = CountWords(
-      host,
-      {dir.str(), {"good.dxf", "empty.dxf", "binary.dxf", "missing.dxf", "escape.dxf", "last.dxf"}},
-      {"en", &report});
+  RunResult result = CountWords(host,
+                                {dir.str(),
+                                 {"good.dxf", "empty.dxf", "binary.dxf", "notes.dxf", "mac.dxf",
+                                  "missing.dxf", "escape.dxf", "last.dxf"}},
+                                {"en", &report});
 
   // The line of the bad value: lines before its last occurrence, plus one.
   const std::size_t at = escape_drawing.find("bad \\U+00G1");
@@ -153,6 +158,8 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
       {(dir / "good.dxf") + "   -   Word count: 3", true},
       {(dir / "empty.dxf") + "   -   Not counted: ", false},
       {(dir / "binary.dxf") + "   -   Not counted: ", false},
+      {(dir / "notes.dxf") + "   -   Not counted: The file is not a DXF drawing", false},
+      {(dir / "mac.dxf") + "   -   Not counted: The file's lines end with a lone CR", false},
       {(dir / "missing.dxf") + "   -   Not counted: ", false},
       {(dir / "escape.dxf") + ".   -   Not counted: ", false},
       {(dir / "last.dxf") + "   -   Word count: 3", true},
@@ -179,14 +186,14 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   // Nothing is created, not even the missing drawing.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()), {}), before);
 
-  ASSERT_EQ(report.drawings.size(), 6u);
-  for (std::size_t i : {1, 2, 3, 4}) {
+  ASSERT_EQ(report.drawings.size(), 8u);
+  for (std::size_t i : {1, 2, 3, 4, 5, 6}) {
     EXPECT_NE(report.drawings[i].not_counted, "") << i;
     EXPECT_EQ(report.drawings[i].segments, 0) << i;
     EXPECT_EQ(report.drawings[i].words, 0) << i;
   }
   // The texts of the drawing that was not counted are no repetitions for the next one.
-  EXPECT_EQ(report.drawings[5].repeated, 0);
+  EXPECT_EQ(report.drawings[7].repeated, 0);
   EXPECT_EQ(report.total.words, 6);
   EXPECT_EQ(report.total.segments, 4);
 }

@@ -89,7 +89,7 @@ TEST(Extraction, OtherObjectsAndThePipeRule) {
   // A dimension's style name is no text: it stays where it was.
   EXPECT_NE(e.trans2.find("\r\n##000002##\r\n  3\r\nStandard\r\n"), std::string::npos);
 
-  auto off = Extract(Drawing("AC1015", Text("A|B") + dim));
+  auto off = Extract(Drawing("AC1015", Text("A|B") + dim), {{Flag::kAnnotations, false}});
   EXPECT_EQ(Texts(off.trans1), std::vector<std::string>{"A"});
 }
 
@@ -214,6 +214,107 @@ TEST(Extraction, DecodesByVersionAndCodePage) {
   // Formatting runs of a UTF-8 drawing keep their multi-byte characters.
   auto e = Extract(Drawing("AC1021", Text("{\\f\xE5\xAE\x8B\xE4\xBD\x93|b0;x}")));
   EXPECT_NE(e.trans2.find("{\\f宋体|b0;##000001##}"), std::string::npos);
+}
+
+// Multileaders, tables and dimensions: which values the annotation choice offers, and what
+// stays in the template. Every fixture is extracted once with the choice on and once with it
+// off, when none of its values may be offered.
+TEST(Extraction, AnnotationObjects) {
+  using V = std::vector<std::string>;
+  const V dim = {"  0", "DIMENSION", "100", "AcDbEntity", "  2", "*D1", "100", "AcDbDimension"};
+  const V dim_end = {"  3", "Standard", "100", "AcDbAlignedDimension"};
+  const V mleader = {
+      "  0", "MULTILEADER", "100", "AcDbEntity",  "100", "AcDbMLeader", "300", "CONTEXT_DATA{",
+      "290", "1",           "304", "Leader note", "302", "LEADER{",     "304", "LEADER_LINE{",
+      "305", "}",           "303", "}",           "301", "}",           "330", "2F",
+      "177", "1",           "302", "Pump P-1"};
+  const V style = {"  0", "MLEADERSTYLE", "100", "AcDbMLeaderStyle",
+                   "300", "Default note", "  3", "Description"};
+  // A table as releases before 2007 write it: each cell's text after the AcDbTable marker,
+  // a long one in code-2 chunks before its code-1 end.
+  const V old_table = {"  0", "ACAD_TABLE", "100", "AcDbEntity", "100", "AcDbBlockReference",
+                       "  2", "*T1",        "100", "AcDbTable",  "171", "1",
+                       "  2", "Long cell ", "  1", "text",       "  7", "Standard",
+                       "171", "1",          "  1", "Short"};
+  auto value = [](const std::string& type, const std::string& text) {
+    return V{"301", "CELL_VALUE", " 93", "2", " 90", type, "  1", text,
+             " 94", "0",          "300", "",  "302", text, "304", "ACVALUE_END"};
+  };
+  const V new_table = V{"  0", "ACAD_TABLE", "100", "AcDbEntity", "100", "AcDbBlockReference",
+                        "  2", "*T2",        "100", "AcDbTable",  "171", "1"} +
+                      value("4", "Title") + value("2", "1.50");
+  const V content = {"  0", "TABLECONTENT",
+                     "100", "AcDbLinkedData",
+                     "  1", "",
+                     "100", "AcDbLinkedTableData",
+                     "300", "CELL",
+                     "  1", "LINKEDTABLEDATACELL_BEGIN",
+                     "302", "CONTENT",
+                     "  1", "CELLCONTENT_BEGIN",
+                     "300", "VALUE",
+                     " 93", "2",
+                     " 90", "4",
+                     "  1", "Body",
+                     "300", "",
+                     "302", "Body",
+                     "304", "ACVALUE_END",
+                     "309", "CELLCONTENT_END",
+                     "  1", "FORMATTEDCELLCONTENT_BEGIN"};
+  // Another writer's cell value: no ACVALUE_END, the cell content's end closes it.
+  const V content_short = {"  0", "TABLECONTENT",
+                           "100", "AcDbLinkedTableData",
+                           "300", "VALUE",
+                           " 90", "4",
+                           "  1", "Text",
+                           " 91", "0",
+                           "309", "CELLCONTENT_END",
+                           "  1", "FORMATTEDCELLCONTENT_BEGIN"};
+  struct Row {
+    const char* name;
+    V entities;
+    V want;
+    std::string template_line;  // a trans2 fragment, when the row pins one
+    bool others = false;
+  } rows[] = {
+      {"the measurement alone is no text", dim + V{"  1", "<>"} + dim_end, {}, "\r\n<>\r\n"},
+      {"text around the measurement",
+       dim + V{"  1", "Typ. <> places"} + dim_end,
+       {"Typ. ", " places"},
+       "\r\n##000001##<>##000002##\r\n"},
+      {"measurement next to codes",
+       dim + V{"  1", "\\A1;<>\\PMAX"} + dim_end,
+       {"MAX"},
+       "\r\n\\A1;<>\\P##000001##\r\n"},
+      {"all other objects as well: still one segment per text",
+       dim + V{"  1", "<> TYP"} + dim_end,
+       {" TYP"},
+       "\r\n<>##000001##\r\n  3\r\nStandard\r\n",
+       true},
+      {"multileader text and attribute value, not its style",
+       mleader + style,
+       {"Leader note", "Pump P-1"},
+       "\r\n304\r\nLEADER_LINE{\r\n"},
+      {"table cells of older releases, chunks joined",
+       old_table,
+       {"Long cell text", "Short"},
+       "\r\n  2\r\n\r\n  1\r\n##000001##\r\n  7\r\nStandard\r\n"},
+      {"cell values: the string and its shown copy, not a number's",
+       new_table,
+       {"Title", "Title"},
+       "\r\n302\r\n1.50\r\n"},
+      {"table content cells, not the names of its parts",
+       content + content_short,
+       {"Body", "Body", "Text"},
+       "\r\n  1\r\nFORMATTEDCELLCONTENT_BEGIN\r\n"},
+  };
+  for (const auto& r : rows) {
+    auto on = Extract(Drawing("AC1021", r.entities), {{Flag::kOthers, r.others}});
+    EXPECT_EQ(Texts(on.trans1), r.want) << r.name;
+    EXPECT_NE(on.trans2.find(r.template_line), std::string::npos) << r.name << "\n" << on.trans2;
+    if (r.others) continue;
+    auto off = Extract(Drawing("AC1021", r.entities), {{Flag::kAnnotations, false}});
+    EXPECT_EQ(Texts(off.trans1), V{}) << r.name;
+  }
 }
 
 TEST(Extraction, Release12TextSwitchStaysOn) {

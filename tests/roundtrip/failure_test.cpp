@@ -26,6 +26,11 @@ constexpr const char* kExtractFailure =
 constexpr const char* kRebuildFailure =
     "The target file is already open by another application. Please close it and try again.\r\n";
 
+std::string LoneCr(std::string drawing) {
+  for (std::size_t at; (at = drawing.find("\r\n")) != std::string::npos;) drawing.erase(at + 1, 1);
+  return drawing;
+}
+
 TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
   struct Row {
     const char* name;
@@ -37,6 +42,16 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
       {"empty", "", "The file is empty", false},
       {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 24), "binary DXF", false},
       {"DWG", std::string("AC1032\0\0\0\0\0\0\x01", 13), "DWG", false},
+      {"NUL byte in the first 4 KB", Drawing("AC1021", Text(std::string("a\0b", 3))), "binary data",
+       false},
+      {"text file", "Dear translator,\r\nplease translate the plan.\r\n", "not a DXF drawing",
+       false},
+      {"one long line", std::string(5000, 'x'), "not a DXF drawing", false},
+      {"no group code on line 3", "  0\r\nSECTION\r\nHEADER\r\n  9\r\n", "floor.dxf, line 3)",
+       false},
+      {"lone CR line ends", LoneCr(Drawing("AC1015", Text("x"))), "lone CR", false},
+      {"lone CR line ends, long", LoneCr(Drawing("AC1015", Text(std::string(5000, 'x')))),
+       "lone CR", false},
       {"ends after $ACADVER", "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\n",
        "The drawing ends right after $ACADVER", true},
       {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", true},

@@ -61,6 +61,53 @@ TEST(Reconstruction, UnchangedTranslationGivesTheDrawingBack) {
                           "editing\r\nDXF File successfully created!\r\n\r\n");
 }
 
+// Drawings that are odd but readable: an untouched pair gives each back (less a large tail
+// after its end), and only the texts of its objects go to the translator.
+TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
+  const std::string nul("ab\0cd", 5);
+  // A header value "TEXT" turns a release-12 drawing's switch on before $ACADVER.
+  const std::string r12_header =
+      Join({"  0", "SECTION",      "  2", "HEADER",    "  9", "$CLAYER", "  8", "TEXT",
+            "  9", "$ACADVER",     "  1", "AC1009",    "  9", "$MENU",   "  1", "acad",
+            "  9", "$DWGCODEPAGE", "  3", "ANSI_1251", "  0", "ENDSEC",  "  0", "SECTION",
+            "  2", "ENTITIES",     "  0", "TEXT",      "  8", "0",       "  1", "one",
+            "  0", "ENDSEC",       "  0", "EOF"});
+  // A NUL byte in the first 4 KB marks a binary file; further on it is part of its line.
+  const std::vector<std::string> pad = {"999", std::string(4096, '-')};
+  const std::string drawing = Drawing("AC1021", Text("x"));
+  const std::string big_tail = "  0\r\nTEXT\r\n  1\r\n" + std::string(5000, '\xFF') + "\r\n";
+  struct Row {
+    const char* name;
+    std::string drawing;
+    std::string trans1;        // UTF-8
+    std::string rebuilt = "";  // empty: the drawing itself
+    std::string log = "";      // a piece of the StatusLog
+  } rows[] = {
+      {"NUL in a UTF-8 text", Drawing("AC1021", pad + Text(nul)), "##000001##\r\n" + nul + "\r\n"},
+      {"NUL in a code-page text", Drawing("AC1015", pad + Text(nul)),
+       "##000001##\r\n" + nul + "\r\n"},
+      {"NUL in a group-code line",
+       Drawing("AC1021", pad + Text("x") + std::vector<std::string>{std::string("  1\0", 4), "y"}),
+       "##000001##\r\nx\r\n"},
+      {"end-of-file byte after the end", drawing + "  1\r\nafter the end\r\n\x1A\r\n",
+       "##000001##\r\nx\r\n"},
+      {"large tail after the end", drawing + big_tail, "##000001##\r\nx\r\n", drawing,
+       "The drawing ends on line 40 (0/EOF); the 5018 bytes after it are left out"},
+      {"header values of a release-12 drawing", r12_header, "##000001##\r\none\r\n"},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    WriteBytes(dir / "floor.dxf", r.drawing);
+    RecordingHost host;
+    EXPECT_TRUE(ExtractText(host, {dir.str(), {"floor.dxf"}}).ok()) << r.name;
+    EXPECT_EQ(ReadUtf16(dir / "floor-trans1.txt"), r.trans1) << r.name;
+    EXPECT_NE(host.log.find(r.log), std::string::npos) << r.name << ": " << host.log;
+    EXPECT_TRUE(ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}}).ok()) << r.name;
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), r.rebuilt.empty() ? r.drawing : r.rebuilt)
+        << r.name;
+  }
+}
+
 TEST(Reconstruction, TranslationsAreEncodedForTheDrawing) {
   struct Row {
     const char* name;
@@ -152,10 +199,16 @@ TEST(Reconstruction, IdentifierLookupIsOneForwardSweep) {
   }
 }
 
-TEST(Reconstruction, OnlyParagraphTextsAreCutIntoChunks) {
+TEST(Reconstruction, ParagraphTextsAndTableCellsAreCutIntoChunks) {
   const std::string a254(254, 'a'), b254(254, 'b'), c92(92, 'c');
+  const std::string a250(250, 'a'), b250(250, 'b');
   auto mtext = [](const std::string& value) {
     return Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  1", value});
+  };
+  auto table = [](const std::vector<std::string>& cells) {
+    return Join(std::vector<std::string>{"  0", "ACAD_TABLE", "100", "AcDbBlockReference", "  2",
+                                         "*T1", "100", "AcDbTable", "171", "1"} +
+                cells);
   };
   struct Row {
     const char* name;
@@ -177,6 +230,17 @@ TEST(Reconstruction, OnlyParagraphTextsAreCutIntoChunks) {
        Join({"0", "MTEXT", "100", "AcDbMText", "3", a254, "1", "x"})},
       {"code-3 values of spaces come back empty", Join({"  3", "   ", "  3", " x "}),
        Join({"  3", "", "  3", " x "})},
+      {"a table cell of 600 characters", table({"  1", a250 + b250 + c92}),
+       table({"  2", a250, "  2", b250, "  1", c92})},
+      {"a table cell of 250 characters", table({"  1", a250}), table({"  1", a250})},
+      {"a cell value is left whole",
+       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
+              "ACVALUE_END"}),
+       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
+              "ACVALUE_END"})},
+      {"a multileader text is left whole",
+       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254}),
+       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254})},
   };
   for (const auto& r : rows) EXPECT_EQ(Rebuild("", r.trans2), r.want) << r.name;
 }

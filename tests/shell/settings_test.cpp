@@ -32,23 +32,24 @@ class SettingsTest : public QObject {
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n");
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
     QCOMPARE(main->Dir1->folder(), inst.program);
     QCOMPARE(main->Dir2->folder(), inst.program);
     QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Unchecked);
+    QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Checked);
     QCOMPARE(main->sCodePage, 65001u);
     QCOMPARE(main->windowTitle(),
              QStringLiteral("Verbadraft - Translate CAD drawings with your favorite CAT / TM"));
     QVERIFY(desktop.boxes.empty());
   }
 
-  void SavedFileIsReadWholeAndRewrittenAsSixLines() {
+  void SavedFileIsReadWholeAndRewrittenAsEightLines() {
     Installation inst;
     const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
-                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\nseventh line\r\n");
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -57,21 +58,23 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkMTEXT->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkDTEXT->checkState(), Qt::PartiallyChecked);
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
+    QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
     main->Guardar();
+    // The translation-file line is written back as it was read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n");
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n");
   }
 
   void DamagedValuesFallBack_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("expected");  // Dir1 | Dir2 | four states
-    QTest::newRow("empty file") << QByteArray() << "program|program|1110";
-    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|1110";
+    QTest::addColumn<QString>("expected");  // Dir1 | Dir2 | five box states | translation file
+    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0";
+    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0";
     QTest::newRow("states out of range or not numbers")
-        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n") << "home|home|1110";
-    QTest::newRow("folders gone, LF line ends")
+        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n") << "home|home|11101|0";
+    QTest::newRow("folders gone, LF line ends, six lines")
         << QByteArray("/no/such/folder\n/no/such/other\n 0 \n 0 \n 0 \n 1 \n")
-        << "program|program|0001";
+        << "program|program|00011|0";
   }
 
   void DamagedValuesFallBack() {
@@ -89,10 +92,13 @@ class SettingsTest : public QObject {
                                       : folder;
     };
     QString states;
-    for (QCheckBox* box : {main->setup()->chkNumbers, main->setup()->chkMTEXT,
-                           main->setup()->chkDTEXT, main->setup()->chkOtros})
+    for (QCheckBox* box :
+         {main->setup()->chkNumbers, main->setup()->chkMTEXT, main->setup()->chkDTEXT,
+          main->setup()->chkOtros, main->setup()->chkAnnotations})
       states += QString::number(shell::StateNumber(box->checkState()));
-    QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states,
+    const int translation_file = shell::ParseSettings(file, home).translation_file;
+    QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states + "|" +
+                 QString::number(translation_file),
              expected);
   }
 
@@ -125,7 +131,7 @@ class SettingsTest : public QObject {
     QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
     const std::string home = inst.home.toStdString();
     QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
-             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n");
+             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
     QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
@@ -144,10 +150,13 @@ class SettingsTest : public QObject {
     main->mnuOptions->trigger();
     QVERIFY(setup->isVisible());
     Tick(setup->chkOtros);
+    Tick(setup->chkAnnotations);
     QCOMPARE(setup->chkOtros->checkState(), Qt::Unchecked);
+    QCOMPARE(setup->chkAnnotations->checkState(), Qt::Unchecked);
     QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
     QVERIFY(!setup->isVisible());
     QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
+    QCOMPARE(setup->chkAnnotations->checkState(), Qt::Checked);
 
     // The close box does what Cancel does and keeps the dialog.
     main->mnuOptions->trigger();
@@ -169,7 +178,8 @@ class SettingsTest : public QObject {
     main->Dir1->setFolder(left);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
-    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n");
+    QCOMPARE(LastTxt(inst),
+             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n");
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -189,7 +199,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingStatus()->isVisible());
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n");
+    QCOMPARE(LastTxt(inst),
+             p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {

@@ -23,7 +23,9 @@ class RecordingHost : public Host {
   std::vector<std::string> events;  // "hide close", "show status", "repaint"...
   std::vector<Box> boxes;
   std::deque<bool> answers;  // for AskYesNo, in order; Yes when none is left
-  std::map<Flag, bool> flags{{Flag::kMText, true}, {Flag::kDText, true}};
+  // The defaults of the desktop program and the command line.
+  std::map<Flag, bool> flags{
+      {Flag::kMText, true}, {Flag::kDText, true}, {Flag::kAnnotations, true}};
   std::string font;
   std::map<Flag, int> reads;
 
