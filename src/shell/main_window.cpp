@@ -250,7 +250,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkDTEXT, s.dtext);
   SetState(frmSetup_->chkOtros, s.otros);
   SetState(frmSetup_->chkAnnotations, s.annotations);
-  translation_file_ = s.translation_file;
+  frmSetup_->SetTranslationFile(s.translation_file);
 }
 
 void Main::Guardar() {
@@ -261,7 +261,7 @@ void Main::Guardar() {
   s.mtext = StateNumber(frmSetup_->chkMTEXT->checkState());
   s.dtext = StateNumber(frmSetup_->chkDTEXT->checkState());
   s.otros = StateNumber(frmSetup_->chkOtros->checkState());
-  s.translation_file = translation_file_;
+  s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.

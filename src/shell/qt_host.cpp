@@ -72,7 +72,7 @@ bool QtHost::Option(Flag flag) {
     case Flag::kReplaceFont:
       return On(main_.chkFont) && !main_.txtFont->text().isEmpty();
     case Flag::kXliff:
-      return false;
+      return setup->TranslationFile() == 1;
   }
   return false;
 }
