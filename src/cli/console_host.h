@@ -20,6 +20,7 @@ class ConsoleHost : public Host {
  public:
   std::map<Flag, bool> flags;
   std::string font;
+  std::string style_font;
   std::optional<bool> answer;  // --yes / --no
   std::string source_language = "en-US", target_language;
 
@@ -34,6 +35,7 @@ class ConsoleHost : public Host {
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
   bool Option(Flag flag) override { return flags[flag]; }
   std::string FontName() override { return font; }
+  std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override {}
   const XliffFormat* Xliff() override;
   std::string SourceLanguage() override { return source_language; }

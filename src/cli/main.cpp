@@ -15,7 +15,8 @@ constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
                          [--xliff [--source-lang TAG] [--target-lang TAG]] [--yes|--no] DRAWING...
-  verbadraft-cli rebuild [--font NAME] [--yes|--no] TRANS1...   (NAME-trans1.txt or .xlf)
+  verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--yes|--no] TRANS1...
+                         (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json] DRAWING...
@@ -40,6 +41,12 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
 rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
          into NAME-trans.dxf.
            --font NAME            replace the font of the "\f" codes in the texts by NAME
+           --style-font FILE      give the text styles of the translated texts the font FILE
+                                  (a font file such as simsun.ttc, or a .shx big font)
+           --escape               write characters above U+00FF as "\U+XXXX" escapes, for
+                                  CAD programs that read nothing else; by default each
+                                  character is written in the drawing's own encoding and
+                                  escaped only where that encoding lacks it
 count    counts the words to translate in each drawing and in total (count --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
@@ -119,6 +126,12 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) return Usage("--font needs a font name");
       host.flags[Flag::kReplaceFont] = true;
       host.font = args[++i];
+    } else if (command == "rebuild" && a == "--style-font") {
+      if (i + 1 >= args.size()) return Usage("--style-font needs a font file name");
+      host.flags[Flag::kReplaceStyleFont] = true;
+      host.style_font = args[++i];
+    } else if (command == "rebuild" && a == "--escape") {
+      host.flags[Flag::kEscapeAbove255] = true;
     } else {
       return Usage("unknown option \"" + a + "\" for " + command);
     }

@@ -148,19 +148,53 @@ std::u16string Uni2(std::u16string_view text, const CodePage& encoding) {
 }
 
 std::u16string EscapeUnheld(std::u16string_view text, const CodePage& encoding) {
-  if (encoding.is_utf8()) return std::u16string(text);
   std::u16string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::size_t len = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
-    try {
-      encoding.Encode(text.substr(i, len));
-      out.append(text.substr(i, len));
-    } catch (const Error&) {
-      for (std::size_t k = 0; k < len; ++k) AppendEscape(text[i + k], out);
-    }
-    i += len - 1;
-  }
+  out.reserve(text.size());
+  EscapeUnheldAppend(text, encoding, out);
   return out;
+}
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+void EscapeUnheldAppend(std::u16string_view text, const CodePage& encoding, std::u16string& out) {
+  if (!encoding.is_utf8() && !encoding.is_single_byte()) {
+    // Double-byte pages: one conversion for the usual text they hold whole.
+    try {
+      encoding.Encode(text);
+      out.append(text);
+      return;
+    } catch (const Error&) {
+    }
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      // A character above U+FFFF: UTF-8 holds it; a code page gets both halves escaped.
+      if (encoding.is_utf8()) {
+        out.append(text.substr(i, 2));
+      } else {
+        AppendEscape(c, out);
+        AppendEscape(text[i + 1], out);
+      }
+      ++i;
+    } else if (encoding.Holds(c)) {
+      out.push_back(c);
+    } else {
+      AppendEscape(c, out);  // an unpaired surrogate too, which no encoding writes
+    }
+  }
+}
+
+void CodificarHeldAppend(std::u16string_view x, int ver, const CodePage& ansi, std::string& out) {
+  std::u16string held;
+  held.reserve(x.size());
+  EscapeUnheldAppend(x, DrawingEncoding(ver, ansi), held);
+  CodificarAppend(held, ver, ansi, out);
 }
 
 }  // namespace verbadraft

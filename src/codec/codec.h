@@ -52,5 +52,11 @@ std::u16string Hex2(unsigned value);
 // Text the drawing's encoding can hold: unchanged for UTF-8, else with "\U+" escapes for the
 // characters the code page lacks (any of them, below 256 or not).
 std::u16string EscapeUnheld(std::u16string_view text, const CodePage& encoding);
+void EscapeUnheldAppend(std::u16string_view text, const CodePage& encoding, std::u16string& out);
+
+// Text as the bytes of a drawing of this version, each character in the drawing's own encoding
+// where it holds it (UTF-8 above 1018, the code page otherwise) and as a "\U+XXXX" escape
+// where it does not; never fails for want of a character.
+void CodificarHeldAppend(std::u16string_view x, int ver, const CodePage& ansi, std::string& out);
 
 }  // namespace verbadraft

@@ -312,6 +312,18 @@ void CodePage::EncodeAppend(std::u16string_view text, std::string& out) const {
   out.resize(at + static_cast<std::size_t>(n));
 }
 
+bool CodePage::Holds(char16_t unit) const {
+  if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  if (is_utf8()) return true;
+  if (single_byte_) return from_unicode_[unit] >= 0;
+  std::lock_guard lock(icu_->mutex);
+  char buf[8];
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_reset(icu_->converter);
+  ucnv_fromUChars(icu_->converter, buf, 8, reinterpret_cast<const UChar*>(&unit), 1, &status);
+  return U_SUCCESS(status);
+}
+
 std::string CodePage::Encode(std::u16string_view text) const {
   std::string s;
   EncodeAppend(text, s);

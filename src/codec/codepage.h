@@ -39,6 +39,9 @@ class CodePage {
   std::string Encode(std::u16string_view text) const;
   // Whether the code page holds this very code unit below 256 (writes it and reads it back).
   bool HoldsLatin1(char16_t unit) const { return unit < 256 && holds_latin1_[unit]; }
+  // Whether the code page writes this one code unit (a surrogate never, alone): a table look-up
+  // for UTF-8 and single-byte pages, an encoding try for double-byte ones.
+  bool Holds(char16_t unit) const;
 
  private:
   CodePage(int number, std::string name, const char* icu_name);

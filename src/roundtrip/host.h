@@ -12,14 +12,16 @@ namespace verbadraft {
 class XliffFormat;
 
 enum class Flag {
-  kMText,        // chkMTEXT: extract paragraph texts
-  kDText,        // chkDTEXT: extract single-line texts
-  kOthers,       // chkOtros: extract the texts of all other objects
-  kNumbers,      // chkNumbers: ignore words with numbers when counting
-  kCoordinates,  // Check1: add the coordinates suffix to identifier lines
-  kReplaceFont,  // chkFont: replace the font of "\f" codes by FontName()
-  kAnnotations,  // chkAnnotations: extract multileader texts, table cells, dimension overrides
-  kXliff,        // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
+  kMText,             // chkMTEXT: extract paragraph texts
+  kDText,             // chkDTEXT: extract single-line texts
+  kOthers,            // chkOtros: extract the texts of all other objects
+  kNumbers,           // chkNumbers: ignore words with numbers when counting
+  kCoordinates,       // Check1: add the coordinates suffix to identifier lines
+  kReplaceFont,       // chkFont: replace the font of "\f" codes by FontName()
+  kAnnotations,       // chkAnnotations: extract multileader texts, table cells, dimension overrides
+  kReplaceStyleFont,  // chkStyleFont: replace the font of translated texts' styles
+  kEscapeAbove255,    // chkEscape: write characters above U+00FF as "\U+" escapes
+  kXliff,             // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
 };
 
 enum class Icon { kNone, kExclamation };
@@ -45,6 +47,8 @@ class Host {
   virtual bool Option(Flag flag) = 0;
   // The text of txtFont, exactly as typed.
   virtual std::string FontName() = 0;
+  // The text of txtStyleFont, a font file name, exactly as typed.
+  virtual std::string StyleFontName() = 0;
 
   virtual void RefreshRightList() = 0;
 

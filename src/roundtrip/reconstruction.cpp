@@ -1,6 +1,10 @@
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
@@ -31,12 +35,93 @@ void RequireFile(const std::string& path) {
   if (!std::filesystem::exists(PathOf(path), ec)) throw Error("The file does not exist", path);
 }
 
+bool IsToken(std::u16string_view l, std::size_t k) {
+  return l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
+         l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
+}
+
+bool HoldsToken(std::u16string_view l) {
+  for (std::size_t k = l.find(u"##"); k != std::u16string_view::npos; k = l.find(u"##", k + 1))
+    if (IsToken(l, k)) return true;
+  return false;
+}
+
+// A symbol-table name as AutoCAD compares it: letters of either case are the same name.
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string out(name.size() * 3 + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t len =
+      u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                    reinterpret_cast<const UChar*>(name.data()), static_cast<int32_t>(name.size()),
+                    U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status)) return std::u16string(name);
+  out.resize(static_cast<std::size_t>(len));
+  return out;
+}
+
+bool EndsWithShx(std::u16string_view name) {
+  if (name.size() < 4) return false;
+  std::u16string_view ext = name.substr(name.size() - 4);
+  return ext[0] == u'.' && (ext[1] | 0x20) == u's' && (ext[2] | 0x20) == u'h' &&
+         (ext[3] | 0x20) == u'x';
+}
+
+// The text styles the translated objects of a trans2 file use, folded: the group-code 7 value of
+// each object of the BLOCKS and ENTITIES sections with an identifier token in one of its values,
+// and "Standard" for a text, paragraph text or attribute that names none.
+std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
+  std::set<std::u16string> styles;
+  std::u16string_view line;
+  std::u16string section, object, style;
+  bool code_position = true, translated = false;
+  int code = -1;
+  auto finish = [&] {
+    if (translated) {
+      if (!style.empty()) {
+        styles.insert(FoldName(style));
+      } else if (object == u"TEXT" || object == u"MTEXT" || object == u"ATTRIB" ||
+                 object == u"ATTDEF") {
+        styles.insert(FoldName(u"Standard"));
+      }
+    }
+    translated = false;
+    style.clear();
+    object.clear();
+  };
+  while (trans2.Next(line)) {
+    if (code_position) {
+      std::string ascii;
+      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+      code = GroupCode(ascii);
+    } else if (code == 0) {
+      finish();
+      object.assign(line);
+      if (object == u"ENDSEC") section.clear();
+    } else if (code == 2 && object == u"SECTION") {
+      section.assign(line);
+    } else if (section == u"ENTITIES" || section == u"BLOCKS") {
+      if (code == 7) style.assign(line);
+      if (HoldsToken(line)) translated = true;
+    }
+    code_position = !code_position;
+  }
+  finish();
+  return styles;
+}
+
+// What --style-font writes into the STYLE table entries of the translated texts' styles.
+struct StyleFont {
+  std::u16string name;              // the file name as typed
+  std::set<std::u16string> styles;  // folded style names
+  bool big_font() const { return EndsWithShx(name); }
+};
+
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
 // token replaced by its translation from the trans1 file, read strictly forward.
 class Merge {
  public:
   Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
-        const DrawingHeader& header, RunResult& result)
+        const DrawingHeader& header, const std::optional<StyleFont>& style_font, RunResult& result)
       : host_(host),
         trans1_(trans1),
         trans2_(trans2),
@@ -44,6 +129,8 @@ class Merge {
         ver_(header.version),
         ansi_(*header.ansi),
         encoding_(DrawingEncoding(ver_, ansi_)),
+        escape_(host.Option(Flag::kEscapeAbove255)),
+        style_font_(style_font),
         result_(result) {
     // Whether ASCII text is written as its own bytes, untouched by Uni2 (true of UTF-8 and
     // every Windows code page but the double-byte ones that put a yen sign at 5C).
@@ -66,6 +153,17 @@ class Merge {
     std::u16string_view line;
     while (trans2_.Next(line)) {
       try {
+        if (style_font_) {
+          TrackStyleTable(line);
+          if (!replacement_.empty() || clear_line_) {
+            bytes_.clear();
+            Encode(replacement_, /*outside=*/true);
+            out_.WriteLine(bytes_);
+            replacement_.clear();
+            clear_line_ = false;
+            continue;
+          }
+        }
         MergeLine(line);
       } catch (const Error& e) {
         throw e.At(trans2_.path(), trans2_.line_number());
@@ -84,25 +182,37 @@ class Merge {
     bytes_.clear();
     const std::size_t p = l.find(u"##");
     if (p == std::u16string_view::npos) {
-      if (l != u" ") Encode(l, /*escape=*/true);
+      if (l != u" ") Encode(l, /*outside=*/true);
       out_.WriteLine(bytes_);
       return;
     }
-    Encode(l.substr(0, p), /*escape=*/false);
     const bool replace = host_.Option(Flag::kReplaceFont);
     std::u16string font;
     if (replace) font = utf8::Decode(host_.FontName());
     const bool font_on = replace && !font.empty();
-    run_.clear();
+    // The font codes of a template line are all replaced, those before its first token too:
+    // a paragraph text's leading code governs the whole text. Without the replacement the part
+    // before the first token is copied as it is.
     std::size_t k = p;
+    if (font_on) {
+      k = 0;
+    } else {
+      Encode(l.substr(0, p), /*outside=*/false);
+    }
+    // A font name left open at the end of a line ends with it, so that the next object's text
+    // is never swallowed.
+    font_counter_ = 0;
+    escaped_backslash_ = false;
+    run_.clear();
     while (k < l.size()) {
-      if (IsToken(l, k)) {
+      if (k >= p && IsToken(l, k)) {
         FlushRun();
         if (units_ != nullptr) {
           MergeUnit(l, k, font_on, font);
           break;
         }
         Fetch(l.substr(k + 2, 6));
+        escaped_backslash_ = false;
         k += 10;
         continue;
       }
@@ -111,11 +221,6 @@ class Merge {
     }
     FlushRun();
     out_.WriteLine(bytes_);
-  }
-
-  static bool IsToken(std::u16string_view l, std::size_t k) {
-    return l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
-           l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
   }
 
   // The span of a template line from its first token to its end is its unit's text: codes
@@ -134,6 +239,7 @@ class Merge {
       for (std::size_t k = q; k < l.size(); ++k) {
         if (IsToken(l, k)) {
           k += 9;
+          escaped_backslash_ = false;
         } else {
           Emit(l, k, font_on, font);
         }
@@ -149,7 +255,8 @@ class Merge {
         for (std::size_t k = 0; k < piece.text.size(); ++k) Emit(piece.text, k, font_on, font);
       } else {
         FlushRun();
-        Encode(piece.text, /*escape=*/true);
+        Encode(piece.text, /*outside=*/true);
+        escaped_backslash_ = false;
       }
     }
   }
@@ -163,15 +270,20 @@ class Merge {
                 units_->path(), unit_.line);
   }
 
-  // Text written into the drawing, through Uni2 when it came from outside the template.
-  void Encode(std::u16string_view text, bool escape) {
+  // Text written into the drawing. By default each character goes in the drawing's own
+  // encoding, escaped only where it lacks it. With kEscapeAbove255, text from outside the
+  // template (pass-through lines, translations, font names) goes through Uni2 as in older CAD
+  // programs: every character above U+00FF escaped.
+  void Encode(std::u16string_view text, bool outside) {
     if (ascii_as_is_ && IsAscii(text)) {  // most lines of a drawing
       const std::size_t at = bytes_.size();
       bytes_.resize(at + text.size());
       for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
       return;
     }
-    if (escape) {
+    if (!escape_) {
+      CodificarHeldAppend(text, ver_, ansi_, bytes_);
+    } else if (outside) {
       escaped_.clear();
       Uni2Append(text, encoding_, escaped_);
       CodificarAppend(escaped_, ver_, ansi_, bytes_);
@@ -182,18 +294,20 @@ class Merge {
 
   void FlushRun() {
     if (run_.empty()) return;
-    Encode(run_, /*escape=*/false);
+    Encode(run_, /*outside=*/false);
     run_.clear();
   }
 
-  // One character of a template line after its first "##", with the font replacement: in a
-  // "\f" code the old name up to "|", ";" or a backslash gives way to the replacement name.
+  // One character of a template line with the font replacement: in a "\f" code the old name up
+  // to "|", ";" or a backslash gives way to the replacement name. "\\" is a backslash of the
+  // text, so "\\f" opens no code.
   void Emit(std::u16string_view l, std::size_t k, bool font_on, const std::u16string& font) {
     const char16_t c = l[k];
     if (!font_on) {
       run_.push_back(c);
       return;
     }
+    const bool terminator = c == u'|' || c == u';' || c == u'\\';
     if (font_counter_ == 0) {
       run_.push_back(c);
     } else {
@@ -201,13 +315,78 @@ class Merge {
       if (font_counter_ < 3) {
         run_.push_back(c);
       } else if (font_counter_ == 3) {
-        run_ += EscapeUnheld(font, encoding_);
-      } else if (c == u'|' || c == u';' || c == u'\\') {
+        FlushRun();
+        Encode(font, /*outside=*/true);
+        if (terminator) {  // an empty old name, "\f;": only the name is put in
+          font_counter_ = 0;
+          run_.push_back(c);
+        }
+      } else if (terminator) {
         font_counter_ = 0;
         run_.push_back(c);
       }
     }
-    if (c == u'\\' && k + 1 < l.size() && l[k + 1] == u'f') font_counter_ = 1;
+    const bool opens = c == u'\\' && !escaped_backslash_;
+    if (opens && k + 1 < l.size() && l[k + 1] == u'f' && font_counter_ == 0) font_counter_ = 1;
+    escaped_backslash_ = opens && k + 1 < l.size() && l[k + 1] == u'\\';
+  }
+
+  // Follows the STYLE table of the trans2 file and sets replacement_ to the line that stands
+  // for this one in the entry of a translated text's style: the font file (code 3), the big
+  // font (code 4) and the TrueType family name (the first 1000 string of the ACAD extended
+  // data). A .shx name is a big font: it goes to code 4 and keeps an SHX primary font (txt.shx
+  // in place of a TrueType one, whose family name is emptied). Any other name is the font file
+  // itself: it goes to code 3, its file name without extension becomes the family name, and the
+  // big font, which a TrueType font does not use, is emptied.
+  void TrackStyleTable(std::u16string_view line) {
+    const bool code_position = code_position_;
+    code_position_ = !code_position_;
+    if (code_position) {
+      std::string ascii;
+      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+      code_ = GroupCode(ascii);
+      return;
+    }
+    if (code_ == 0) {
+      in_style_ = line == u"STYLE";
+      style_hit_ = acad_data_ = family_done_ = shx_primary_set_ = false;
+      return;
+    }
+    if (!in_style_) return;
+    const StyleFont& f = *style_font_;
+    if (code_ == 2) {
+      style_hit_ = f.styles.count(FoldName(line)) > 0;
+    } else if (!style_hit_) {
+      return;
+    } else if (code_ == 3) {
+      if (!f.big_font()) {
+        replacement_ = f.name;
+      } else if (!(EndsWithShx(line) || (!line.empty() && line.find(u'.') == line.npos))) {
+        replacement_ = u"txt.shx";
+        shx_primary_set_ = true;
+      }
+    } else if (code_ == 4) {
+      if (f.big_font()) {
+        replacement_ = f.name;
+      } else {
+        clear_line_ = !line.empty();
+      }
+    } else if (code_ == 1001) {
+      acad_data_ = line == u"ACAD";
+    } else if (code_ == 1000 && acad_data_ && !family_done_) {
+      family_done_ = true;
+      if (!f.big_font()) {
+        std::u16string_view stem = f.name;
+        std::size_t slash = stem.find_last_of(u"/\\");
+        if (slash != stem.npos) stem.remove_prefix(slash + 1);
+        std::size_t dot = stem.rfind(u'.');
+        if (dot != stem.npos && dot > 0) stem = stem.substr(0, dot);
+        replacement_ = stem;
+        clear_line_ = replacement_.empty();
+      } else if (shx_primary_set_) {
+        clear_line_ = !line.empty();
+      }
+    }
   }
 
   void Fetch(std::u16string_view id) {
@@ -224,7 +403,7 @@ class Merge {
         if (!trans1_.Next(line))
           throw Error("The file ends on an identifier line; its text line is missing",
                       trans1_.path(), trans1_.line_number());
-        Encode(line, /*escape=*/true);
+        Encode(line, /*outside=*/true);
       }
     }
     if (!found && trans1_.AtEnd()) {
@@ -242,9 +421,17 @@ class Merge {
   const int ver_;
   const CodePage& ansi_;
   const CodePage& encoding_;
+  const bool escape_;
+  const std::optional<StyleFont>& style_font_;
   RunResult& result_;
   bool ascii_as_is_ = false;
-  int font_counter_ = 0;  // runs on across lines, as a font name may
+  int font_counter_ = 0;
+  bool escaped_backslash_ = false;
+  // The STYLE table walk of the style font replacement.
+  bool code_position_ = true, in_style_ = false, style_hit_ = false, acad_data_ = false;
+  bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
+  int code_ = -1;
+  std::u16string replacement_;
   UnitReader* units_ = nullptr;
   TranslationUnit unit_;
   bool unit_ready_ = false;
@@ -354,17 +541,22 @@ class Chunking {
   void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
     std::string chunk_code = code_line;
     chunk_code[chunk_code.rfind('1')] = chunk_digit;
-    const std::size_t m = text_.size() / size;
     std::u16string_view r(text_);
-    for (std::size_t i = 0; i < m; ++i) {
+    while (r.size() >= size) {
+      // A character above U+FFFF is never cut in two: its halves would each be lost.
+      std::size_t n = size;
+      if (r.size() > n && r[n - 1] >= 0xD800 && r[n - 1] <= 0xDBFF && r[n] >= 0xDC00 &&
+          r[n] <= 0xDFFF)
+        --n;
       out_.WriteLine(chunk_code);
       bytes_.clear();
-      CodificarAppend(r.substr(size * i, size), ver_, ansi_, bytes_);
+      CodificarAppend(r.substr(0, n), ver_, ansi_, bytes_);
       out_.WriteLine(bytes_);
+      r.remove_prefix(n);
     }
     out_.WriteLine(code_line);
     bytes_.clear();
-    CodificarAppend(r.substr(size * m), ver_, ansi_, bytes_);
+    CodificarAppend(r, ver_, ansi_, bytes_);
     out_.WriteLine(bytes_);
   }
 
@@ -418,8 +610,18 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
   std::optional<FileWriter> intermediate;
   intermediate.emplace(bak);
   DrawingHeader header = ScanHeader(*trans2);
+  // The STYLE table stands before the texts that use it: the styles to change are gathered
+  // first, in a pass of their own over the trans2 file.
+  std::optional<StyleFont> style_font;
+  if (host.Option(Flag::kReplaceStyleFont)) {
+    std::u16string name = utf8::Decode(host.StyleFontName());
+    if (!name.empty()) {
+      trans2.emplace(trans2_path);
+      style_font = StyleFont{std::move(name), TranslatedStyles(*trans2)};
+    }
+  }
   trans2.emplace(trans2_path);
-  Merge merge(host, trans1, *trans2, *intermediate, header, result);
+  Merge merge(host, trans1, *trans2, *intermediate, header, style_font, result);
   if (units) merge.TakeUnits(*units);
   try {
     merge.Run();

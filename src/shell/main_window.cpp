@@ -140,30 +140,41 @@ void Main::BuildControls() {
             "Label4");
   Place(Label4, 6840, 2880, 5295, 255);
   File2 = Named(new FileList(client), "File2");
-  Place(File2, 6720, 3240, 5295, 2820);
+  Place(File2, 6720, 3240, 5295, 2100);
   Label2 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label2");
-  Place(Label2, 6720, 6240, 1455, 375);
+  Place(Label2, 6720, 5520, 1455, 375);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt;*-trans1.xlf"), client), "Text2");
-  Place(Text2, 7680, 6240, 4335, 285);
+  Place(Text2, 7680, 5520, 4335, 285);
   chkFont = Named(new QCheckBox(QStringLiteral("Replace Target Unicode Font:"), client), "chkFont");
-  Place(chkFont, 6720, 6600, 3015, 375);
+  Place(chkFont, 6720, 5880, 3015, 375);
   txtFont = Named(new QLineEdit(client), "txtFont");
-  Place(txtFont, 9720, 6600, 2295, 315);
+  Place(txtFont, 9720, 5880, 2295, 315);
   txtFont->setEnabled(false);
   Label5 = Named(new QLabel(QStringLiteral("(Ex.SimSun)"), client), "Label5");
-  Place(Label5, 6720, 6960, 1215, 255);
+  Place(Label5, 6720, 6240, 1215, 255);
   QPalette grey = Label5->palette();
   grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
   Label5->setPalette(grey);
+  chkStyleFont =
+      Named(new QCheckBox(QStringLiteral("Replace text style font:"), client), "chkStyleFont");
+  Place(chkStyleFont, 6720, 6540, 3015, 375);
+  txtStyleFont = Named(new QLineEdit(client), "txtStyleFont");
+  Place(txtStyleFont, 9720, 6540, 2295, 315);
+  txtStyleFont->setEnabled(false);
+  txtStyleFont->setPlaceholderText(QStringLiteral("simsun.ttc"));
+  chkEscape =
+      Named(new QCheckBox(QStringLiteral("Write characters above U+00FF as \\U+ escapes"), client),
+            "chkEscape");
+  Place(chkEscape, 6720, 6900, 5295, 375);
   Command2 = Button("Command2", QStringLiteral("Re-Construct DXF"), client, true);
-  Place(Command2, 9960, 7080, 2055, 615);
+  Place(Command2, 9960, 7380, 2055, 615);
   Command4 = Button("Command4", QStringLiteral("Refresh List"), client);
-  Place(Command4, 8160, 7080, 1575, 615);
+  Place(Command4, 8160, 7380, 1575, 615);
   cmdOpen = Button("cmdOpen", QStringLiteral("Open with MS Word"), client);
-  Place(cmdOpen, 6720, 7920, 1215, 615);
+  Place(cmdOpen, 6720, 8160, 1215, 615);
   Command5 = Button("Command5", QStringLiteral("< Same Path"), client);
-  Place(Command5, 8160, 7920, 1575, 615);
+  Place(Command5, 8160, 8160, 1575, 615);
   // "Open with MS Word" is narrow for its caption; it wraps as the designed button did.
   cmdOpen->setText(QStringLiteral("Open with\nMS Word"));
   cmdOpen->setAccessibleName(QStringLiteral("Open with MS Word"));
@@ -190,10 +201,12 @@ void Main::BuildControls() {
   connect(Command3, &QPushButton::clicked, this, &Main::RefreshLeft);
   connect(Command4, &QPushButton::clicked, this, &Main::RefreshRight);
   connect(Command5, &QPushButton::clicked, this, &Main::SamePath);
-  connect(chkFont, &QCheckBox::toggled, this, [this](bool checked) {
-    txtFont->setEnabled(checked);
-    if (checked) txtFont->setFocus();
-  });
+  for (auto [box, text] : {std::pair{chkFont, txtFont}, std::pair{chkStyleFont, txtStyleFont}}) {
+    connect(box, &QCheckBox::toggled, this, [text = text](bool checked) {
+      text->setEnabled(checked);
+      if (checked) text->setFocus();
+    });
+  }
 }
 
 void Main::BuildMenus() {

@@ -65,6 +65,9 @@ class Main : public QMainWindow {
   QCheckBox* chkFont;
   QLineEdit* txtFont;
   QLabel* Label5;
+  QCheckBox* chkStyleFont;  // "Replace text style font:"
+  QLineEdit* txtStyleFont;
+  QCheckBox* chkEscape;   // "Write characters above U+00FF as \U+ escapes"
   QPushButton* Command2;  // "Re-Construct DXF"
   QPushButton* Command4;  // "Refresh List", right
   QPushButton* cmdOpen;   // "Open with MS Word"

@@ -71,6 +71,10 @@ bool QtHost::Option(Flag flag) {
       return On(main_.Check1);
     case Flag::kReplaceFont:
       return On(main_.chkFont) && !main_.txtFont->text().isEmpty();
+    case Flag::kReplaceStyleFont:
+      return On(main_.chkStyleFont) && !main_.txtStyleFont->text().isEmpty();
+    case Flag::kEscapeAbove255:
+      return On(main_.chkEscape);
     case Flag::kXliff:
       return setup->TranslationFile() == 1;
   }
@@ -81,6 +85,7 @@ bool QtHost::Option(Flag flag) {
 const XliffFormat* QtHost::Xliff() { return &xliff::Format(); }
 
 std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
+std::string QtHost::StyleFontName() { return main_.txtStyleFont->text().toStdString(); }
 
 void QtHost::RefreshRightList() { main_.RefreshRight(); }
 

@@ -24,6 +24,7 @@ class QtHost : public Host {
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
   bool Option(Flag flag) override;
   std::string FontName() override;
+  std::string StyleFontName() override;
   const XliffFormat* Xliff() override;
   void RefreshRightList() override;
 

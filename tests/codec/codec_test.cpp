@@ -132,5 +132,33 @@ TEST(EscapeUnheld, EscapesOnlyWhatTheCodePageLacks) {
   EXPECT_EQ(EscapeUnheld(u"宋体", Utf8()), u"宋体");
 }
 
+TEST(CodificarHeld, WritesWhatTheEncodingHoldsAsItsBytesAndEscapesTheRest) {
+  const CodePage& cp936 = *CodePage::ForNumber(936);
+  struct Row {
+    const char* name;
+    std::u16string text;
+    int ver;
+    const CodePage& page;
+    std::string want;
+  } rows[] = {
+      {"utf8 holds every character", u"Café 中 Ж \U0001F600", 1021, Cp1252(),
+       "Caf\xC3\xA9 \xE4\xB8\xAD \xD0\x96 \xF0\x9F\x98\x80"},
+      {"utf8 escapes an unpaired surrogate", std::u16string(u"a\xD83D b"), 1021, Cp1252(),
+       "a\\U+D83D b"},
+      {"1251 writes Cyrillic as bytes, é as an escape", u"Жé", 1015, Cp1251(), "\xC6\\U+00E9"},
+      {"1252 writes é, escapes Chinese", u"é中", 1009, Cp1252(), "\xE9\\U+4E2D"},
+      {"936 writes Chinese and Cyrillic, escapes Arabic", u"中Жع", 1015, cp936,
+       "\xD6\xD0\xA7\xA8\\U+0639"},
+      {"a code page escapes both halves of a pair", u"\U0001F600", 1015, Cp1252(),
+       "\\U+D83D\\U+DE00"},
+      {"a C1 control 1252 lacks", u"\u0080", 1015, Cp1252(), "\\U+0080"},
+  };
+  for (const auto& r : rows) {
+    std::string out = "x";
+    CodificarHeldAppend(r.text, r.ver, r.page, out);
+    EXPECT_EQ(out, "x" + r.want) << r.name;
+  }
+}
+
 }  // namespace
 }  // namespace verbadraft

@@ -11,7 +11,8 @@ comparison, and only those:
 - a code-3 value of nothing but spaces comes back empty (held-back chunks are written so);
 - paragraph texts are cut into code-3 chunks afresh, so chunks are compared joined;
 - line ends become CR LF;
-- characters of U+0100 and above come back as "\\U+" escapes, so values are compared decoded.
+- a "\\U+" escape may come back as the character itself (or, with --escape, a character as an
+  escape), so values are compared decoded.
 """
 
 import codecs
@@ -120,8 +121,9 @@ class TagStream:
         return f"line {tag.line + 1}, {head} {handle}"
 
 
-def read_tags(path):
-    """The tag stream of a text DXF drawing, normalised as described at the top of this file."""
+def read_tags(path, keep_escapes=False):
+    """The tag stream of a text DXF drawing, normalised as described at the top of this file;
+    with keep_escapes, "\\U+" escapes stay as they were written."""
     with open(path, "rb") as f:
         lines = split_lines(f.read())
     if len(lines) % 2:
@@ -133,9 +135,14 @@ def read_tags(path):
     def decode(raw):
         return raw.decode(encoding, "latin1-fallback")
 
+    def normal(code, text):
+        if keep_escapes:
+            return "" if text == " " or (code == 3 and not text.strip(" ")) else text
+        return normal_value(code, text)
+
     def flush():
         for raw, line in chunks:
-            tags.append(Tag(3, normal_value(3, decode(raw)), line, entity))
+            tags.append(Tag(3, normal(3, decode(raw)), line, entity))
         chunks.clear()
 
     for i in range(1, len(lines), 2):
@@ -153,7 +160,7 @@ def read_tags(path):
                 # character, or inside a "\U+" escape.
                 joined = decode(b"".join(r for r, _ in chunks) + raw)
                 chunks.clear()
-                tags.append(Tag(1, normal_value(1, joined), i, entity))
+                tags.append(Tag(1, normal(1, joined), i, entity))
                 continue
         if chunks:
             flush()
@@ -166,7 +173,7 @@ def read_tags(path):
             subclass = None  # embedded object data follows
         elif (code == 5 or code == 105) and entity not in handles:
             handles[entity] = text.strip().upper()
-        tags.append(Tag(code, normal_value(code, text), i, entity))
+        tags.append(Tag(code, normal(code, text), i, entity))
     flush()
     return TagStream(path, encoding, tags, handles)
 
@@ -210,6 +217,67 @@ def difference(want, got, context=30):
         return ("..." if start else "") + repr(piece) + ("..." if at + context < len(text) else "")
 
     return f"expected {cut(want)}, found {cut(got)} (at character {at + 1})"
+
+
+def compare_lines(original_path, rebuilt_path, template_lines, limit=6):
+    """Differences between a drawing and its unchanged round trip, line by line and byte for
+    byte. Allowed are only: line ends; a line of one space that comes back empty; paragraph-text
+    chunk groups (code-3 lines and their code-1 line) whose bytes, joined, are the same; and,
+    in a value that was extracted (its trans2 line holds tokens, `template_lines`), a "\\U+"
+    escape that comes back as the character itself (the same text for every reader)."""
+    with open(original_path, "rb") as f:
+        a = split_lines(f.read())
+    with open(rebuilt_path, "rb") as f:
+        b = split_lines(f.read())
+    encoding = drawing_encoding(a)
+    problems = []
+
+    def same_text(x, y):
+        dx, dy = (decode_escapes(v.decode(encoding, "latin1-fallback")) for v in (x, y))
+        return dx == dy
+
+    def group(lines, at):
+        """The paragraph-text chunk group from `at`: (joined bytes, index of its last value
+        line, index after it)."""
+        joined, last = b"", at + 1
+        while at + 1 < len(lines) and lines[at].strip() == b"3":
+            joined += lines[at + 1]
+            last, at = at + 1, at + 2
+        if at + 1 < len(lines) and lines[at].strip() == b"1":
+            joined += lines[at + 1]
+            last, at = at + 1, at + 2
+        return joined, last, at
+
+    i = j = 0
+    mtext = False
+    while i < len(a) and j < len(b) and len(problems) < limit:
+        code = a[i].strip()
+        if mtext and code in (b"1", b"3") and i + 1 < len(a):
+            ga, last, i_next = group(a, i)
+            gb, _, j_next = group(b, j)
+            if ga != gb and not (last in template_lines and same_text(ga, gb)):
+                problems.append(f"line {i + 1}: paragraph text {difference(*(v.decode(encoding, 'replace') for v in (ga, gb)))}")
+            i, j = i_next, j_next
+            continue
+        for k in (0, 1):
+            if i + k >= len(a) or j + k >= len(b):
+                break
+            x, y = a[i + k], b[j + k]
+            if x == y or (x == b" " and y == b""):
+                continue
+            if k == 1 and i + 1 in template_lines and same_text(x, y):
+                continue
+            problems.append(f"line {i + k + 1} came back as rebuilt line {j + k + 1}: "
+                            f"{x[:80]!r} became {y[:80]!r}")
+            break
+        if i + 1 < len(a) and code == b"100":
+            mtext = a[i + 1] == b"AcDbMText"
+        elif code == b"0":
+            mtext = False
+        i, j = i + 2, j + 2
+    if (len(a) - i) != (len(b) - j) and len(problems) < limit:
+        problems.append(f"{len(a)} lines came back as {len(b)}")
+    return problems
 
 
 # ---------------------------------------------------------------------------------------------
@@ -320,13 +388,13 @@ def extract(cli, drawing, options=()):
     return check_pair(n_lines, trans1, trans2)
 
 
-def rebuild(cli, drawing, segments=None, font=None, line_end="\r\n"):
+def rebuild(cli, drawing, segments=None, font=None, line_end="\r\n", options=()):
     """Rebuilds `drawing` from its pair, with trans1 rewritten from `segments` when given;
     returns the rebuilt drawing's path."""
     trans1, _, rebuilt = pair_names(drawing)
     if segments is not None:
         write_trans1(trans1, segments, line_end)
-    cli.must("rebuild", "--yes", *(("--font", font) if font else ()), trans1)
+    cli.must("rebuild", "--yes", *(("--font", font) if font else ()), *options, trans1)
     return rebuilt
 
 
@@ -365,13 +433,16 @@ def _normal_value(value):
     return value
 
 
-def compare_entities(doc_a, doc_b, expected_text=None, limit=6):
+def compare_entities(doc_a, doc_b, expected_text=None, limit=6, skip_types=()):
     """Entity by entity (matched by handle): type, every DXF attribute and the shown text.
-    `expected_text` maps a handle to the text the rebuilt entity must show instead."""
+    `expected_text` maps a handle to the text the rebuilt entity must show instead; entities of
+    `skip_types` are left out."""
     expected_text = expected_text or {}
     problems = []
     db_b = doc_b.entitydb
     for handle, a in doc_a.entitydb.items():
+        if a.dxftype() in skip_types:
+            continue
         b = db_b.get(handle)
         if b is None or a.dxftype() != b.dxftype():
             problems.append(f"{a.dxftype()} {handle}: missing or of another type when rebuilt")

@@ -128,6 +128,7 @@ def main():
                 trans1, trans2, rebuilt = rc.pair_names(drawing)
                 found, _ = rc.check_pair(n_lines, trans1, trans2)
                 found += rc.compare_tags(original, rc.read_tags(rebuilt))
+                found += rc.compare_lines(drawing, rebuilt, rc.templates(trans2))
                 if doc_a is not None:
                     try:
                         doc_b, audit_b = rc.load_ezdxf(rebuilt)

@@ -6,7 +6,12 @@ The pair is extracted with --other, so dimension overrides are translated as wel
 layouts, materials and other non-graphic objects that --other also offers stay as they are, as a
 translator leaves them. Every drawing is rebuilt with a replacement font whose name lies outside
 the old code pages, so the font name, like the translations, must come out encoded for the
-drawing's version.
+drawing's version: as its own characters where the drawing's encoding holds them (UTF-8 above
+AC1018, the code page below), as "\\U+" escapes only where it does not.
+
+Each drawing is rebuilt a second time with --escape and --style-font: the translated values then
+hold no character of U+0100 and above unescaped, and the text styles of the translated texts,
+and only those, name the new font.
 
 Usage: test_translation.py VERBADRAFT_CLI
 """
@@ -39,14 +44,80 @@ def translation(n):
     return f"Перевод {n} café 中文 ελληνικά عربي 😀 " * repeat
 
 
+STYLE_FONT = "simsun.ttc"
+
+
 def replace_fonts(template, font):
-    """What --font does to a template line: each "\\f" font name after the line's first "##"
-    becomes `font`; "\\F" codes and the part before the first "##" keep theirs."""
+    """What --font does to a template line: each "\\f" font name, up to "|", ";", a backslash
+    or the end, becomes `font`; "\\F" codes and "\\\\f" (a backslash of the text) keep theirs."""
     if not font:
         return template
-    cut = template.index("##")
-    tail = re.sub(r"\\f[^|;\\]+(?=[|;\\])", lambda m: "\\f" + font, template[cut:])
-    return template[:cut] + tail
+    return re.sub(r"\\\\|\\f[^|;\\]*(?=[|;\\]|$)",
+                  lambda m: m.group() if m.group() == "\\\\" else "\\f" + font, template)
+
+
+def held(char, encoding):
+    try:
+        char.encode(encoding)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def escapes_of(text):
+    """The characters that the "\\U+" escapes of a text stand for, surrogate pairs joined."""
+    units = [chr(int(m.group(1), 16)) for m in rc.ESCAPE.finditer(text)]
+    return rc.join_surrogates("".join(units))
+
+
+def check_encoded(original, rebuilt, lines, escape):
+    """The translated values of a rebuilt drawing (those whose original tag stands on one of
+    `lines`) as they were written: by default each character the drawing's encoding holds is
+    written as itself and only the others as escapes; with --escape no character of U+0100 and
+    above stands unescaped."""
+    tags = rc.read_tags(rebuilt, keep_escapes=True)
+    problems = []
+    for source, tag in zip(original.tags, tags.tags):
+        if source.line not in lines or not isinstance(tag.value, str):
+            continue
+        text = tag.value
+        if escape:
+            wrong = sorted({c for c in rc.ESCAPE.sub("", text) if ord(c) > 0xFF})
+            what = "unescaped"
+        else:
+            wrong = sorted({c for c in escapes_of(text) if held(c, tags.encoding)})
+            what = f"escaped though {tags.encoding} holds"
+        if wrong:
+            problems.append(f"rebuilt line {tag.line + 1}: {what} {''.join(wrong[:8])!r}")
+            if len(problems) > 4:
+                break
+    return problems
+
+
+def check_styles(drawing, rebuilt, translated_handles):
+    """The styles of the translated texts name STYLE_FONT (file and, where the style kept one,
+    TrueType family); every other style is as it was."""
+    doc_a, _ = rc.load_ezdxf(drawing)
+    doc_b, _ = rc.load_ezdxf(rebuilt)
+    used = set()
+    for handle in translated_handles:
+        entity = doc_a.entitydb.get(handle)
+        if entity is not None and entity.dxftype() in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
+            used.add(entity.dxf.get("style", "Standard").lower())
+    problems = [] if used else ["no translated text with a style was found"]
+    for style in doc_a.styles:
+        name = style.dxf.name
+        after = doc_b.styles.get(name)
+        family_a = style.get_extended_font_data()[0] if style.has_extended_font_data else None
+        family_b = after.get_extended_font_data()[0] if after.has_extended_font_data else None
+        if name.lower() in used:
+            want = (STYLE_FONT, "", None if family_a is None else "simsun")
+        else:
+            want = (style.dxf.font, style.dxf.get("bigfont", ""), family_a)
+        got = (after.dxf.font, after.dxf.get("bigfont", ""), family_b)
+        if want != got:
+            problems.append(f"style {name}: (font, big font, family) {got} instead of {want}")
+    return problems
 
 
 def check(cli, drawing, font, line_end):
@@ -94,6 +165,7 @@ def check(cli, drawing, font, line_end):
     doc_a, _ = rc.load_ezdxf(drawing)
     doc_b, _ = rc.load_ezdxf(rebuilt)
     problems += rc.compare_entities(doc_a, doc_b, expected_text)
+    problems += check_encoded(original, rebuilt, expected, escape=False)
     present = {e.dxftype() for e in doc_a.entitydb.values()} & TEXT_ENTITIES
     if doc_a.dxfversion == "AC1009":
         # Without subclass markers extraction starts at the first TEXT line, which follows the
@@ -102,6 +174,17 @@ def check(cli, drawing, font, line_end):
     missed = present - {doc_a.entitydb[h].dxftype() for h in expected_text}
     if missed:
         problems.append(f"no translated text of {sorted(missed)} was checked")
+
+    # Again in the old all-escaped form, with the style font: the same texts for every reader.
+    os.remove(rebuilt)
+    rebuilt = rc.rebuild(cli, drawing, None, font, line_end,
+                         ("--escape", "--style-font", STYLE_FONT))
+    doc_b, _ = rc.load_ezdxf(rebuilt)
+    problems += [f"[--escape] {p}" for p in rc.compare_entities(doc_a, doc_b, expected_text,
+                                                                 skip_types=("STYLE",))]
+    problems += [f"[--escape] {p}"
+                 for p in check_encoded(original, rebuilt, expected, escape=True)]
+    problems += [f"[--style-font] {p}" for p in check_styles(drawing, rebuilt, expected_text)]
     return problems
 
 

@@ -92,6 +92,7 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
     const char* name;
     std::optional<std::string> trans1, trans2;
     std::string cause, file;
+    bool escape = false;
   } rows[] = {
       {"missing trans2", "##000001##\r\nx\r\n", std::nullopt, "does not exist", "floor-trans2.txt"},
       {"missing trans1", std::nullopt, "##000001##\r\n", "does not exist", "floor-trans1.txt"},
@@ -99,15 +100,17 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
        "ends on an identifier line", "floor-trans1.txt"},
       {"version is no number", "", "  9\r\n$ACADVER\r\n  1\r\nAC10x5\r\n", "is not a number",
        "floor-trans2.txt"},
-      {"a character the code page lacks", "",
+      // Only the old form fails: by default the character is written as an escape.
+      {"a character the code page lacks, with --escape", "",
        "  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  1\r\n##\xE4\xB8\xAD\r\n",
-       "cannot be written in the drawing's code page", "floor-trans2.txt"},
+       "cannot be written in the drawing's code page", "floor-trans2.txt", true},
   };
   for (const auto& r : rows) {
     TempDir dir;
     if (r.trans1) WriteUtf16(dir / "floor-trans1.txt", *r.trans1);
     if (r.trans2) WriteUtf16(dir / "floor-trans2.txt", *r.trans2);
     RecordingHost host;
+    host.flags[Flag::kEscapeAbove255] = r.escape;
     auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_TRUE(result.failed) << r.name;
     ASSERT_EQ(host.boxes.size(), 1u) << r.name;

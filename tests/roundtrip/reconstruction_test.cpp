@@ -42,6 +42,20 @@ std::string Rebuild(const std::string& trans1, const std::string& trans2,
   return Rebuild(dir, trans1, trans2, host);
 }
 
+// The header lines of a trans2 file that names its drawing's version and code page.
+std::string Header(const std::string& version, const std::string& codepage = "ANSI_1252") {
+  return Join({"  9", "$ACADVER", "  1", version, "  9", "$DWGCODEPAGE", "  3", codepage});
+}
+
+// Rebuilds the header and the given lines; returns what follows the header.
+std::string RebuildBelow(const std::string& header, const std::string& trans1,
+                         const std::string& lines, RecordingHost& host) {
+  TempDir dir;
+  std::string out = Rebuild(dir, trans1, header + lines, host);
+  EXPECT_EQ(out.substr(0, header.size()), header);
+  return out.substr(header.size());
+}
+
 TEST(Reconstruction, UnchangedTranslationGivesTheDrawingBack) {
   TempDir dir;
   const std::string original =
@@ -111,13 +125,22 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
 TEST(Reconstruction, TranslationsAreEncodedForTheDrawing) {
   struct Row {
     const char* name;
+    bool escape;
     std::string version, codepage, translation, want;
   } rows[] = {
-      {"utf8 drawing keeps Latin-1, escapes the rest", "AC1021", "ANSI_1252", "Café 中",
-       "Caf\xC3\xA9 \\U+4E2D"},
-      {"1252 drawing", "AC1015", "ANSI_1252", "Café 中", "Caf\xE9 \\U+4E2D"},
-      {"é in a Cyrillic drawing is escaped", "AC1015", "ANSI_1251", "é Ж", "\\U+00E9 \\U+0416"},
-      {"C1 control that 1252 lacks", "AC1015", "ANSI_1252", "\xC2\x80", "\\U+0080"},
+      {"utf8 drawing holds every character", false, "AC1021", "ANSI_1252", "Café 中 😀",
+       "Caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
+      {"1252 drawing escapes what it lacks", false, "AC1015", "ANSI_1252", "Café 中",
+       "Caf\xE9 \\U+4E2D"},
+      {"1251 drawing writes Cyrillic as bytes, escapes é", false, "AC1015", "ANSI_1251", "é Ж",
+       "\\U+00E9 \xC6"},
+      {"936 drawing writes Chinese as its bytes", false, "AC1015", "ANSI_936", "中 ع",
+       "\xD6\xD0 \\U+0639"},
+      {"C1 control that 1252 lacks", false, "AC1015", "ANSI_1252", "\xC2\x80", "\\U+0080"},
+      {"escape: utf8 keeps Latin-1, escapes the rest", true, "AC1021", "ANSI_1252", "Café 中 😀",
+       "Caf\xC3\xA9 \\U+4E2D \\U+D83D\\U+DE00"},
+      {"escape: 1251 escapes Cyrillic too", true, "AC1015", "ANSI_1251", "é Ж",
+       "\\U+00E9 \\U+0416"},
   };
   for (const auto& r : rows) {
     TempDir dir;
@@ -125,10 +148,42 @@ TEST(Reconstruction, TranslationsAreEncodedForTheDrawing) {
     RecordingHost host;
     ExtractText(host, {dir.str(), {"floor.dxf"}});
     WriteUtf16(dir / "floor-trans1.txt", "##000001##\r\n" + r.translation + "\r\n");
+    host.flags[Flag::kEscapeAbove255] = r.escape;
     ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_NE(ReadBytes(dir / "floor-trans.dxf").find("  1\r\n" + r.want + "\r\n"),
               std::string::npos)
         << r.name;
+  }
+}
+
+TEST(Reconstruction, LinesNobodyTranslatedKeepTheirBytes) {
+  // A Cyrillic layer name in the drawing's code page, an escape its CAD program wrote, and a
+  // UTF-8 name in a newer drawing: without --escape each comes back as it stood.
+  struct Row {
+    const char* name;
+    bool escape;
+    std::string version, codepage, line, want;
+  } rows[] = {
+      {"1251 layer name", false, "AC1015", "ANSI_1251", "\xD1\xEB\xEE\xE9", "\xD1\xEB\xEE\xE9"},
+      {"an escape the drawing holds", false, "AC1015", "ANSI_1252", "\\U+4E2D", "\\U+4E2D"},
+      {"utf8 name", false, "AC1021", "ANSI_1252", "\xE6\x88\xBF\xE9\x97\xB4",
+       "\xE6\x88\xBF\xE9\x97\xB4"},
+      {"escape: 1251 layer name", true, "AC1015", "ANSI_1251", "\xD1\xEB\xEE\xE9",
+       "\\U+0421\\U+043B\\U+043E\\U+0439"},
+      {"escape: utf8 name", true, "AC1021", "ANSI_1252", "\xE6\x88\xBF\xE9\x97\xB4",
+       "\\U+623F\\U+95F4"},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    const std::string original = Drawing(r.version, {"  8", r.line}, r.codepage);
+    WriteBytes(dir / "floor.dxf", original);
+    RecordingHost host;
+    ExtractText(host, {dir.str(), {"floor.dxf"}});
+    host.flags[Flag::kEscapeAbove255] = r.escape;
+    ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
+    std::string want = original;
+    want.replace(want.find(r.line), r.line.size(), r.want);
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), want) << r.name;
   }
 }
 
@@ -137,28 +192,113 @@ TEST(Reconstruction, FontReplacement) {
     const char* name;
     std::string trans2, font, want;
   } rows[] = {
-      {"a code before the first token keeps its font", "{\\fArial|b1|i0|c0|p34;##000001##}",
-       "SimSun", "{\\fArial|b1|i0|c0|p34;T1}"},
+      {"a leading code is replaced too", "{\\fArial|b1|i0|c0|p34;##000001##}", "SimSun",
+       "{\\fSimSun|b1|i0|c0|p34;T1}"},
       {"after the first token", "##000001##{\\fArial|b0;##000002##}", "SimSun",
        "T1{\\fSimSun|b0;T2}"},
-      {"ended by a semicolon", "##000001##\\fTimes;x", "SimSun", "T1\\fSimSun;x"},
+      {"every code of the line", "\\fA;##000001##\\fB|b0;x\\fC;##000002##", "SimSun",
+       "\\fSimSun;T1\\fSimSun|b0;x\\fSimSun;T2"},
+      {"ended by a backslash", "##000001##\\fTimes\\P", "SimSun", "T1\\fSimSun\\P"},
       {"capital F is left alone", "##000001##\\FTimes;x", "SimSun", "T1\\FTimes;x"},
-      {"an empty name eats up to the next terminator", "##000001##\\f;ab|c", "SimSun",
-       "T1\\fSimSun|c"},
+      {"an escaped backslash opens no code", "##000001##\\\\fTimes;", "SimSun", "T1\\\\fTimes;"},
+      {"an empty old name gets the new one", "##000001##\\f;ab|c", "SimSun", "T1\\fSimSun;ab|c"},
       {"no font name, nothing replaced", "##000001##{\\fArial|b0;##000002##}", "",
        "T1{\\fArial|b0;T2}"},
       {"a name the code page lacks is escaped", "##000001##\\fArial;", "宋体",
        "T1\\f\\U+5B8B\\U+4F53;"},
+      {"a line without a token is untouched", "{\\fArial|b0;x}", "SimSun", "{\\fArial|b0;x}"},
   };
   for (const auto& r : rows) {
     std::string out =
         Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", r.trans2 + "\r\n", r.font);
     EXPECT_EQ(out, r.want + "\r\n") << r.name;
   }
-  // The counter runs on across lines: an unended name is still dropped on the next line.
+  // A name left open at the end of a line ends there: the next line keeps all its text.
   EXPECT_EQ(Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n",
                     "##000001##\\fAri\r\n##000002##al;x\r\n", "SimSun"),
-            "T1\\fSimSun\r\nT2;x\r\n");
+            "T1\\fSimSun\r\nT2al;x\r\n");
+}
+
+TEST(Reconstruction, FontNameIsEncodedForTheDrawing) {
+  struct Row {
+    const char* name;
+    std::string version, codepage;
+    bool escape;
+    std::string want;
+  } rows[] = {
+      {"utf8", "AC1021", "ANSI_1252", false, "\xE5\xAE\x8B\xE4\xBD\x93"},
+      {"utf8 with --escape", "AC1021", "ANSI_1252", true, "\\U+5B8B\\U+4F53"},
+      {"936 holds it", "AC1015", "ANSI_936", false, "\xCB\xCE\xCC\xE5"},
+      {"1252 escapes it", "AC1015", "ANSI_1252", false, "\\U+5B8B\\U+4F53"},
+  };
+  for (const auto& r : rows) {
+    RecordingHost host;
+    host.flags[Flag::kReplaceFont] = true;
+    host.flags[Flag::kEscapeAbove255] = r.escape;
+    host.font = "宋体";
+    EXPECT_EQ(RebuildBelow(Header(r.version, r.codepage), "##000001##\r\nT1\r\n",
+                           "  1\r\n{\\fArial;##000001##}\r\n", host),
+              "  1\r\n{\\f" + r.want + ";T1}\r\n")
+        << r.name;
+  }
+}
+
+TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
+  // A STYLE entry; family, when given, is the TrueType family name of its ACAD extended data.
+  auto style = [](const std::string& name, const std::string& font, const std::string& big,
+                  const char* family = nullptr) {
+    std::vector<std::string> l = {"  0", "STYLE", "  2", name, " 70", "0", "  3", font, "  4", big};
+    if (family) l = l + std::vector<std::string>{"1001", "ACAD", "1000", family, "1071", "0"};
+    return l;
+  };
+  auto text = [](const std::string& style, const std::string& value) {
+    std::vector<std::string> l = {"  0", "TEXT", "100", "AcDbText"};
+    if (!style.empty()) l = l + std::vector<std::string>{"  7", style};
+    return l + std::vector<std::string>{"  1", value};
+  };
+  using Lines = std::vector<std::string>;
+  const Lines head = {"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "STYLE"};
+  const Lines entities = {"  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
+  const Lines body = text("arial", "##000001##") + text("", "##000002##") + text("Notes", "plain") +
+                     Lines{"  0", "ENDSEC"};
+  const std::string trans1 = "##000001##\r\nA\r\n##000002##\r\nB\r\n";
+  auto tables = [&](const Lines& a, const Lines& b, const Lines& c) {
+    return Join(head + a + b + c + entities + body);
+  };
+  const Lines arial = style("Arial", "arial.ttf", "", "Arial");
+  const Lines standard = style("STANDARD", "txt", "bigfont.shx");
+  const Lines notes = style("Notes", "romans.shx", "");
+  struct Row {
+    const char* name;
+    std::string font;
+    Lines arial, standard;
+  } rows[] = {
+      {"a TrueType file: font, family, no big font", "simsun.ttc",
+       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
+      {"a .shx big font keeps an SHX primary font", "gbcbig.shx",
+       style("Arial", "txt.shx", "gbcbig.shx", ""), style("STANDARD", "txt", "gbcbig.shx")},
+      {"a name the code page lacks is escaped", "宋体.ttf",
+       style("Arial", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53"),
+       style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "")},
+  };
+  for (const auto& r : rows) {
+    RecordingHost host;
+    host.flags[Flag::kReplaceStyleFont] = true;
+    host.style_font = r.font;
+    EXPECT_EQ(RebuildBelow(Header("AC1015"), trans1, tables(arial, standard, notes), host),
+              Join(head + r.arial + r.standard + notes + entities + text("arial", "A") +
+                   text("", "B") + text("Notes", "plain") + Lines{"  0", "ENDSEC"}))
+        << r.name;
+  }
+  // Without the option, or with an empty name, the table stays as it was.
+  for (auto [on, name] : {std::pair{false, "simsun.ttc"}, std::pair{true, ""}}) {
+    RecordingHost host;
+    host.flags[Flag::kReplaceStyleFont] = on;
+    host.style_font = name;
+    EXPECT_EQ(RebuildBelow(Header("AC1015"), trans1, tables(arial, standard, notes), host),
+              Join(head + arial + standard + notes + entities + text("arial", "A") + text("", "B") +
+                   text("Notes", "plain") + Lines{"  0", "ENDSEC"}));
+  }
 }
 
 TEST(Reconstruction, IdentifierLookupIsOneForwardSweep) {
@@ -243,6 +383,14 @@ TEST(Reconstruction, ParagraphTextsAndTableCellsAreCutIntoChunks) {
        Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254})},
   };
   for (const auto& r : rows) EXPECT_EQ(Rebuild("", r.trans2), r.want) << r.name;
+}
+
+TEST(Reconstruction, ChunksNeverCutACharacterAboveFFFF) {
+  const std::string a253(253, 'a');
+  RecordingHost host;
+  EXPECT_EQ(RebuildBelow(Header("AC1021"), "",
+                         Join({"  0", "MTEXT", "100", "AcDbMText", "  1", a253 + "😀x"}), host),
+            Join({"  0", "MTEXT", "100", "AcDbMText", "  3", a253, "  1", "😀x"}));
 }
 
 TEST(Reconstruction, OneSpaceLinesComeBackEmpty) {

@@ -168,23 +168,36 @@ class PanesTest : public QObject {
     QCOMPARE(main->File1->names(), QStringList({"a.dxf"}));
   }
 
-  void FontBoxFollowsItsCheckBox() {
+  void FontBoxesFollowTheirCheckBoxes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("font codes") << "chkFont"
+                                << "txtFont";
+    QTest::newRow("text styles") << "chkStyleFont"
+                                 << "txtStyleFont";
+  }
+  void FontBoxesFollowTheirCheckBoxes() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
     Installation inst;
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
-    QVERIFY(!main->txtFont->isEnabled());
-    Tick(main->chkFont);
-    QVERIFY(main->txtFont->isEnabled());
-    QVERIFY(main->txtFont->hasFocus());
-    QTest::keyClicks(main->txtFont, "SimSun");
-    Tick(main->chkFont);
-    QVERIFY(!main->txtFont->isEnabled());
-    QCOMPARE(main->txtFont->text(), QStringLiteral("SimSun"));
-    Tick(main->chkFont);
-    QVERIFY(main->txtFont->isEnabled());
-    QVERIFY(main->txtFont->hasFocus());
+    auto* check = main->findChild<QCheckBox*>(box);
+    auto* edit = main->findChild<QLineEdit*>(text);
+    QVERIFY(check && edit);
+    QVERIFY(!edit->isEnabled());
+    Tick(check);
+    QVERIFY(edit->isEnabled());
+    QVERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, "SimSun");
+    Tick(check);
+    QVERIFY(!edit->isEnabled());
+    QCOMPARE(edit->text(), QStringLiteral("SimSun"));
+    Tick(check);
+    QVERIFY(edit->isEnabled());
+    QVERIFY(edit->hasFocus());
   }
 };
 

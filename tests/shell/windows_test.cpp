@@ -87,7 +87,12 @@ class WindowsTest : public QObject {
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Joining DXF From Files:\r\n" + s.plans + "/floor-trans1.txt\r\n"));
     QVERIFY(s.Log().endsWith("DXF File successfully created!\r\n\r\n"));
-    // Characters above 255 go back into the drawing as escapes.
+    // The drawing holds UTF-8, so the translation goes back as UTF-8; with the escape box
+    // ticked, characters above U+00FF go back as escapes.
+    QVERIFY(ReadBytes(s.Path("floor-trans.dxf")).find("Привет, мир") != std::string::npos);
+    std::filesystem::remove(s.Path("floor-trans.dxf"));
+    Tick(s.main->chkEscape);
+    Press(*s.main, rebuild);
     QVERIFY(ReadBytes(s.Path("floor-trans.dxf"))
                 .find("\\U+041F\\U+0440\\U+0438\\U+0432\\U+0435\\U+0442, \\U+043C") !=
             std::string::npos);

@@ -27,6 +27,7 @@ class RecordingHost : public Host {
   std::map<Flag, bool> flags{
       {Flag::kMText, true}, {Flag::kDText, true}, {Flag::kAnnotations, true}};
   std::string font;
+  std::string style_font;
   std::map<Flag, int> reads;
 
   void HideCloseButton() override { events.push_back("hide close"); }
@@ -54,6 +55,7 @@ class RecordingHost : public Host {
     return flags[flag];
   }
   std::string FontName() override { return font; }
+  std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override { events.push_back("refresh"); }
 };
 
