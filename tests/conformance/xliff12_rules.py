@@ -1,7 +1,7 @@
 """The rules of the XLIFF 1.2 transitional schema that a document of ours can meet: element
 order and nesting, required attributes and the allowed values of enumerated attributes, for
 <xliff>, <file>, <header>, <tool>, <note>, <body>, <group>, <trans-unit>, <source>, <target>,
-<context-group>, <context> and the inline elements. Written from the XLIFF 1.2 specification's
+<context-group>, <context> and the inline elements. Written from the XLIFF 1.2 standard's
 element and attribute descriptions; elements of other namespaces are let through as its
 extension points allow.
 
