@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/console_host.h"
 #include "cli/count_command.h"
 #include "roundtrip/names.h"
@@ -83,7 +84,7 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   using verbadraft::Flag;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = verbadraft::CommandLineArguments(argc, argv);
   if (args.empty()) return Usage("a command is needed");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << kUsage;

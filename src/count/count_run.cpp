@@ -156,7 +156,7 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
     result.selected = true;
     DrawingCount row;
     row.path = JoinPath(selection.folder, name);
-    host.AppendLog(row.path);
+    host.AppendLog(Shown(row.path));
     try {
       CountOne(host, row.path, row, repeats ? &*repeats : nullptr);
       if (repeats) repeats->Keep();
@@ -167,7 +167,7 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
       if (repeats) repeats->Forget();
       result.failed = true;
       row.segments = row.words = row.cjk_characters = row.characters = row.repeated = 0;
-      row.not_counted = CauseOf(e, row.path);
+      row.not_counted = Shown(CauseOf(e, row.path));
       host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
     }
     if (report != nullptr) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "count/count.h"
+#include "roundtrip/names.h"
 #include "roundtrip/streams.h"
 
 namespace verbadraft {
@@ -39,7 +40,9 @@ void WriteCsv(const CountReport& report, FileWriter& out) {
   row(report.total);
 }
 
-std::string JsonString(const std::string& s) {
+// JSON text is Unicode: a path the system gave in another encoding is written as shown.
+std::string JsonString(const std::string& text) {
+  const std::string s = Shown(text);
   std::string q = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') {
@@ -81,13 +84,13 @@ void WriteJson(const CountReport& report, FileWriter& out) {
 }  // namespace
 
 void WriteCountReport(const CountReport& report, const std::string& path) {
-  FileWriter out(path);
+  FileWriter out(path, FileWriter::Temporary{});
   if (EndsWithJson(path)) {
     WriteJson(report, out);
   } else {
     WriteCsv(report, out);
   }
-  out.Close();
+  out.ReplaceTarget();
 }
 
 }  // namespace verbadraft

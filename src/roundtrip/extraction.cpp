@@ -47,35 +47,45 @@ class PairWriter : public ScanSink {
   Utf16Writer& trans2_;
 };
 
-// The XLIFF way: the translatable side as NAME-trans1.xlf, the same trans2 file.
+DrawingHeader ScanDrawingHeader(const std::string& drawing) {
+  ByteLineReader in(drawing);
+  return ScanHeader(in);
+}
+
+// Both files of the pair are written complete before either replaces its target, the trans2
+// file first: a trans1 file in the right-hand list then always has its trans2 partner.
+void ExtractOne(Host& host, const std::string& drawing, const std::string& base,
+                const DrawingHeader& header) {
+  Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
+  Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
+  {
+    ByteLineReader in(drawing);
+    PairWriter writer(host, trans1, trans2);
+    MainScan(in, header, host, writer);
+  }
+  trans1.Close();
+  trans2.Close();
+  trans2.ReplaceTarget();
+  trans1.ReplaceTarget();
+}
+
+// The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
+// written complete before either replaces its target, the trans2 file first.
 void ExtractOneXliff(Host& host, const XliffFormat& xliff, const std::string& drawing,
-                     const std::string& name, const std::string& base) {
-  std::optional<ByteLineReader> in;
-  in.emplace(drawing);
-  DrawingHeader header = ScanHeader(*in);
-  in.emplace(drawing);
-  Utf16Writer trans2(base + "-trans2.txt");
+                     const std::string& name, const std::string& base,
+                     const DrawingHeader& header) {
+  Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   auto writer =
       xliff.Write({base + "-trans1.xlf", name, host.SourceLanguage(), host.TargetLanguage()},
                   header, trans2, host);
-  MainScan(*in, header, host, *writer);
-  in.reset();
+  {
+    ByteLineReader in(drawing);
+    MainScan(in, header, host, *writer);
+  }
   writer->Close();
   trans2.Close();
-}
-
-void ExtractOne(Host& host, const std::string& drawing, const std::string& base) {
-  std::optional<ByteLineReader> in;
-  in.emplace(drawing);
-  Utf16Writer trans1(base + "-trans1.txt");
-  Utf16Writer trans2(base + "-trans2.txt");
-  DrawingHeader header = ScanHeader(*in);
-  in.emplace(drawing);
-  PairWriter writer(host, trans1, trans2);
-  MainScan(*in, header, host, writer);
-  in.reset();
-  trans1.Close();
-  trans2.Close();
+  trans2.ReplaceTarget();
+  writer->ReplaceTarget();
 }
 
 }  // namespace
@@ -88,7 +98,7 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
     for (const std::string& name : selection.names) {
       result.selected = true;
       const std::string drawing = JoinPath(selection.folder, name);
-      host.AppendLog(drawing + "\r\n");
+      host.AppendLog(Shown(drawing) + "\r\n");
       const std::string base = DropLastChars(drawing, 4);
       const XliffFormat* xliff = nullptr;
       if (host.Option(Flag::kXliff)) {
@@ -97,12 +107,15 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       }
       const std::string trans1 = base + (xliff ? "-trans1.xlf" : "-trans1.txt");
       host.AppendLog("Target Files:\r\n");
-      host.AppendLog(trans1 + " - Use this file to translate with your CAT\r\n");
-      host.AppendLog(base + "-trans2.txt - Keep this file untouched\r\n");
+      host.AppendLog(Shown(base) + (xliff ? "-trans1.xlf" : "-trans1.txt") +
+                     " - Use this file to translate with your CAT\r\n");
+      host.AppendLog(Shown(base) + "-trans2.txt - Keep this file untouched\r\n");
       host.ShowStatus();
-      // Before the question: there is nothing to overwrite for a file that is no drawing.
+      // Before the question and before any file is created: there is nothing to overwrite
+      // for a file that is no drawing or whose header cannot be read.
       RefuseNonTextDrawing(drawing);
-      if (filecheck(trans1) || filecheck(base + "-trans2.txt")) {
+      const DrawingHeader header = ScanDrawingHeader(drawing);
+      if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
         bool yes = host.AskYesNo(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
             "the file(s)?",
@@ -114,9 +127,9 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
         }
       }
       if (xliff) {
-        ExtractOneXliff(host, *xliff, drawing, name, base);
+        ExtractOneXliff(host, *xliff, drawing, name, base, header);
       } else {
-        ExtractOne(host, drawing, base);
+        ExtractOne(host, drawing, base, header);
       }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       ++result.processed;
@@ -124,12 +137,12 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
   } catch (const Error& e) {
     result.failed = true;
     host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + e.Describe(), "", Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.Describe()), "", Icon::kNone);
     return result;
   } catch (const std::exception& e) {
     result.failed = true;
     host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + e.what(), "", Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.what()), "", Icon::kNone);
     return result;
   }
   host.ShowCloseButton();

@@ -592,68 +592,78 @@ bool EndsWithXlf(const std::string& path) {
   return ext == ".xlf";
 }
 
+DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
+  Utf16LineReader trans2(trans2_path);
+  return ScanHeader(trans2);
+}
+
+// A name without the pair's ending cuts into the names of other files: "floor.txt" would
+// rebuild "floo.dxf" from "floo2.txt", over whatever drawing has that name.
+void RefuseNameWithoutPartner(const std::string& trans1_path) {
+  const auto ends_with = [&](std::string_view end) {
+    if (trans1_path.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+      const char c = trans1_path[trans1_path.size() - end.size() + i];
+      if (std::tolower(static_cast<unsigned char>(c)) != end[i]) return false;
+    }
+    return true;
+  };
+  if (!ends_with("-trans1.txt") && !ends_with("-trans1.xlf"))
+    throw Error(
+        "The file is no translation file: its name does not end in \"-trans1.txt\" or "
+        "\"-trans1.xlf\", so it has no trans2 file",
+        trans1_path);
+}
+
+// The intermediate file is a temporary file beside the rebuilt drawing, gone when the
+// drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
-                    const std::string& bak, const std::string& dxf, RunResult& result) {
-  RequireFile(trans1_path);
-  RequireFile(trans2_path);
+                    const DrawingHeader& header, const std::string& dxf, RunResult& result) {
   const XliffFormat* xliff = nullptr;
   if (EndsWithXlf(trans1_path)) {
     xliff = host.Xliff();
     if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
   }
-  std::unique_ptr<UnitReader> units;
-  if (xliff) units = xliff->Read(trans1_path);
-  // The XLIFF way reads no trans1 text file; the merge is handed the trans2 file there, unread.
-  Utf16LineReader trans1(xliff ? trans2_path : trans1_path);
-  std::optional<Utf16LineReader> trans2;
-  trans2.emplace(trans2_path);
-  std::optional<FileWriter> intermediate;
-  intermediate.emplace(bak);
-  DrawingHeader header = ScanHeader(*trans2);
+  FileWriter intermediate(dxf, FileWriter::Temporary{});
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
     std::u16string name = utf8::Decode(host.StyleFontName());
     if (!name.empty()) {
-      trans2.emplace(trans2_path);
-      style_font = StyleFont{std::move(name), TranslatedStyles(*trans2)};
-    }
-  }
-  trans2.emplace(trans2_path);
-  Merge merge(host, trans1, *trans2, *intermediate, header, style_font, result);
-  if (units) merge.TakeUnits(*units);
-  try {
-    merge.Run();
-  } catch (...) {
-    // Nothing of a failed merge is left behind: the intermediate file goes.
-    intermediate.reset();
-    std::error_code ec;
-    std::filesystem::remove(PathOf(bak), ec);
-    throw;
-  }
-  intermediate->Close();
-  trans2.reset();
-  if (units) {
-    host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
-                   ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
-    if (!merge.codes_changed().empty()) {
-      std::string ids;
-      for (std::uint32_t id : merge.codes_changed())
-        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-      host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
-                     "\r\n");
+      Utf16LineReader trans2(trans2_path);
+      style_font = StyleFont{std::move(name), TranslatedStyles(trans2)};
     }
   }
   {
-    ByteLineReader in(bak);
-    FileWriter out(dxf);
-    Chunking(in, out, header).Run();
-    out.Close();
+    std::unique_ptr<UnitReader> units;
+    if (xliff) units = xliff->Read(trans1_path);
+    // The XLIFF way reads no trans1 text file; the merge is handed the trans2 file there,
+    // unread.
+    Utf16LineReader trans1(xliff ? trans2_path : trans1_path);
+    Utf16LineReader trans2(trans2_path);
+    Merge merge(host, trans1, trans2, intermediate, header, style_font, result);
+    if (units) merge.TakeUnits(*units);
+    merge.Run();
+    if (units) {
+      host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
+                     ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
+      if (!merge.codes_changed().empty()) {
+        std::string ids;
+        for (std::uint32_t id : merge.codes_changed())
+          ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
+                       "\r\n");
+      }
+    }
   }
-  std::error_code ec;
-  if (!std::filesystem::remove(PathOf(bak), ec))
-    throw Error("The intermediate file cannot be deleted: " + ec.message(), bak);
+  intermediate.Close();
+  FileWriter out(dxf, FileWriter::Temporary{});
+  {
+    ByteLineReader in(intermediate.path());
+    Chunking(in, out, header).Run();
+  }
+  out.ReplaceTarget();
 }
 
 }  // namespace
@@ -666,17 +676,22 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
     for (const std::string& name : selection.names) {
       result.selected = true;
       const std::string trans1 = JoinPath(selection.folder, name);
+      host.AppendLog(Shown(trans1) + "\r\n");
+      RefuseNameWithoutPartner(trans1);
       const std::string base = DropLastChars(trans1, 5);
       const std::string trans2 = base + "2.txt";
-      const std::string bak = base + ".bak";
       const std::string dxf = base + ".dxf";
-      host.AppendLog(trans1 + "\r\n");
-      host.AppendLog(trans2 + "\r\n");
+      host.AppendLog(Shown(trans2) + "\r\n");
       host.AppendLog("Target file:\r\n");
-      host.AppendLog(dxf +
+      host.AppendLog(Shown(dxf) +
                      " - Use this with AutoCAD or Compatible Software to finalize editing\r\n");
       host.ShowStatus();
-      if (filecheck(dxf)) {
+      // Before the question and before any file is created: a pair that cannot be read
+      // leaves nothing to replace.
+      RequireFile(trans1);
+      RequireFile(trans2);
+      const DrawingHeader header = ScanTrans2Header(trans2);
+      if (TargetExists(dxf)) {
         bool yes =
             host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
                           "Warning - File Exists", Icon::kExclamation);
@@ -686,7 +701,7 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ReconstructOne(host, trans1, trans2, bak, dxf, result);
+      ReconstructOne(host, trans1, trans2, header, dxf, result);
       host.AppendLog("DXF File successfully created!\r\n\r\n");
       host.RepaintStatus();
       ++result.processed;
@@ -695,8 +710,8 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
     result.failed = true;
     host.HideStatus();
     const auto* error = dynamic_cast<const Error*>(&e);
-    host.MessageBox(std::string(kFailure) + "\r\n" + (error ? error->Describe() : e.what()), "",
-                    Icon::kNone);
+    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(error ? error->Describe() : e.what()),
+                    "", Icon::kNone);
     return result;
   }
   host.ShowCloseButton();

@@ -3,8 +3,15 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "codec/error.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace verbadraft {
 
@@ -13,6 +20,44 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string SystemCause(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(PathOf(path), ec));
+}
+
+// Creates a file of a new name in the folder of target, exclusively: a name that exists, be it
+// a file or a link planted there, is never opened but passed over for another.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& path) {
+#ifdef _WIN32
+  const std::size_t cut = target.find_last_of("\\/");
+#else
+  const std::size_t cut = target.rfind('/');
+#endif
+  const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+  thread_local std::mt19937_64 random(std::random_device{}());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "verbadraft-%08llx.tmp",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+    path = folder + name;
+    errno = 0;
+    if (std::FILE* file = OpenFile(path, "wbx")) return file;
+    if (errno != EEXIST) break;
+  }
+  throw Error(SystemCause("The file cannot be created"), target);
+}
+
+// Puts the written bytes on the disk before the rename makes them the target, so that a
+// system crash cannot leave an empty target in place of the previous one.
+bool SyncToDisk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(file)) == 0;
+#else
+  return fsync(fileno(file)) == 0;
+#endif
+}
 
 }  // namespace
 
@@ -178,32 +223,40 @@ bool Utf16LineReader::Next(std::u16string_view& line) {
   }
 }
 
-FileWriter::FileWriter(const std::string& path) : path_(path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(PathOf(path), ec))
-    throw Error("The file cannot be created: a folder has its name", path);
+FileWriter::FileWriter(const std::string& path) : path_(path), target_(path) {
+  if (IsFolder(path)) throw Error("The file cannot be created: a folder has its name", path);
   file_ = OpenFile(path, "wb");
   if (!file_) throw Error(SystemCause("The file cannot be created"), path);
   buffer_.resize(kBufferSize);
 }
 
+FileWriter::FileWriter(const std::string& target, Temporary) : target_(target), temporary_(true) {
+  if (IsFolder(target)) throw Error("The file cannot be created: a folder has its name", target);
+  file_ = CreateTemporaryBeside(target, path_);
+  buffer_.resize(kBufferSize);
+}
+
 FileWriter::~FileWriter() {
   if (file_) std::fclose(file_);
+  if (temporary_) {
+    std::error_code ec;
+    std::filesystem::remove(PathOf(path_), ec);
+  }
 }
 
 void FileWriter::Flush() {
   if (used_ == 0) return;
   if (std::fwrite(buffer_.data(), 1, used_, file_) != used_)
-    throw Error(SystemCause("The file cannot be written"), path_);
+    throw Error(SystemCause("The file cannot be written"), target_);
   used_ = 0;
 }
 
 void FileWriter::WriteSlow(std::string_view bytes) {
-  if (!file_) throw Error("The file is already closed", path_);
+  if (!file_) throw Error("The file is already closed", target_);
   Flush();
   if (bytes.size() > buffer_.size()) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-      throw Error(SystemCause("The file cannot be written"), path_);
+      throw Error(SystemCause("The file cannot be written"), target_);
     return;
   }
   std::memcpy(buffer_.data(), bytes.data(), bytes.size());
@@ -217,10 +270,27 @@ void FileWriter::Close() {
   file_ = nullptr;
   buffer_.clear();
   buffer_.shrink_to_fit();
-  if (std::fclose(f) != 0) throw Error(SystemCause("The file cannot be written"), path_);
+  const bool synced = !temporary_ || SyncToDisk(f);
+  if (std::fclose(f) != 0 || !synced)
+    throw Error(SystemCause("The file cannot be written"), target_);
+}
+
+void FileWriter::ReplaceTarget() {
+  Close();
+  if (!temporary_) return;
+  std::error_code ec;
+  std::filesystem::rename(PathOf(path_), PathOf(target_), ec);
+  if (ec) throw Error("The file cannot be replaced: " + ec.message(), target_);
+  temporary_ = false;
+  path_ = target_;
 }
 
 Utf16Writer::Utf16Writer(const std::string& path) : out_(path) { out_.Write("\xFF\xFE"); }
+
+Utf16Writer::Utf16Writer(const std::string& target, FileWriter::Temporary)
+    : out_(target, FileWriter::Temporary{}) {
+  out_.Write("\xFF\xFE");
+}
 
 void Utf16Writer::Write(std::u16string_view text) {
   if constexpr (std::endian::native == std::endian::little) {

@@ -74,9 +74,16 @@ class Utf16LineReader {
 };
 
 // Creates (or replaces) a file and writes it through a large buffer.
+//
+// A writer made with Temporary{} leaves its target alone while it works: it writes a new
+// temporary file in the target's folder, created exclusively (so never through a link or over
+// another file), and ReplaceTarget renames the complete file over the target. A kill leaves the
+// previous target whole; a writer destroyed before ReplaceTarget removes its temporary file.
 class FileWriter {
  public:
+  struct Temporary {};
   explicit FileWriter(const std::string& path);
+  FileWriter(const std::string& target, Temporary);
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
@@ -96,12 +103,19 @@ class FileWriter {
   }
   // Flushes and closes; throws Error when the data could not all be written.
   void Close();
+  // Closes the temporary file and renames it over the target. A target that is a symbolic
+  // link is itself replaced by the new file; the file it points to is not written.
+  void ReplaceTarget();
+  // The file being written: the temporary file until ReplaceTarget.
   const std::string& path() const { return path_; }
+  // The file that failures name.
+  const std::string& target() const { return target_; }
 
  private:
   void Flush();
   void WriteSlow(std::string_view bytes);
-  std::string path_;
+  std::string path_, target_;
+  bool temporary_ = false;
   std::FILE* file_ = nullptr;
   std::string buffer_;  // its whole size is the buffer; used_ bytes of it are filled
   std::size_t used_ = 0;
@@ -111,12 +125,14 @@ class FileWriter {
 class Utf16Writer {
  public:
   explicit Utf16Writer(const std::string& path);
+  Utf16Writer(const std::string& target, FileWriter::Temporary);
   void Write(std::u16string_view text);
   void WriteLine(std::u16string_view text) {
     Write(text);
     Write(u"\r\n");
   }
   void Close() { out_.Close(); }
+  void ReplaceTarget() { out_.ReplaceTarget(); }
   const std::string& path() const { return out_.path(); }
 
  private:

@@ -39,11 +39,14 @@ class UnitReader {
   virtual const std::string& path() const = 0;
 };
 
-// A scan sink that writes the XLIFF file and hands every trans2 line to the trans2 file.
+// A scan sink that writes the XLIFF file and hands every trans2 line to the trans2 file. The
+// file is written as a temporary file beside its target, which it replaces only when complete.
 class XliffExtraction : public ScanSink {
  public:
   // Ends the document and closes the file; throws Error when it could not all be written.
   virtual void Close() = 0;
+  // Renames the complete file over its target.
+  virtual void ReplaceTarget() = 0;
 };
 
 struct XliffFile {

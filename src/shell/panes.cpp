@@ -7,7 +7,10 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <filesystem>
 
+#include "roundtrip/names.h"
 #include "shell/wildcard.h"
 
 namespace verbadraft::shell {
@@ -63,7 +66,7 @@ void DriveBox::setDrive(const QString& drive) {
 
 namespace {
 
-enum Role { kPathRole = Qt::UserRole, kDepthRole };
+enum Role { kPathRole = Qt::UserRole, kDepthRole, kNameRole };
 
 // Draws each folder indented by its depth. The depth is not part of the entry's text, so that
 // typing a folder's first letters finds it.
@@ -92,6 +95,35 @@ QStringList Ancestors(const QString& folder) {
   chain.prepend(dir.absolutePath());
   while (dir.cdUp()) chain.prepend(dir.absolutePath());
   return chain;
+}
+
+struct ListedFile {
+  QString shown;
+  QByteArray name;  // as the system gives it, the name the runs use
+};
+
+// The ordinary files of a folder, hidden ones left out, sorted as the list shows them. Qt's
+// names are the system's on Windows; elsewhere a name is bytes, which Qt would decode with loss
+// (a Latin-1 name would name no file, or another one), so the folder is read as bytes.
+std::vector<ListedFile> OrdinaryFiles(const QString& folder) {
+  std::vector<ListedFile> files;
+#ifdef _WIN32
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+    files.push_back({file.fileName(), file.fileName().toUtf8()});
+#else
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(QFile::encodeName(folder).toStdString(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().native();
+    std::error_code type;
+    if (name.empty() || name[0] == '.' || !it->is_regular_file(type)) continue;
+    files.push_back({QString::fromStdString(Shown(name)), QByteArray::fromStdString(name)});
+  }
+#endif
+  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+    return a.shown.compare(b.shown, Qt::CaseInsensitive) < 0;
+  });
+  return files;
 }
 
 QString DisplayName(const QString& path) {
@@ -169,17 +201,17 @@ void FileList::setPattern(const QString& pattern) {
 }
 
 void FileList::refresh() {
-  QSet<QString> kept;
-  for (const QListWidgetItem* item : selectedItems()) kept.insert(item->text());
+  QSet<QByteArray> kept;
+  for (const QListWidgetItem* item : selectedItems())
+    kept.insert(item->data(kNameRole).toByteArray());
   clear();
   if (folder_.isEmpty()) return;
   // Ordinary files only: hidden and system files stay out, as the runs' file test ignores them.
-  const QFileInfoList files =
-      QDir(folder_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& file : files) {
-    if (!MatchesWildcard(file.fileName(), pattern_)) continue;
-    auto* item = new QListWidgetItem(file.fileName(), this);
-    item->setSelected(kept.contains(file.fileName()));
+  for (const ListedFile& file : OrdinaryFiles(folder_)) {
+    if (!MatchesWildcard(file.shown, pattern_)) continue;
+    auto* item = new QListWidgetItem(file.shown, this);
+    item->setData(kNameRole, file.name);
+    item->setSelected(kept.contains(file.name));
   }
 }
 
@@ -192,7 +224,8 @@ QStringList FileList::names() const {
 std::vector<std::string> FileList::selectedNames() const {
   std::vector<std::string> selected;
   for (int i = 0; i < count(); ++i)
-    if (item(i)->isSelected()) selected.push_back(item(i)->text().toStdString());
+    if (item(i)->isSelected())
+      selected.push_back(item(i)->data(kNameRole).toByteArray().toStdString());
   return selected;
 }
 

@@ -67,7 +67,8 @@ class FileList : public QListWidget {
   void refresh();
   QStringList names() const;
   // The selected entries from the top of the list to the bottom, whatever order they were
-  // clicked in.
+  // clicked in, named as the system gives them (the list shows names that are not UTF-8 with
+  // a replacement character).
   std::vector<std::string> selectedNames() const;
 
  private:

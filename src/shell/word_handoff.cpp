@@ -16,6 +16,13 @@ std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// The address of a local file for the system's open action. A path that is not UTF-8 (bytes
+// on Linux) goes percent-encoded byte for byte, so that it still names the copy just made.
+QUrl LocalFileUrl(const std::string& path) {
+  if (Shown(path) == path) return QUrl::fromLocalFile(QString::fromStdString(path));
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
 }  // namespace
 
 void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection) {
@@ -50,7 +57,7 @@ void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection)
           Icon::kNone);
       continue;
     }
-    desktop.Open(QUrl::fromLocalFile(QString::fromStdString(copy)));
+    desktop.Open(LocalFileUrl(copy));
   }
   if (selection.names.empty()) {
     host.HideStatus();

@@ -63,7 +63,7 @@ std::u16string DescribeContext(const ValueContext& c) {
 
 Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
     : path_(file.path),
-      out_(std::make_unique<FileWriter>(file.path)),
+      out_(std::make_unique<FileWriter>(file.path, FileWriter::Temporary{})),
       trans2_(trans2),
       host_(host) {
   auto write = [](void* context, const char* buffer, int len) -> int {
@@ -240,5 +240,7 @@ void Writer::Close() {
   if (write_failure_) std::rethrow_exception(write_failure_);
   out_->Close();
 }
+
+void Writer::ReplaceTarget() { out_->ReplaceTarget(); }
 
 }  // namespace verbadraft::xliff

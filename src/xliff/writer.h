@@ -28,6 +28,7 @@ class Writer : public XliffExtraction {
   bool WantsValues() const override { return true; }
   void Value(std::u16string_view template_line, const ValueContext& context) override;
   void Close() override;
+  void ReplaceTarget() override;
 
  private:
   void Check(int rc);

@@ -1,9 +1,11 @@
 """verbadraft-cli as a script sees it: exit statuses, the log on stdout, messages on stderr."""
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 CLI = sys.argv.pop(1)
@@ -96,6 +98,89 @@ class Cli(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("Verbadraft: Error in file: wrong structure or corrupted identifier ##000002##", err)
         self.assertIn("DXF File successfully created!", out)
+
+
+
+def big_drawing(path, texts):
+    """A drawing large enough that its rebuild can be caught halfway."""
+    head = ["  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1015", "  0", "ENDSEC",
+            "  0", "SECTION", "  2", "ENTITIES"]
+    text = ["  0", "TEXT", "100", "AcDbEntity", "  8", "0", "100", "AcDbText", " 10", "1.0",
+            " 20", "2.0", " 30", "0.0", " 40", "2.5", "  1"]
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(head) + "\r\n").encode())
+        for i in range(texts):
+            f.write(("\r\n".join(text + ["Door %d" % i]) + "\r\n").encode())
+        f.write(b"  0\r\nENDSEC\r\n  0\r\nEOF\r\n")
+
+
+class Targets(unittest.TestCase):
+    """The files a user had stay whole whatever becomes of a run."""
+
+    def setUp(self):
+        self.top = tempfile.mkdtemp()
+        self.dir = os.path.join(self.top, "plans")
+        self.outside = os.path.join(self.top, "outside")
+        os.mkdir(self.dir)
+        os.mkdir(self.outside)
+
+    def tearDown(self):
+        shutil.rmtree(self.top)
+
+    def test_a_killed_rebuild_keeps_the_previous_drawing(self):
+        dxf = os.path.join(self.dir, "big.dxf")
+        big_drawing(dxf, 150000)
+        self.assertEqual(run("extract", dxf)[0], 0)
+        target = os.path.join(self.dir, "big-trans.dxf")
+        with open(target, "wb") as f:
+            f.write(b"previous rebuild")
+        p = subprocess.Popen([CLI, "rebuild", "--yes", os.path.join(self.dir, "big-trans1.txt")],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Killed while it writes the new drawing: the merged file and the drawing both exist.
+        deadline = time.monotonic() + 30
+        while p.poll() is None and time.monotonic() < deadline:
+            if sum(n.endswith(".tmp") for n in os.listdir(self.dir)) >= 2:
+                break
+            time.sleep(0.001)
+        self.assertIsNone(p.poll(), "the rebuild ended before it could be killed")
+        p.send_signal(signal.SIGKILL)
+        p.wait()
+        self.assertEqual(open(target, "rb").read(), b"previous rebuild")
+        self.assertEqual(os.listdir(self.outside), [])
+
+    def test_links_are_replaced_not_written_through(self):
+        dxf = os.path.join(self.dir, "floor.dxf")
+        shutil.copy(SAMPLE, dxf)
+        behind = os.path.join(self.outside, "mine.txt")
+        with open(behind, "wb") as f:
+            f.write(b"not the program's to write")
+        trans1 = os.path.join(self.dir, "floor-trans1.txt")
+        os.symlink(behind, trans1)
+        code, out, err = run("extract", dxf)  # no terminal: the question is answered No
+        self.assertEqual(code, 0)
+        self.assertIn("Warning - File Exists", err)
+        self.assertTrue(os.path.islink(trans1))
+
+        code, out, err = run("extract", "--yes", dxf)
+        self.assertEqual((code, err.count("Warning - File Exists")), (0, 1))
+        self.assertFalse(os.path.islink(trans1))
+        self.assertEqual(open(behind, "rb").read(), b"not the program's to write")
+        self.assertEqual(os.listdir(self.outside), ["mine.txt"])
+
+    def test_a_folder_name_that_is_not_utf8(self):
+        folder = os.path.join(os.fsencode(self.dir), b"caf\xe9")
+        os.mkdir(folder)
+        dxf = os.path.join(folder, b"floor.dxf")
+        shutil.copy(SAMPLE, dxf)
+        p = subprocess.run([CLI, "extract", dxf], capture_output=True)
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertIn(b"caf\xef\xbf\xbd/floor-trans1.txt", p.stdout)
+        p = subprocess.run([CLI, "rebuild", os.path.join(folder, b"floor-trans1.txt")],
+                           capture_output=True)
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertEqual(sorted(os.listdir(folder)),
+                         [b"floor-trans.dxf", b"floor-trans1.txt", b"floor-trans2.txt", b"floor.dxf"])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["caf\udce9"])
 
 
 if __name__ == "__main__":

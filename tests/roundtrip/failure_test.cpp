@@ -53,9 +53,9 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
       {"lone CR line ends, long", LoneCr(Drawing("AC1015", Text(std::string(5000, 'x')))),
        "lone CR", false},
       {"ends after $ACADVER", "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\n",
-       "The drawing ends right after $ACADVER", true},
-      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", true},
-      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", true},
+       "The drawing ends right after $ACADVER", false},
+      {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", false},
+      {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", false},
   };
   for (const auto& r : rows) {
     TempDir dir;

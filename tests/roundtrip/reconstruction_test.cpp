@@ -424,13 +424,21 @@ TEST(Reconstruction, OverwriteQuestionAndNothingSelected) {
   EXPECT_EQ(none.boxes[0].text, "Please select at least one file from the right-hand file list.");
 }
 
-TEST(Reconstruction, NamesAreCutFiveCharactersFromTheSelectedName) {
+TEST(Reconstruction, ANameWithoutThePairEndingIsRefused) {
+  // Cutting five characters from "floor.txt" would name floo2.txt and floo.dxf.
   TempDir dir;
   WriteUtf16(dir / "floor.txt", "");
   WriteUtf16(dir / "floo2.txt", "  0\r\nEOF\r\n");
+  WriteBytes(dir / "floo.dxf", "a drawing of the user's");
   RecordingHost host;
-  EXPECT_TRUE(ReconstructDxf(host, {dir.str(), {"floor.txt"}}).ok());
-  EXPECT_EQ(ReadBytes(dir / "floo.dxf"), "  0\r\nEOF\r\n");
+  auto r = ReconstructDxf(host, {dir.str(), {"floor.txt"}});
+  EXPECT_TRUE(r.failed);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("does not end in \"-trans1.txt\" or \"-trans1.xlf\""),
+            std::string::npos)
+      << host.boxes[0].text;
+  EXPECT_NE(host.boxes[0].text.find(dir / "floor.txt"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir / "floo.dxf"), "a drawing of the user's");
 }
 
 }  // namespace

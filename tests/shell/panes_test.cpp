@@ -91,6 +91,22 @@ class PanesTest : public QObject {
     QCOMPARE(main->File1->count(), 0);
   }
 
+  void NamesThatAreNotUtf8AreShownButSelectedAsTheyAre() {
+#ifdef _WIN32
+    QSKIP("Windows gives every name as UTF-16");
+#endif
+    Installation inst;
+    const QString plans = inst.Make("plans");
+    Touch(plans, {"\xE9tage.dxf", "a.dxf"});
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    main->Dir1->setFolder(plans);
+    QCOMPARE(main->File1->names(), QStringList({"a.dxf", QString::fromUtf8("\uFFFDtage.dxf")}));
+    main->File1->item(1)->setSelected(true);
+    QTest::mouseClick(main->Command3, Qt::LeftButton);  // the selection outlives a refresh
+    QCOMPARE(main->LeftSelection().names, std::vector<std::string>{"\xE9tage.dxf"});
+  }
+
   void SelectionIsTakenInListOrder() {
     Installation inst;
     const QString plans = inst.Make("plans");

@@ -303,6 +303,22 @@ class WindowsTest : public QObject {
                            QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
   }
 
+  void NamesThatAreNotUtf8GoThroughTheWindowAsTheyAre() {
+#ifdef _WIN32
+    QSKIP("Windows gives every name as UTF-16");
+#endif
+    Session s({"\xE9tage.dxf"});
+    s.Select(s.main->File1, {"\xEF\xBF\xBDtage.dxf"});
+    Press(*s.main, "Command1");
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.txt")));
+    QVERIFY(s.Log().contains(QString::fromUtf8("\xEF\xBF\xBDtage-trans2.txt - Keep")));
+    s.Select(s.main->File2, {"\xEF\xBF\xBDtage-trans1.txt"});
+    s.main->cmdOpen->click();
+    QVERIFY(std::filesystem::exists(s.Path("\xE9tage-trans1.doc")));
+    QCOMPARE(s.desktop.opened.size(), std::size_t{1});
+    QVERIFY(s.desktop.opened[0].toEncoded().endsWith("/plans/%E9tage-trans1.doc"));
+  }
+
   void WordHandOffReportsACopyItCannotMakeAndGoesOn() {
     Session s({});
     WriteBytes(s.Path("a-trans1.txt"), "a");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "codec/utf8.h"
@@ -299,7 +300,14 @@ TEST(XliffRebuild, UnitChecks) {
       EXPECT_TRUE(rebuild.boxes.empty());
     }
     EXPECT_EQ(std::filesystem::exists(f.dxf), r.written);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "plan-trans.bak"));
+    // Nothing else is left in the folder: no intermediate or partial file.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(f.dir.str()))
+      left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = {"plan-trans1.xlf", "plan-trans2.txt", "plan.dxf"};
+    if (r.written) want.insert(want.begin(), "plan-trans.dxf");
+    EXPECT_EQ(left, want);
     if (r.written) {
       EXPECT_NE(ReadBytes(f.dxf).find(r.in_dxf), std::string::npos);
     }
