@@ -54,7 +54,7 @@ asked, and anything else answers No.
 
 The progress log goes to standard output, messages to standard error.
 Exit status: 0 when the run went through its list without a failure, 1 otherwise (a failure, a
-missing identifier line, nothing selected), 2 for a usage error.
+missing identifier line, a translated line left out, nothing selected), 2 for a usage error.
 )";
 
 // A language tag as CAT tools take it: letters, then parts of letters and digits after hyphens.

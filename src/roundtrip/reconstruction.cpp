@@ -12,6 +12,8 @@
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/template_reader.h"
+#include "roundtrip/translations.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
@@ -117,13 +119,13 @@ struct StyleFont {
 };
 
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
-// token replaced by its translation from the trans1 file, read strictly forward.
+// token replaced by its translation, looked up by its number.
 class Merge {
  public:
-  Merge(Host& host, Utf16LineReader& trans1, Utf16LineReader& trans2, FileWriter& out,
+  Merge(Host& host, Translations& translations, TemplateReader& trans2, FileWriter& out,
         const DrawingHeader& header, const std::optional<StyleFont>& style_font, RunResult& result)
       : host_(host),
-        trans1_(trans1),
+        translations_(translations),
         trans2_(trans2),
         out_(out),
         ver_(header.version),
@@ -390,33 +392,20 @@ class Merge {
   }
 
   void Fetch(std::u16string_view id) {
-    std::u16string key = u"##";
-    key += id;
-    bool found = false;
-    std::u16string_view line;
-    for (;;) {
-      if (last_.compare(0, 8, key) == 0 && last_.size() >= 8) break;
-      if (!trans1_.Next(line)) break;
-      last_.assign(line);
-      if (last_.size() >= 8 && last_.compare(0, 8, key) == 0) {
-        found = true;
-        if (!trans1_.Next(line))
-          throw Error("The file ends on an identifier line; its text line is missing",
-                      trans1_.path(), trans1_.line_number());
-        Encode(line, /*outside=*/true);
-      }
+    const std::optional<std::uint32_t> number = IdentifierNumber(id);
+    if (const auto text = number ? translations_.Find(*number) : std::nullopt) {
+      Encode(*text, /*outside=*/true);
+      return;
     }
-    if (!found && trans1_.AtEnd()) {
-      ++result_.identifier_errors;
-      host_.MessageBox(
-          "Error in file: wrong structure or corrupted identifier " + utf8::Encode(key) + "##", "",
-          Icon::kNone);
-    }
+    ++result_.identifier_errors;
+    host_.MessageBox(
+        "Error in file: wrong structure or corrupted identifier ##" + utf8::Encode(id) + "##", "",
+        Icon::kNone);
   }
 
   Host& host_;
-  Utf16LineReader& trans1_;
-  Utf16LineReader& trans2_;
+  Translations& translations_;
+  TemplateReader& trans2_;
   FileWriter& out_;
   const int ver_;
   const CodePage& ansi_;
@@ -437,7 +426,6 @@ class Merge {
   bool unit_ready_ = false;
   int units_read_ = 0, untranslated_ = 0;
   std::vector<std::uint32_t> codes_changed_;
-  std::u16string last_;
   std::u16string run_, escaped_;
   std::string bytes_;
 };
@@ -593,6 +581,7 @@ bool EndsWithXlf(const std::string& path) {
 }
 
 DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
+  RefuseTemplateWithoutMark(trans2_path);
   Utf16LineReader trans2(trans2_path);
   return ScanHeader(trans2);
 }
@@ -615,10 +604,24 @@ void RefuseNameWithoutPartner(const std::string& trans1_path) {
         trans1_path);
 }
 
+// What the translation file held that did not fit its pairs of lines, one StatusLog line each;
+// a file of another kind altogether is told in its first lines and a count, not line by line.
+void ReportNotes(Host& host, const std::string& trans1_path, const Translations& translations,
+                 RunResult& result) {
+  const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
+  const Translations::Notes notes = translations.NotesAfterMerge();
+  for (const auto& note : notes.shown)
+    host.AppendLog(Shown(name) + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
+  if (notes.more > 0)
+    host.AppendLog(Shown(name) + ": " + std::to_string(notes.more) + " more lines like these\r\n");
+  result.lines_left_out += static_cast<int>(notes.lost);
+}
+
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
-                    const DrawingHeader& header, const std::string& dxf, RunResult& result) {
+                    const DrawingHeader& header, Translations& translations, const std::string& dxf,
+                    RunResult& result) {
   const XliffFormat* xliff = nullptr;
   if (EndsWithXlf(trans1_path)) {
     xliff = host.Xliff();
@@ -638,11 +641,8 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
   {
     std::unique_ptr<UnitReader> units;
     if (xliff) units = xliff->Read(trans1_path);
-    // The XLIFF way reads no trans1 text file; the merge is handed the trans2 file there,
-    // unread.
-    Utf16LineReader trans1(xliff ? trans2_path : trans1_path);
-    Utf16LineReader trans2(trans2_path);
-    Merge merge(host, trans1, trans2, intermediate, header, style_font, result);
+    TemplateReader trans2(trans2_path);
+    Merge merge(host, translations, trans2, intermediate, header, style_font, result);
     if (units) merge.TakeUnits(*units);
     merge.Run();
     if (units) {
@@ -658,6 +658,7 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     }
   }
   intermediate.Close();
+  ReportNotes(host, trans1_path, translations, result);
   FileWriter out(dxf, FileWriter::Temporary{});
   {
     ByteLineReader in(intermediate.path());
@@ -691,6 +692,9 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
       RequireFile(trans1);
       RequireFile(trans2);
       const DrawingHeader header = ScanTrans2Header(trans2);
+      // An XLIFF file's units are read as the merge reaches their values.
+      Translations translations =
+          EndsWithXlf(trans1) ? Translations() : LoadTextTranslations(trans1);
       if (TargetExists(dxf)) {
         bool yes =
             host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
@@ -701,7 +705,7 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ReconstructOne(host, trans1, trans2, header, dxf, result);
+      ReconstructOne(host, trans1, trans2, header, translations, dxf, result);
       host.AppendLog("DXF File successfully created!\r\n\r\n");
       host.RepaintStatus();
       ++result.processed;

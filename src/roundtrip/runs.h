@@ -11,9 +11,10 @@ struct RunResult {
   bool selected = false;      // at least one file was selected
   bool failed = false;        // the run ended through its failure path
   int identifier_errors = 0;  // re-construction: tokens without their identifier line
+  int lines_left_out = 0;     // re-construction: translated lines that did not reach the drawing
   int processed = 0;          // files written
   int skipped = 0;            // files left alone because the overwrite question said No
-  bool ok() const { return selected && !failed && identifier_errors == 0; }
+  bool ok() const { return selected && !failed && identifier_errors == 0 && lines_left_out == 0; }
 };
 
 // What the runs of the left-hand pane (extraction, word count) say when nothing is selected.

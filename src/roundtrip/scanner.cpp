@@ -13,10 +13,8 @@ namespace verbadraft {
 
 namespace {
 
-// How much of a drawing's beginning tells what kind of file it is, and how much may follow the
-// drawing's end and still pass through (an end-of-file byte 0x1A and a line end, say).
+// How much of a drawing's beginning tells what kind of file it is.
 constexpr std::size_t kHeadSize = 4096;
-constexpr std::size_t kMaxTail = 4096;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -277,7 +275,7 @@ class Scan {
   // must not swell the trans2 file, nor be read line by line.
   void Tail() {
     ReleaseHeldBack();
-    if (in_.Peek(kMaxTail + 1).size() > kMaxTail) {
+    if (in_.Peek(kTailAfterEof + 1).size() > kTailAfterEof) {
       std::error_code ec;
       const std::uint64_t size = std::filesystem::file_size(PathOf(in_.path()), ec);
       const std::uint64_t end = in_.offset();

@@ -38,6 +38,10 @@ int GroupCode(std::string_view line);
 // when its first lines are no group-code structure (lone-CR line ends among them).
 void RefuseNonTextDrawing(const std::string& path);
 
+// What may follow a drawing's EOF group and pass through unchanged (an end-of-file byte 0x1A and
+// a line end, say), in bytes; a larger tail is left out.
+inline constexpr std::size_t kTailAfterEof = 4096;
+
 // The identifier token of a segment, "##000001##". Throws Error past 999999.
 std::u16string IdentifierToken(std::uint32_t id);
 

@@ -139,7 +139,9 @@ bool ByteLineReader::Next(std::string_view& line) {
   }
 }
 
-Utf16LineReader::Utf16LineReader(const std::string& path) : path_(path) {
+Utf16LineReader::Utf16LineReader(const std::string& path, ByteOrder order)
+    : path_(path),
+      swap_((order == ByteOrder::kBigEndian) != (std::endian::native == std::endian::big)) {
   std::error_code ec;
   if (std::filesystem::is_directory(PathOf(path), ec)) throw Error("The file is a folder", path);
   file_ = OpenFile(path, "rb");
@@ -181,7 +183,7 @@ bool Utf16LineReader::Fill() {
     eof_ = true;
     return false;
   }
-  if constexpr (std::endian::native == std::endian::big) {
+  if (swap_) {
     for (std::size_t i = 0; i < n / 2; ++i) {
       char16_t c = buffer_[end_ + i];
       buffer_[end_ + i] = static_cast<char16_t>((c >> 8) | (c << 8));

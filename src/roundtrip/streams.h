@@ -1,7 +1,8 @@
 // The buffered line streams every pass reads and writes through.
 //
 // Lines end at LF or CR LF; a lone CR is part of the line. Drawings are read as bytes; the
-// translation files are UTF-16 little-endian with a byte-order mark.
+// translation files are written UTF-16 little-endian with a byte-order mark, and read back in
+// either byte order.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,10 @@ class ByteLineReader {
 
 class Utf16LineReader {
  public:
-  explicit Utf16LineReader(const std::string& path);
+  // The translation files are little-endian; a trans1 file saved again by another program may
+  // be big-endian.
+  enum class ByteOrder { kLittleEndian, kBigEndian };
+  explicit Utf16LineReader(const std::string& path, ByteOrder order = ByteOrder::kLittleEndian);
   ~Utf16LineReader();
   Utf16LineReader(const Utf16LineReader&) = delete;
   Utf16LineReader& operator=(const Utf16LineReader&) = delete;
@@ -68,6 +72,7 @@ class Utf16LineReader {
   std::size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
   bool first_ = true;
+  bool swap_ = false;  // whether the file's byte order is not the machine's
   int odd_byte_ = -1;
   std::u16string long_line_;
   std::uint64_t line_number_ = 0;

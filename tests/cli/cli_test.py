@@ -99,6 +99,18 @@ class Cli(unittest.TestCase):
         self.assertIn("Verbadraft: Error in file: wrong structure or corrupted identifier ##000002##", err)
         self.assertIn("DXF File successfully created!", out)
 
+        # A translation broken over two lines (here in a file saved as UTF-8) is told on stdout
+        # and fails the exit status; a blank line is only told.
+        run("extract", "--yes", self.dxf)
+        lines = open(self.base + "-trans1.txt", encoding="utf-16", newline="").read().split("\r\n")
+        for extra, status in [("the rest", 1), ("", 0)]:
+            with open(self.base + "-trans1.txt", "w", encoding="utf-8", newline="") as f:
+                f.write("\r\n".join(lines[:2] + [extra] + lines[2:]))
+            code, out, err = run("rebuild", "--yes", self.base + "-trans1.txt")
+            self.assertEqual(code, status, err)
+            self.assertIn("floor-trans1.txt, line 3: " +
+                          ('"the rest" is neither an identifier line' if extra else "a blank line"), out)
+
 
 
 def big_drawing(path, texts):

@@ -2,9 +2,11 @@
 // the user's files as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
+#include "codec/utf8.h"
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
@@ -14,9 +16,12 @@ namespace verbadraft {
 namespace {
 
 using testing::Drawing;
+using testing::ReadBytes;
+using testing::ReadUtf16;
 using testing::RecordingHost;
 using testing::TempDir;
 using testing::Text;
+using testing::operator+;
 using testing::WriteBytes;
 using testing::WriteUtf16;
 
@@ -96,8 +101,6 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
   } rows[] = {
       {"missing trans2", "##000001##\r\nx\r\n", std::nullopt, "does not exist", "floor-trans2.txt"},
       {"missing trans1", std::nullopt, "##000001##\r\n", "does not exist", "floor-trans1.txt"},
-      {"trans1 ends on an identifier line", "##000001##\r\n", "##000001##\r\n",
-       "ends on an identifier line", "floor-trans1.txt"},
       {"version is no number", "", "  9\r\n$ACADVER\r\n  1\r\nAC10x5\r\n", "is not a number",
        "floor-trans2.txt"},
       // Only the old form fails: by default the character is written as an escape.
@@ -121,6 +124,77 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans1.txt") && !r.trans1) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans2.txt") && !r.trans2) << r.name;
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "show close"), 0) << r.name;
+  }
+}
+
+// A damaged pair ends the run with the cause and the line, before the rebuilt drawing is
+// written; the previous one stays as it was.
+TEST(ReconstructionFailure, DamagedPairIsRefused) {
+  TempDir dir;
+  WriteBytes(dir / "floor.dxf", Drawing("AC1015", Text("Main Hall") + Text("Kitchen")));
+  RecordingHost extraction;
+  ExtractText(extraction, {dir.str(), {"floor.dxf"}});
+  const std::string trans1 = ReadBytes(dir / "floor-trans1.txt");
+  const std::string trans2 = ReadUtf16(dir / "floor-trans2.txt");
+  auto utf16 = [](const std::string& text) {
+    std::string b = "\xFF\xFE";
+    for (char16_t c : utf8::Decode(text))
+      b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return b;
+  };
+  auto without_lines = [&](std::size_t from, std::size_t count) {  // from counts from 1
+    std::size_t begin = 0;
+    for (std::size_t n = 1; n < from; ++n) begin = trans2.find("\r\n", begin) + 2;
+    std::size_t end = begin;
+    for (std::size_t n = 0; n < count; ++n) end = trans2.find("\r\n", end) + 2;
+    return utf16(trans2.substr(0, begin) + trans2.substr(end));
+  };
+  const std::size_t lines = std::count(trans2.begin(), trans2.end(), '\n');
+  struct Row {
+    const char* name;
+    std::string file, bytes, cause;
+    std::uint64_t line;
+    bool asked = true;  // false: refused before the overwrite question
+  } rows[] = {
+      {"trans2 cut short", "floor-trans2.txt", without_lines(lines - 3, 4),
+       "The trans2 file ends before the drawing does", lines - 4},
+      {"trans2 saved again as UTF-8", "floor-trans2.txt", trans2,
+       "does not begin with the byte-order mark FF FE", 1, false},
+      {"trans2 saved again as UTF-8 with its mark", "floor-trans2.txt", "\xEF\xBB\xBF" + trans2,
+       "does not begin with the byte-order mark FF FE", 1, false},
+      // Line 20 is the TEXT marker: from there on values stand where group codes belong.
+      {"trans2 missing a line", "floor-trans2.txt", without_lines(20, 1),
+       "A group code belongs on this line of the trans2 file, but it holds \"AcDbEntity\"", 21},
+      {"more than 4 KB after EOF", "floor-trans2.txt",
+       utf16(trans2 + std::string(4094, 'x') + "\r\nx\r\n"),
+       "More than 4 KB follow the drawing's EOF group", lines + 2},
+      {"trans1 saved in a code page", "floor-trans1.txt", "##000001##\r\nCaf\xE9\r\n",
+       "The translation file is neither UTF-16 nor UTF-8 text", 2, false},
+  };
+  for (const auto& r : rows) {
+    WriteBytes(dir / "floor-trans1.txt", trans1);
+    WriteBytes(dir / "floor-trans2.txt", utf16(trans2));
+    WriteBytes(dir / r.file, r.bytes);
+    WriteBytes(dir / "floor-trans.dxf", "previous");
+    RecordingHost host;
+    auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
+    EXPECT_TRUE(result.failed) << r.name;
+    ASSERT_EQ(host.boxes.size(), r.asked ? 2u : 1u) << r.name;
+    const std::string& text = host.boxes.back().text;
+    EXPECT_EQ(text.rfind(kRebuildFailure, 0), 0u) << r.name;
+    EXPECT_NE(text.find(r.cause), std::string::npos) << r.name << ": " << text;
+    EXPECT_NE(text.find("(" + dir / r.file + ", line " + std::to_string(r.line) + ")"),
+              std::string::npos)
+        << r.name << ": " << text;
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), "previous") << r.name;
+    EXPECT_EQ(host.log.find("successfully"), std::string::npos) << r.name;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"floor-trans.dxf", "floor-trans1.txt",
+                                               "floor-trans2.txt", "floor.dxf"}))
+        << r.name;
   }
 }
 

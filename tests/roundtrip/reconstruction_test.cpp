@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "codec/utf8.h"
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
@@ -33,13 +37,20 @@ std::string Rebuild(const TempDir& dir, const std::string& trans1, const std::st
   return ReadBytes(dir / "floor-trans.dxf");
 }
 
+// The end of the drawing that every trans2 file must have.
+const std::string kEof = "  0\r\nEOF\r\n";
+
+// Rebuilds a drawing whose trans2 file holds the given groups and its end; returns the drawing
+// without its end.
 std::string Rebuild(const std::string& trans1, const std::string& trans2,
                     const std::string& font = "") {
   TempDir dir;
   RecordingHost host;
   host.flags[Flag::kReplaceFont] = true;
   host.font = font;
-  return Rebuild(dir, trans1, trans2, host);
+  std::string out = Rebuild(dir, trans1, trans2 + kEof, host);
+  EXPECT_TRUE(out.ends_with(kEof)) << out;
+  return out.substr(0, out.size() - std::min(out.size(), kEof.size()));
 }
 
 // The header lines of a trans2 file that names its drawing's version and code page.
@@ -47,13 +58,16 @@ std::string Header(const std::string& version, const std::string& codepage = "AN
   return Join({"  9", "$ACADVER", "  1", version, "  9", "$DWGCODEPAGE", "  3", codepage});
 }
 
-// Rebuilds the header and the given lines; returns what follows the header.
+// Rebuilds the header, the given lines and the drawing's end; returns what stands between the
+// header and the end.
 std::string RebuildBelow(const std::string& header, const std::string& trans1,
                          const std::string& lines, RecordingHost& host) {
   TempDir dir;
-  std::string out = Rebuild(dir, trans1, header + lines, host);
+  std::string out = Rebuild(dir, trans1, header + lines + kEof, host);
   EXPECT_EQ(out.substr(0, header.size()), header);
-  return out.substr(header.size());
+  EXPECT_TRUE(out.ends_with(kEof)) << out;
+  if (out.size() < header.size() + kEof.size()) return out;
+  return out.substr(header.size(), out.size() - header.size() - kEof.size());
 }
 
 TEST(Reconstruction, UnchangedTranslationGivesTheDrawingBack) {
@@ -210,13 +224,13 @@ TEST(Reconstruction, FontReplacement) {
   };
   for (const auto& r : rows) {
     std::string out =
-        Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", r.trans2 + "\r\n", r.font);
-    EXPECT_EQ(out, r.want + "\r\n") << r.name;
+        Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", "  1\r\n" + r.trans2 + "\r\n", r.font);
+    EXPECT_EQ(out, "  1\r\n" + r.want + "\r\n") << r.name;
   }
   // A name left open at the end of a line ends there: the next line keeps all its text.
   EXPECT_EQ(Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n",
-                    "##000001##\\fAri\r\n##000002##al;x\r\n", "SimSun"),
-            "T1\\fSimSun\r\nT2al;x\r\n");
+                    "  1\r\n##000001##\\fAri\r\n  1\r\n##000002##al;x\r\n", "SimSun"),
+            "  1\r\nT1\\fSimSun\r\n  1\r\nT2al;x\r\n");
 }
 
 TEST(Reconstruction, FontNameIsEncodedForTheDrawing) {
@@ -301,41 +315,161 @@ TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
   }
 }
 
-TEST(Reconstruction, IdentifierLookupIsOneForwardSweep) {
-  const std::string trans2 = "##000001##|##000002##|##000003##\r\n";
+TEST(Reconstruction, IdentifiersAreLookedUpByNumber) {
+  const std::string trans2 = "  1\r\n##000001##|##000002##|##000003##\r\n" + kEof;
+  const std::string left_out =
+      " is neither an identifier line nor the text line right after one; it was left out";
   struct Row {
     const char* name;
     std::string trans1, want;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, notes;
   } rows[] = {
-      {"extra lines are passed over",
+      {"a title, blank lines and noise are told, every pair is placed",
        "title\r\n\r\n##000001##\r\na\r\n##000002##(1,2)\r\nb\r\n"
        "noise\r\n##000003##\r\nc\r\n",
        "a|b|c",
-       {}},
-      {"a split translation keeps its first line",
+       {},
+       {"line 1: \"title\"" + left_out, "line 2: a blank line was skipped",
+        "line 7: \"noise\"" + left_out}},
+      {"a split translation keeps its first line and tells of the second",
        "##000001##\r\na\r\nstill a\r\n##000002##\r\nb\r\n##000003##\r\nc\r\n",
        "a|b|c",
-       {}},
-      {"a token whose line stands earlier is not found",
+       {},
+       {"line 3: \"still a\"" + left_out}},
+      {"swapped pairs are both placed",
        "##000002##\r\nb\r\n##000001##\r\na\r\n##000003##\r\nc\r\n",
-       "a||",
-       {"000002", "000003"}},
-      {"missing pairs", "##000001##\r\na\r\n", "a||", {"000002", "000003"}},
-      {"lf line ends", "##000001##\na\n##000002##\nb\n##000003##\nc\n", "a|b|c", {}},
+       "a|b|c",
+       {},
+       {}},
+      {"missing pairs", "##000001##\r\na\r\n", "a||", {"000002", "000003"}, {}},
+      {"lf line ends", "##000001##\na\n##000002##\nb\n##000003##\nc\n", "a|b|c", {}, {}},
+      {"a deleted identifier line costs its own segment",
+       "##000001##\r\na\r\nb\r\n##000003##\r\nc\r\n",
+       "a||c",
+       {"000002"},
+       {"line 3: \"b\"" + left_out}},
+      {"a space inside an identifier",
+       "##000001##\r\na\r\n##000 002##\r\nb\r\n##000003##\r\nc\r\n",
+       "a||c",
+       {"000002"},
+       {"line 3: \"##000 002##\"" + left_out, "line 4: \"b\"" + left_out}},
+      {"a full-width digit",
+       "##000001##\r\na\r\n##００００02##\r\nb\r\n##000003##\r\nc\r\n",
+       "a||c",
+       {"000002"},
+       {"line 3: \"##００００02##\"" + left_out, "line 4: \"b\"" + left_out}},
+      {"an identifier given twice: the first one counts",
+       "##000001##\r\na\r\n##000002##\r\nb\r\n##000002##\r\nB\r\n##000003##\r\nc\r\n",
+       "a|b|c",
+       {},
+       {"line 5: identifier ##000002## was given before, on line 3; the text after this one was "
+        "left out"}},
+      {"the file ends on an identifier line",
+       "##000001##\r\na\r\n##000002##\r\nb\r\n##000003##\r\n",
+       "a|b|",
+       {"000003"},
+       {"line 5: the file ends on this identifier line; its text line is missing"}},
+      {"an identifier the drawing lacks",
+       "##000001##\r\na\r\n##000002##\r\nb\r\n##000003##\r\nc\r\n##000004##\r\nd\r\n",
+       "a|b|c",
+       {},
+       {"line 7: identifier ##000004## stands nowhere in the trans2 file; its text was left "
+        "out"}},
+      {"a text line that looks like an identifier line is a text",
+       "##000001##\r\n##000002##\r\n##000002##\r\nb\r\n##000003##\r\nc\r\n",
+       "##000002##|b|c",
+       {},
+       {}},
   };
   for (const auto& r : rows) {
     TempDir dir;
     RecordingHost host;
-    std::string out = Rebuild(dir, r.trans1, trans2, host);
-    EXPECT_EQ(out, r.want + "\r\n") << r.name;
+    WriteUtf16(dir / "floor-trans1.txt", r.trans1);
+    WriteUtf16(dir / "floor-trans2.txt", trans2);
+    auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), "  1\r\n" + r.want + "\r\n" + kEof) << r.name;
     std::vector<std::string> boxes;
     for (const auto& b : host.boxes) boxes.push_back(b.text);
     std::vector<std::string> want;
     for (const auto& id : r.missing)
       want.push_back("Error in file: wrong structure or corrupted identifier ##" + id + "##");
     EXPECT_EQ(boxes, want) << r.name;
+    std::vector<std::string> notes;
+    const std::string prefix = "floor-trans1.txt, ";
+    for (std::size_t at = 0; (at = host.log.find(prefix, at)) != std::string::npos;) {
+      const std::size_t end = host.log.find("\r\n", at);
+      notes.push_back(host.log.substr(at + prefix.size(), end - at - prefix.size()));
+      at = end;
+    }
+    EXPECT_EQ(notes, r.notes) << r.name;
     EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos) << r.name;
+    // Blank lines lose nothing; every other note and every missing identifier fails the run's
+    // exit status.
+    const bool lost = !r.missing.empty() ||
+                      std::any_of(r.notes.begin(), r.notes.end(),
+                                  [](auto& n) { return n.find("left out") != std::string::npos; });
+    EXPECT_EQ(result.ok(), !lost) << r.name;
+  }
+}
+
+// A CAT tool or editor may save the trans1 file in another Unicode encoding; the drawing comes
+// out the same.
+TEST(Reconstruction, TranslationFileIsReadInTheEncodingItWasSavedIn) {
+  TempDir dir;
+  WriteBytes(dir / "floor.dxf",
+             Drawing("AC1021", Text("Main Hall") + Text("Kitchen") + Text("Hall")));
+  RecordingHost host;
+  ExtractText(host, {dir.str(), {"floor.dxf"}});
+  // Many U+4E00, whose little-endian bytes 00 4E put NULs where big-endian text has them.
+  std::string many;
+  for (int i = 0; i < 80; ++i) many += "一";
+  const std::u16string text = utf8::Decode("##000001##\r\nGroße Halle 𝄞\r\n##000002##\r\n" + many +
+                                           "\r\n##000003##\r\nЗал\r\n");
+  auto utf16 = [&](bool big_endian, bool mark) {
+    std::string b;
+    for (char16_t c : (mark ? u"\uFEFF" : u"") + text) {
+      const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      b += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return b;
+  };
+  const std::string utf8 = utf8::Encode(text);
+  WriteBytes(dir / "floor-trans1.txt", utf16(false, true));
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}}).ok());
+  const std::string want = ReadBytes(dir / "floor-trans.dxf");
+  ASSERT_NE(want.find("Gro\xC3\x9F"), std::string::npos);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"UTF-16LE without its mark", utf16(false, false)},
+      {"UTF-16BE with its mark", utf16(true, true)},
+      {"UTF-16BE without its mark", utf16(true, false)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-8 without a mark", utf8},
+  };
+  for (const auto& r : rows) {
+    std::filesystem::remove(dir / "floor-trans.dxf");
+    WriteBytes(dir / "floor-trans1.txt", r.bytes);
+    RecordingHost again;
+    EXPECT_TRUE(ReconstructDxf(again, {dir.str(), {"floor-trans1.txt"}}).ok()) << r.name;
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), want) << r.name;
+    EXPECT_TRUE(again.boxes.empty()) << r.name;
+  }
+}
+
+// What may end a drawing: its EOF group with a small tail after it, or a closed section.
+TEST(Reconstruction, DrawingEndsThatAreAccepted) {
+  const std::string head = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n";
+  for (const std::string& trans2 : std::vector<std::string>{
+           head + "  0\r\nEOF\r\n\x1A\r\n",
+           head + "  0\r\nEOF\r\n" + std::string(4094, 'x') + "\r\n", head, "  0\r\nEOF \r\n"}) {
+    TempDir dir;
+    WriteUtf16(dir / "floor-trans1.txt", "");
+    WriteUtf16(dir / "floor-trans2.txt", trans2);
+    RecordingHost host;
+    EXPECT_TRUE(ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}}).ok()) << trans2;
+    EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), trans2);
   }
 }
 
