@@ -5,6 +5,7 @@
 #include <string>
 
 #include "roundtrip/names.h"
+#include "xliff/xliff.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -83,5 +84,7 @@ bool ConsoleHost::AskYesNo(std::string_view text, std::string_view title, Icon) 
   if (!std::getline(std::cin, reply)) return false;
   return reply.empty() || reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes";
 }
+
+const XliffFormat* ConsoleHost::Xliff() { return &xliff::Format(); }
 
 }  // namespace verbadraft

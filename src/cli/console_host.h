@@ -22,6 +22,7 @@ class ConsoleHost : public Host {
   std::string font;
   std::string style_font;
   std::optional<bool> answer;  // --yes / --no
+  std::string source_language = "en-US", target_language;
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}
@@ -36,6 +37,9 @@ class ConsoleHost : public Host {
   std::string FontName() override { return font; }
   std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override {}
+  const XliffFormat* Xliff() override;
+  std::string SourceLanguage() override { return source_language; }
+  std::string TargetLanguage() override { return target_language; }
 
   // Takes --mtext/--no-mtext, --dtext/--no-dtext, --other/--no-other or
   // --annotations/--no-annotations; false for anything else.

@@ -14,8 +14,10 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
-                         [--annotations|--no-annotations] [--coords] [--yes|--no] DRAWING...
+                         [--annotations|--no-annotations] [--coords]
+                         [--xliff [--source-lang TAG] [--target-lang TAG]] [--yes|--no] DRAWING...
   verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--yes|--no] TRANS1...
+                         (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json] DRAWING...
@@ -31,7 +33,14 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
                                   multileader texts, table cells and dimension text overrides
                                   (the measurement "<>" stays as it is): on by default
            --coords               add each text's insertion point to its identifier line
-rebuild  joins each translated NAME-trans1.txt with its NAME-trans2.txt into NAME-trans.dxf.
+           --xliff                write NAME-trans1.xlf (XLIFF 1.2) in place of NAME-trans1.txt:
+                                  one unit per text, formatting codes as protected tags, the
+                                  object, layer, block and position as a note, beside the
+                                  same NAME-trans2.txt as the text pair's
+           --source-lang TAG      the XLIFF source language: en-US by default
+           --target-lang TAG      the XLIFF target language: none by default
+rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
+         into NAME-trans.dxf.
            --font NAME            replace the font of the "\f" codes in the texts by NAME
            --style-font FILE      give the text styles of the translated texts the font FILE
                                   (a font file such as simsun.ttc, or a .shx big font)
@@ -47,6 +56,24 @@ The progress log goes to standard output, messages to standard error.
 Exit status: 0 when the run went through its list without a failure, 1 otherwise (a failure, a
 missing identifier line, a translated line left out, nothing selected), 2 for a usage error.
 )";
+
+// A language tag as CAT tools take it: letters, then parts of letters and digits after hyphens.
+bool IsLanguageTag(const std::string& tag) {
+  if (tag.empty() || tag.front() == '-' || tag.back() == '-') return false;
+  std::size_t part = 0;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    const char c = tag[i];
+    if (c == '-') {
+      if (part == 0) return false;
+      part = 0;
+      continue;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9' && i > 0 && tag.find('-') < i)) return false;
+    if (++part > 8) return false;
+  }
+  return true;
+}
 
 int Usage(const std::string& problem) {
   std::cerr << "verbadraft-cli: " << problem << "\n\n" << kUsage;
@@ -90,6 +117,12 @@ int main(int argc, char** argv) {
     } else if (command == "extract" && host.TakeObjectOption(a)) {
     } else if (command == "extract" && a == "--coords") {
       host.flags[Flag::kCoordinates] = true;
+    } else if (command == "extract" && a == "--xliff") {
+      host.flags[Flag::kXliff] = true;
+    } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {
+      if (i + 1 >= args.size() || !IsLanguageTag(args[i + 1]))
+        return Usage(a + " needs a language tag such as de-DE");
+      (a == "--source-lang" ? host.source_language : host.target_language) = args[++i];
     } else if (command == "rebuild" && a == "--font") {
       if (i + 1 >= args.size()) return Usage("--font needs a font name");
       host.flags[Flag::kReplaceFont] = true;

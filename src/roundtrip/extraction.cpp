@@ -6,6 +6,7 @@
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
@@ -68,6 +69,25 @@ void ExtractOne(Host& host, const std::string& drawing, const std::string& base,
   trans1.ReplaceTarget();
 }
 
+// The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
+// written complete before either replaces its target, the trans2 file first.
+void ExtractOneXliff(Host& host, const XliffFormat& xliff, const std::string& drawing,
+                     const std::string& name, const std::string& base,
+                     const DrawingHeader& header) {
+  Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
+  auto writer =
+      xliff.Write({base + "-trans1.xlf", name, host.SourceLanguage(), host.TargetLanguage()},
+                  header, trans2, host);
+  {
+    ByteLineReader in(drawing);
+    MainScan(in, header, host, *writer);
+  }
+  writer->Close();
+  trans2.Close();
+  trans2.ReplaceTarget();
+  writer->ReplaceTarget();
+}
+
 }  // namespace
 
 RunResult ExtractText(Host& host, const FileSelection& selection) {
@@ -80,15 +100,22 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       const std::string drawing = JoinPath(selection.folder, name);
       host.AppendLog(Shown(drawing) + "\r\n");
       const std::string base = DropLastChars(drawing, 4);
+      const XliffFormat* xliff = nullptr;
+      if (host.Option(Flag::kXliff)) {
+        xliff = host.Xliff();
+        if (xliff == nullptr) throw Error("This program cannot write XLIFF files");
+      }
+      const std::string trans1 = base + (xliff ? "-trans1.xlf" : "-trans1.txt");
       host.AppendLog("Target Files:\r\n");
-      host.AppendLog(Shown(base) + "-trans1.txt - Use this file to translate with your CAT\r\n");
+      host.AppendLog(Shown(base) + (xliff ? "-trans1.xlf" : "-trans1.txt") +
+                     " - Use this file to translate with your CAT\r\n");
       host.AppendLog(Shown(base) + "-trans2.txt - Keep this file untouched\r\n");
       host.ShowStatus();
       // Before the question and before any file is created: there is nothing to overwrite
       // for a file that is no drawing or whose header cannot be read.
       RefuseNonTextDrawing(drawing);
       const DrawingHeader header = ScanDrawingHeader(drawing);
-      if (TargetExists(base + "-trans1.txt") || TargetExists(base + "-trans2.txt")) {
+      if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
         bool yes = host.AskYesNo(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
             "the file(s)?",
@@ -99,7 +126,11 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
           continue;
         }
       }
-      ExtractOne(host, drawing, base, header);
+      if (xliff) {
+        ExtractOneXliff(host, *xliff, drawing, name, base, header);
+      } else {
+        ExtractOne(host, drawing, base, header);
+      }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       ++result.processed;
     }

@@ -9,6 +9,8 @@
 
 namespace verbadraft {
 
+class XliffFormat;
+
 enum class Flag {
   kMText,             // chkMTEXT: extract paragraph texts
   kDText,             // chkDTEXT: extract single-line texts
@@ -19,6 +21,7 @@ enum class Flag {
   kAnnotations,       // chkAnnotations: extract multileader texts, table cells, dimension overrides
   kReplaceStyleFont,  // chkStyleFont: replace the font of translated texts' styles
   kEscapeAbove255,    // chkEscape: write characters above U+00FF as "\U+" escapes
+  kXliff,             // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
 };
 
 enum class Icon { kNone, kExclamation };
@@ -48,6 +51,12 @@ class Host {
   virtual std::string StyleFontName() = 0;
 
   virtual void RefreshRightList() = 0;
+
+  // The XLIFF files, for hosts that offer them (the runs refuse them otherwise), and the
+  // language tags an XLIFF extraction writes; an empty target language is left out.
+  virtual const XliffFormat* Xliff() { return nullptr; }
+  virtual std::string SourceLanguage() { return "en-US"; }
+  virtual std::string TargetLanguage() { return {}; }
 };
 
 // The folder of one pane and its selected entries, top to bottom.

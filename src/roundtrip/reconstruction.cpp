@@ -2,6 +2,7 @@
 #include <unicode/ustring.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/translations.h"
+#include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
@@ -146,6 +148,9 @@ class Merge {
     }
   }
 
+  // Takes the translations from an XLIFF file's units instead of the trans1 text file.
+  void TakeUnits(UnitReader& units) { units_ = &units; }
+
   void Run() {
     std::u16string_view line;
     while (trans2_.Next(line)) {
@@ -166,7 +171,13 @@ class Merge {
         throw e.At(trans2_.path(), trans2_.line_number());
       }
     }
+    if (units_ != nullptr && (unit_ready_ || units_->Next(unit_))) UnknownUnit();
   }
+
+  // XLIFF units left untranslated, and the units whose codes the translation changed.
+  int untranslated() const { return untranslated_; }
+  int units() const { return units_read_; }
+  const std::vector<std::uint32_t>& codes_changed() const { return codes_changed_; }
 
  private:
   void MergeLine(std::u16string_view l) {
@@ -198,6 +209,10 @@ class Merge {
     while (k < l.size()) {
       if (k >= p && IsToken(l, k)) {
         FlushRun();
+        if (units_ != nullptr) {
+          MergeUnit(l, k, font_on, font);
+          break;
+        }
         Fetch(l.substr(k + 2, 6));
         escaped_backslash_ = false;
         k += 10;
@@ -208,6 +223,53 @@ class Merge {
     }
     FlushRun();
     out_.WriteLine(bytes_);
+  }
+
+  // The span of a template line from its first token to its end is its unit's text: codes
+  // are written as the template's are, text as a trans1 text line is.
+  void MergeUnit(std::u16string_view l, std::size_t q, bool font_on, const std::u16string& font) {
+    std::uint32_t id = 0;
+    for (std::size_t i = q + 2; i < q + 8; ++i) id = id * 10 + (l[i] - u'0');
+    if (!unit_ready_) unit_ready_ = units_->Next(unit_);
+    if (unit_ready_ && unit_.id < id) UnknownUnit();
+    if (!unit_ready_ || unit_.id > id) {
+      // As for a missing identifier line: the value keeps its codes and loses its text.
+      ++result_.identifier_errors;
+      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
+                           utf8::Encode(IdentifierToken(id)),
+                       "", Icon::kNone);
+      for (std::size_t k = q; k < l.size(); ++k) {
+        if (IsToken(l, k)) {
+          k += 9;
+          escaped_backslash_ = false;
+        } else {
+          Emit(l, k, font_on, font);
+        }
+      }
+      return;
+    }
+    unit_ready_ = false;
+    ++units_read_;
+    if (unit_.untranslated) ++untranslated_;
+    if (unit_.codes_changed) codes_changed_.push_back(unit_.id);
+    for (const UnitPiece& piece : unit_.pieces) {
+      if (piece.code) {
+        for (std::size_t k = 0; k < piece.text.size(); ++k) Emit(piece.text, k, font_on, font);
+      } else {
+        FlushRun();
+        Encode(piece.text, /*outside=*/true);
+        escaped_backslash_ = false;
+      }
+    }
+  }
+
+  // Units stand in the order of their values; one met before its value's place, or after the
+  // last value, is for an identifier the trans2 file does not hold there.
+  [[noreturn]] void UnknownUnit() {
+    throw Error("The XLIFF file has a unit for identifier " +
+                    utf8::Encode(IdentifierToken(unit_.id)) +
+                    ", which no value of the trans2 file starts with at that place",
+                units_->path(), unit_.line);
   }
 
   // Text written into the drawing. By default each character goes in the drawing's own
@@ -359,6 +421,11 @@ class Merge {
   bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
   int code_ = -1;
   std::u16string replacement_;
+  UnitReader* units_ = nullptr;
+  TranslationUnit unit_;
+  bool unit_ready_ = false;
+  int units_read_ = 0, untranslated_ = 0;
+  std::vector<std::uint32_t> codes_changed_;
   std::u16string run_, escaped_;
   std::string bytes_;
 };
@@ -506,6 +573,13 @@ class Chunking {
   std::string bytes_;
 };
 
+bool EndsWithXlf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlf";
+}
+
 DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
   RefuseTemplateWithoutMark(trans2_path);
   Utf16LineReader trans2(trans2_path);
@@ -548,6 +622,11 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
                     const DrawingHeader& header, Translations& translations, const std::string& dxf,
                     RunResult& result) {
+  const XliffFormat* xliff = nullptr;
+  if (EndsWithXlf(trans1_path)) {
+    xliff = host.Xliff();
+    if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
+  }
   FileWriter intermediate(dxf, FileWriter::Temporary{});
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
@@ -560,8 +639,23 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     }
   }
   {
+    std::unique_ptr<UnitReader> units;
+    if (xliff) units = xliff->Read(trans1_path);
     TemplateReader trans2(trans2_path);
-    Merge(host, translations, trans2, intermediate, header, style_font, result).Run();
+    Merge merge(host, translations, trans2, intermediate, header, style_font, result);
+    if (units) merge.TakeUnits(*units);
+    merge.Run();
+    if (units) {
+      host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
+                     ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
+      if (!merge.codes_changed().empty()) {
+        std::string ids;
+        for (std::uint32_t id : merge.codes_changed())
+          ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
+                       "\r\n");
+      }
+    }
   }
   intermediate.Close();
   ReportNotes(host, trans1_path, translations, result);
@@ -598,7 +692,9 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
       RequireFile(trans1);
       RequireFile(trans2);
       const DrawingHeader header = ScanTrans2Header(trans2);
-      Translations translations = LoadTextTranslations(trans1);
+      // An XLIFF file's units are read as the merge reaches their values.
+      Translations translations =
+          EndsWithXlf(trans1) ? Translations() : LoadTextTranslations(trans1);
       if (TargetExists(dxf)) {
         bool yes =
             host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",

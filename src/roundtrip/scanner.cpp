@@ -238,7 +238,8 @@ class Scan {
         ansi_(*header.ansi),
         host_(host),
         sink_(sink),
-        want_trans2_(sink.WantsTrans2()) {}
+        want_trans2_(sink.WantsTrans2()),
+        want_values_(sink.WantsValues()) {}
 
   void Run() {
     std::string_view line;
@@ -281,6 +282,7 @@ class Scan {
       throw Error("The drawing ends before its EOF group: it was cut short or lost lines",
                   in_.path(), in_.line_number());
     ReleaseHeldBack();
+    ReleaseValues();
   }
 
  private:
@@ -317,7 +319,10 @@ class Scan {
     PassThrough(line);
     const int code = GroupCode(line);
     value_code_ = code;
-    if (code == 0) ReleaseHeldBack();  // a new object: held-back text never crosses into it
+    if (code == 0) {
+      ReleaseHeldBack();  // a new object: held-back text never crosses into it
+      ReleaseValues();
+    }
     pending_ = AnnotationText(code);
     if (!switch_on_ && annotation_ == Annotation::kNone) return;
     if (pending_ == Pending::kNone && switch_on_) {
@@ -330,6 +335,7 @@ class Scan {
   }
 
   void ValueLine(std::string_view line) {
+    if (want_values_) Context(line);
     FollowAnnotation(value_code_, line);
     const Pending pending = pending_;
     pending_ = Pending::kNone;
@@ -514,6 +520,7 @@ class Scan {
             if (segment.empty()) break;
           }
         });
+    if (want_values_) values_.push_back(template_);
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
         held_lines_.push_back({Deferred::kTemplate, template_});
@@ -543,6 +550,78 @@ class Scan {
     FlushDeferred(/*taken=*/false);
   }
 
+  // Keeps, as raw bytes, the group codes that say where the current object stands.
+  void Context(std::string_view line) {
+    switch (value_code_) {
+      case 0:
+        if (line == "SECTION" || line == "ENDSEC") section_.clear();
+        if (line == "ENDBLK") block_.clear();
+        // An INSERT's attributes follow it up to its SEQEND.
+        if (line != "ATTRIB" && line != "SEQEND") insert_.clear();
+        ctx_ = RawContext();
+        ctx_.object.assign(line);
+        break;
+      case 2:
+        if (ctx_.object == "SECTION") section_.assign(line);
+        if (ctx_.object == "BLOCK" && section_ == "BLOCKS") block_.assign(line);
+        if (ctx_.object == "INSERT") insert_.assign(line);
+        if (ctx_.name.empty()) ctx_.name.assign(line);
+        break;
+      case 5:
+        ctx_.handle.assign(line);
+        break;
+      case 8:
+        ctx_.layer.assign(line);
+        break;
+      case 10:
+      case 20:
+      case 30: {
+        std::string& v = value_code_ == 10 ? ctx_.x : value_code_ == 20 ? ctx_.y : ctx_.z;
+        if (v.empty()) v.assign(line);
+        break;
+      }
+      case 67:
+        ctx_.paper_space = GroupCode(line) == 1;
+        break;
+      case 410:
+        ctx_.layout.assign(line);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // An object's values wait for its end, where its context is whole (an attribute's tag
+  // follows its text).
+  void ReleaseValues() {
+    if (values_.empty()) return;
+    const ValueContext context = DecodedContext();
+    for (const std::u16string& t : values_) sink_.Value(t, context);
+    values_.clear();
+  }
+
+  ValueContext DecodedContext() {
+    auto text = [&](const std::string& raw) { return Decodificar(raw, ver_, ansi_); };
+    ValueContext c;
+    c.object = text(ctx_.object);
+    c.handle = text(ctx_.handle);
+    c.layer = text(ctx_.layer);
+    c.name = text(ctx_.name);
+    c.block = text(block_);
+    if (ctx_.object == "ATTRIB") c.insert = text(insert_);
+    c.layout = text(ctx_.layout);
+    c.paper_space = ctx_.paper_space;
+    c.x = text(ctx_.x);
+    c.y = text(ctx_.y);
+    c.z = text(ctx_.z);
+    return c;
+  }
+
+  struct RawContext {
+    std::string object, handle, layer, name, layout, x, y, z;
+    bool paper_space = false;
+  };
+
   struct Deferred {
     enum Kind { kPassThrough, kHeld, kTemplate } kind;
     std::u16string text;
@@ -554,6 +633,7 @@ class Scan {
   Host& host_;
   ScanSink& sink_;
   const bool want_trans2_;
+  const bool want_values_;
 
   bool switch_on_ = false;
   bool in_header_ = false, section_start_ = false;
@@ -572,6 +652,9 @@ class Scan {
   std::vector<Deferred> held_lines_;
   std::u16string suffix_;
   std::u16string decoded_, value_, template_, text_;
+  RawContext ctx_;
+  std::string section_, block_, insert_;
+  std::vector<std::u16string> values_;  // template lines of the object's values
 };
 
 }  // namespace

@@ -45,6 +45,20 @@ inline constexpr std::size_t kTailAfterEof = 4096;
 // The identifier token of a segment, "##000001##". Throws Error past 999999.
 std::u16string IdentifierToken(std::uint32_t id);
 
+// Where an extracted value stands in the drawing, as its object's group codes give it; empty
+// where the object has none.
+struct ValueContext {
+  std::u16string object;     // the object's name (code 0): TEXT, MTEXT, ATTRIB...
+  std::u16string handle;     // code 5
+  std::u16string layer;      // code 8
+  std::u16string name;       // code 2: an attribute's tag, a dimension's block...
+  std::u16string block;      // the block whose definition holds the object (BLOCKS section)
+  std::u16string insert;     // for an attribute, the block its INSERT places
+  std::u16string layout;     // code 410
+  bool paper_space = false;  // code 67 is 1
+  std::u16string x, y, z;    // the object's first code-10, 20 and 30 values
+};
+
 // Receives what the main scan finds, in drawing order.
 class ScanSink {
  public:
@@ -58,6 +72,11 @@ class ScanSink {
   // The drawing ends (0/EOF) on line eof_line and more than a few bytes follow; they are left
   // out of the scan. bytes is 0 when their number cannot be told.
   virtual void TailLeftOut(std::uint64_t /*eof_line*/, std::uint64_t /*bytes*/) {}
+  // Whether Value is wanted (it costs the decoding of the context).
+  virtual bool WantsValues() const { return false; }
+  // An extracted value, after its segments (when its object ends): its template line and where
+  // it stands.
+  virtual void Value(std::u16string_view /*template_line*/, const ValueContext& /*context*/) {}
 };
 
 // The main scan over one drawing. Group codes are taken at the group-code positions of the tag

@@ -144,7 +144,7 @@ void Main::BuildControls() {
   Label2 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label2");
   Place(Label2, 6720, 5520, 1455, 375);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt"), client), "Text2");
+  Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt;*-trans1.xlf"), client), "Text2");
   Place(Text2, 7680, 5520, 4335, 285);
   chkFont = Named(new QCheckBox(QStringLiteral("Replace Target Unicode Font:"), client), "chkFont");
   Place(chkFont, 6720, 5880, 3015, 375);
@@ -263,7 +263,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkDTEXT, s.dtext);
   SetState(frmSetup_->chkOtros, s.otros);
   SetState(frmSetup_->chkAnnotations, s.annotations);
-  translation_file_ = s.translation_file;
+  frmSetup_->SetTranslationFile(s.translation_file);
 }
 
 void Main::Guardar() {
@@ -274,7 +274,7 @@ void Main::Guardar() {
   s.mtext = StateNumber(frmSetup_->chkMTEXT->checkState());
   s.dtext = StateNumber(frmSetup_->chkDTEXT->checkState());
   s.otros = StateNumber(frmSetup_->chkOtros->checkState());
-  s.translation_file = translation_file_;
+  s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.

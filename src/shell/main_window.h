@@ -133,7 +133,6 @@ class Main : public QMainWindow {
   QString program_folder_;
   QString settings_file_;
   QString default_folder_;
-  int translation_file_ = 0;  // as read from the settings file, written back unchanged
   std::map<QString, QString> drive_folders_;  // the last folder shown on each drive
   frmSetup* frmSetup_ = nullptr;
   QPointer<frmStatus> frmStatus_;

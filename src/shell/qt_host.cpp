@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "shell/main_window.h"
+#include "xliff/xliff.h"
 
 namespace verbadraft::shell {
 
@@ -104,9 +105,14 @@ bool QtHost::Option(Flag flag) {
       return On(main_.chkStyleFont) && !main_.txtStyleFont->text().isEmpty();
     case Flag::kEscapeAbove255:
       return On(main_.chkEscape);
+    case Flag::kXliff:
+      return setup->TranslationFile() == 1;
   }
   return false;
 }
+
+// Re-Construct DXF takes XLIFF files as well as text pairs.
+const XliffFormat* QtHost::Xliff() { return &xliff::Format(); }
 
 std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
 std::string QtHost::StyleFontName() { return main_.txtStyleFont->text().toStdString(); }

@@ -25,6 +25,7 @@ class QtHost : public Host {
   bool Option(Flag flag) override;
   std::string FontName() override;
   std::string StyleFontName() override;
+  const XliffFormat* Xliff() override;
   void RefreshRightList() override;
 
  private:

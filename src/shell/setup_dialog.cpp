@@ -47,7 +47,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 5415));
+  setFixedSize(TwipSize(5805, 6735));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -69,6 +69,16 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   chkAnnotations =
       Box("chkAnnotations", QStringLiteral("Multileaders, tables and dimensions"), this);
   Place(chkAnnotations, 360, 3600, 4935, 495);
+  Frame3 = new QGroupBox(QStringLiteral("Translation File"), this);
+  Frame3->setObjectName(QStringLiteral("Frame3"));
+  Place(Frame3, 120, 4680, 5535, 1215);
+  optPair = new QRadioButton(QStringLiteral("Text file pair (trans1.txt)"), this);
+  optPair->setObjectName(QStringLiteral("optPair"));
+  Place(optPair, 360, 5040, 4935, 375);
+  optXliff = new QRadioButton(QStringLiteral("XLIFF 1.2 (trans1.xlf)"), this);
+  optXliff->setObjectName(QStringLiteral("optXliff"));
+  Place(optXliff, 360, 5400, 4935, 375);
+  optPair->setChecked(true);
   chkNumbers->setChecked(true);
   chkMTEXT->setChecked(true);
   chkDTEXT->setChecked(true);
@@ -77,11 +87,11 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 4680, 1695, 615);
+  Place(cmdCancel, 2040, 6000, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 4680, 1695, 615);
+  Place(Command4, 3960, 6000, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -98,6 +108,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   dtext = chkDTEXT->checkState();
   otros = chkOtros->checkState();
   annotations = chkAnnotations->checkState();
+  translation_file_ = TranslationFile();
   show();
   raise();
   activateWindow();
@@ -115,6 +126,7 @@ void frmSetup::Cancel() {
   SetState(chkDTEXT, StateNumber(dtext));
   SetState(chkOtros, StateNumber(otros));
   SetState(chkAnnotations, StateNumber(annotations));
+  SetTranslationFile(translation_file_);
   hide();
   bring_main_back_();
 }

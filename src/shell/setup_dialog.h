@@ -1,11 +1,13 @@
-// frmSetup, the Options dialog: five check boxes that are, with three boxes of the main
-// window, the options the runs read at the moment they need them.
+// frmSetup, the Options dialog: five check boxes and the choice of the translation file that
+// are, with three boxes of the main window, the options the runs read at the moment they need
+// them.
 #pragma once
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 
 namespace verbadraft::shell {
@@ -24,6 +26,9 @@ class frmSetup : public QDialog {
   QCheckBox* chkDTEXT;
   QCheckBox* chkOtros;
   QCheckBox* chkAnnotations;  // "Multileaders, tables and dimensions"
+  QGroupBox* Frame3;          // "Translation File"
+  QRadioButton* optPair;      // "Text file pair (trans1.txt)"
+  QRadioButton* optXliff;     // "XLIFF 1.2 (trans1.xlf)"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -31,6 +36,10 @@ class frmSetup : public QDialog {
   void ShowDialog(const QWidget* centre_over);
   void Apply();
   void Cancel();
+  // The translation file extraction writes, as the settings file keeps it: 0 for the text
+  // pair, 1 for XLIFF.
+  int TranslationFile() const { return optXliff->isChecked() ? 1 : 0; }
+  void SetTranslationFile(int kind) { (kind == 1 ? optXliff : optPair)->setChecked(true); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -41,6 +50,7 @@ class frmSetup : public QDialog {
   std::function<void()> bring_main_back_;
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
+  int translation_file_ = 0;
   bool placed_ = false;
 };
 

@@ -29,10 +29,36 @@ class Cli(unittest.TestCase):
 
     def test_usage(self):
         for args, status in [(["--help"], 0), ([], 2), (["frobnicate"], 2),
-                             (["extract", "--font", "x", self.dxf], 2), (["rebuild", "--font"], 2)]:
+                             (["extract", "--font", "x", self.dxf], 2), (["rebuild", "--font"], 2),
+                             (["extract", "--xliff", "--source-lang", self.dxf], 2),
+                             (["extract", "--xliff", "--target-lang", "de_DE", self.dxf], 2),
+                             (["rebuild", "--xliff", self.dxf], 2)]:
             code, out, err = run(*args)
             self.assertEqual(code, status, args)
             self.assertIn("verbadraft-cli extract", out + err)
+
+    def test_xliff_languages_and_round_trip(self):
+        code, out, err = run("extract", "--xliff", "--target-lang", "de-DE", self.dxf)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn(self.base + "-trans1.xlf - Use this file to translate with your CAT\n", out)
+        xml = open(self.base + "-trans1.xlf", encoding="utf-8").read()
+        self.assertIn('source-language="en-US" target-language="de-DE"', xml)
+        self.assertFalse(os.path.exists(self.base + "-trans1.txt"))
+        code, out, err = run("extract", "--yes", "--xliff", "--source-lang", "fr", self.dxf)
+        self.assertIn('source-language="fr" datatype', open(self.base + "-trans1.xlf").read())
+
+        code, out, err = run("rebuild", self.base + "-trans1.xlf")
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("XLIFF units: 4, left untranslated: 0\n", out)
+        # A damaged file stops the rebuild with its place; nothing is written.
+        os.remove(self.base + "-trans.dxf")
+        with open(self.base + "-trans1.xlf", "a", encoding="utf-8") as f:
+            f.write("<trailing/>")
+        code, out, err = run("rebuild", self.base + "-trans1.xlf")
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"not well-formed XML: .*, column \d+ \(.*floor-trans1\.xlf, line \d+\)")
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["floor-trans1.xlf", "floor-trans2.txt", "floor.dxf"])
 
     def test_round_trip_and_questions(self):
         code, out, err = run("extract", self.dxf)

@@ -96,7 +96,7 @@ class SettingsTest : public QObject {
          {main->setup()->chkNumbers, main->setup()->chkMTEXT, main->setup()->chkDTEXT,
           main->setup()->chkOtros, main->setup()->chkAnnotations})
       states += QString::number(shell::StateNumber(box->checkState()));
-    const int translation_file = shell::ParseSettings(file, home).translation_file;
+    const int translation_file = main->setup()->TranslationFile();
     QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states + "|" +
                  QString::number(translation_file),
              expected);
@@ -151,12 +151,16 @@ class SettingsTest : public QObject {
     QVERIFY(setup->isVisible());
     Tick(setup->chkOtros);
     Tick(setup->chkAnnotations);
+    QTest::mouseClick(setup->optXliff, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, setup->optXliff->height() / 2));
+    QCOMPARE(setup->TranslationFile(), 1);
     QCOMPARE(setup->chkOtros->checkState(), Qt::Unchecked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Unchecked);
     QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
     QVERIFY(!setup->isVisible());
     QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Checked);
+    QCOMPARE(setup->TranslationFile(), 0);
 
     // The close box does what Cancel does and keeps the dialog.
     main->mnuOptions->trigger();
@@ -176,10 +180,11 @@ class SettingsTest : public QObject {
 
     // Apply writes at once, with the folder the left pane shows now; Enter presses it.
     main->Dir1->setFolder(left);
+    setup->optXliff->setChecked(true);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst),
-             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n");
+             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n");
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {

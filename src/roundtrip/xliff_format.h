@@ -1,0 +1,66 @@
+// The XLIFF translation file, the other kind of trans1 file. A module above the core reads and
+// writes it; the hosts that offer it hand it to the runs (Host::Xliff), which use it beside the
+// trans2 file exactly as they use the text pair's trans1 file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "roundtrip/scanner.h"
+
+namespace verbadraft {
+
+class Utf16Writer;
+
+// One piece of a unit as the merge pass writes it back into its template line's span.
+struct UnitPiece {
+  bool code = false;  // a formatting code, written as the template's codes are; else text,
+                      // written as a trans1 text line is
+  std::u16string text;
+};
+
+// A unit of an XLIFF file as the re-construction uses it.
+struct TranslationUnit {
+  std::uint32_t id = 0;           // the first identifier of its value
+  std::vector<UnitPiece> pieces;  // the target, or the source when the target is absent or empty
+  bool untranslated = false;      // the target is absent or empty
+  bool codes_changed = false;     // the target's inline codes differ from the source's
+  std::uint64_t line = 0;         // where the unit starts in the file
+};
+
+class UnitReader {
+ public:
+  virtual ~UnitReader() = default;
+  // The next unit in file order; false after the last. Throws Error, with the line and column,
+  // for a document that is not well-formed XLIFF 1.2.
+  virtual bool Next(TranslationUnit& unit) = 0;
+  virtual const std::string& path() const = 0;
+};
+
+// A scan sink that writes the XLIFF file and hands every trans2 line to the trans2 file. The
+// file is written as a temporary file beside its target, which it replaces only when complete.
+class XliffExtraction : public ScanSink {
+ public:
+  // Ends the document and closes the file; throws Error when it could not all be written.
+  virtual void Close() = 0;
+  // Renames the complete file over its target.
+  virtual void ReplaceTarget() = 0;
+};
+
+struct XliffFile {
+  std::string path;                              // NAME-trans1.xlf
+  std::string original;                          // the drawing's file name
+  std::string source_language, target_language;  // the target may be empty
+};
+
+class XliffFormat {
+ public:
+  virtual ~XliffFormat() = default;
+  virtual std::unique_ptr<XliffExtraction> Write(const XliffFile& file, const DrawingHeader& header,
+                                                 Utf16Writer& trans2, Host& host) const = 0;
+  virtual std::unique_ptr<UnitReader> Read(const std::string& path) const = 0;
+};
+
+}  // namespace verbadraft

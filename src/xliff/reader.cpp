@@ -1,0 +1,247 @@
+#include "xliff/reader.h"
+
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "codec/error.h"
+#include "codec/utf8.h"
+#include "roundtrip/streams.h"
+#include "xliff/xliff.h"
+
+namespace verbadraft::xliff {
+
+namespace {
+
+std::string_view View(const xmlChar* s) {
+  return s == nullptr ? std::string_view() : reinterpret_cast<const char*>(s);
+}
+
+// The inline elements of a unit's part as a comparable list: the order of codes is the
+// translator's to change, their number and text are not.
+std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& part) {
+  std::vector<std::pair<int, std::u16string>> codes;
+  for (const Inline& e : part)
+    if (e.kind != Inline::kText) codes.emplace_back(e.kind, e.text);
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+}  // namespace
+
+TranslationUnit Resolve(const UnitContent& unit) {
+  TranslationUnit t;
+  t.id = unit.id;
+  t.line = unit.line;
+  t.untranslated = !unit.has_target || unit.target.empty();
+  const std::vector<Inline>& chosen = t.untranslated ? unit.source : unit.target;
+  if (!t.untranslated) t.codes_changed = Codes(unit.source) != Codes(unit.target);
+  for (const Inline& e : chosen) {
+    if (e.kind == Inline::kText) {
+      t.pieces.push_back({false, e.text});
+    } else if (char16_t c = e.kind == Inline::kPh ? CarriedCharacter(e.text) : 0; c != 0) {
+      t.pieces.push_back({false, std::u16string(1, c)});
+    } else if (e.kind != Inline::kOther) {
+      t.pieces.push_back({true, CodeFromXml(e.text)});
+    }
+  }
+  return t;
+}
+
+Reader::Reader(const std::string& path) : path_(path) {
+  file_ = OpenFile(path, "rb");
+  if (file_ == nullptr) throw Error("The file cannot be opened", path);
+  auto read = [](void* context, char* buffer, int len) -> int {
+    auto* file = static_cast<std::FILE*>(context);
+    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(len), file);
+    return n == 0 && std::ferror(file) ? -1 : static_cast<int>(n);
+  };
+  // No network and no external entities: a translation file is data, never a fetch.
+  xml_ = xmlReaderForIO(read, nullptr, file_, nullptr, nullptr, XML_PARSE_NONET);
+  if (xml_ == nullptr) {
+    std::fclose(file_);
+    throw Error("The XLIFF reader cannot be set up", path);
+  }
+  // The error type is const in newer libxml2, hence the generic parameter.
+  xmlStructuredErrorFunc on_error = [](void* context, auto* error) {
+    auto* self = static_cast<Reader*>(context);
+    if (error == nullptr || !self->parse_error_.empty()) return;
+    self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
+    while (!self->parse_error_.empty() &&
+           (self->parse_error_.back() == '\n' || self->parse_error_.back() == ' '))
+      self->parse_error_.pop_back();
+    self->error_line_ = error->line > 0 ? static_cast<std::uint64_t>(error->line) : 0;
+    self->error_column_ = error->int2;
+  };
+  xmlTextReaderSetStructuredErrorHandler(xml_, on_error, this);
+}
+
+Reader::~Reader() {
+  if (xml_ != nullptr) xmlFreeTextReader(xml_);
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void Reader::Fail(const std::string& cause) {
+  const int line = xmlTextReaderGetParserLineNumber(xml_);
+  const int column = xmlTextReaderGetParserColumnNumber(xml_);
+  throw Error(cause + ", column " + std::to_string(column), path_,
+              line > 0 ? static_cast<std::uint64_t>(line) : 0);
+}
+
+std::u16string Reader::Attribute(const char* name) {
+  xmlChar* value = xmlTextReaderGetAttribute(xml_, reinterpret_cast<const xmlChar*>(name));
+  std::u16string s = utf8::Decode(View(value));
+  xmlFree(value);
+  return s;
+}
+
+bool Reader::Read() {
+  const int rc = xmlTextReaderRead(xml_);
+  if (rc < 0) {
+    std::string cause = "The XLIFF file is not well-formed XML: " +
+                        (parse_error_.empty() ? std::string("a read error") : parse_error_);
+    if (error_line_ != 0)
+      throw Error(cause + ", column " + std::to_string(error_column_), path_, error_line_);
+    Fail(cause);
+  }
+  return rc == 1;
+}
+
+bool Reader::Next(TranslationUnit& unit) {
+  UnitContent content;
+  if (!NextContent(content)) return false;
+  unit = Resolve(content);
+  return true;
+}
+
+bool Reader::NextContent(UnitContent& unit) {
+  unit = UnitContent();
+  while (Read()) {
+    switch (xmlTextReaderNodeType(xml_)) {
+      case XML_READER_TYPE_ELEMENT:
+        Element(unit);
+        break;
+      case XML_READER_TYPE_END_ELEMENT: {
+        bool done = false;
+        EndElement(unit, done);
+        if (done) return true;
+        break;
+      }
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
+        if (part_ == nullptr || skip_depth_ >= 0) break;
+        std::u16string text = utf8::Decode(View(xmlTextReaderConstValue(xml_)));
+        if (inline_depth_ >= 0) {
+          part_->back().text += text;
+        } else if (!part_->empty() && part_->back().kind == Inline::kText) {
+          part_->back().text += text;
+        } else {
+          part_->push_back({Inline::kText, std::move(text)});
+        }
+        break;
+      }
+      case XML_READER_TYPE_ENTITY_REFERENCE:
+        Fail("The XLIFF file uses an entity reference, which it may not");
+      default:
+        break;
+    }
+  }
+  if (!root_seen_) Fail("The file is no XLIFF 1.2 document: it holds no element");
+  return false;
+}
+
+void Reader::Element(UnitContent& unit) {
+  const int depth = xmlTextReaderDepth(xml_);
+  const bool empty = xmlTextReaderIsEmptyElement(xml_) == 1;
+  if (skip_depth_ >= 0) return;
+  const std::string_view name = View(xmlTextReaderConstLocalName(xml_));
+  const bool ours = View(xmlTextReaderConstNamespaceUri(xml_)) == kNamespace;
+  if (!root_seen_) {
+    root_seen_ = true;
+    if (name != "xliff" || !ours)
+      Fail("The file is no XLIFF 1.2 document: its root element is <" +
+           std::string(View(xmlTextReaderConstName(xml_))) + "> in namespace \"" +
+           std::string(View(xmlTextReaderConstNamespaceUri(xml_))) + "\"");
+    std::u16string version = Attribute("version");
+    if (version != u"1.2")
+      Fail("The file is no XLIFF 1.2 document: its version is \"" + utf8::Encode(version) + "\"");
+    return;
+  }
+  auto skip = [&] {
+    if (!empty) skip_depth_ = depth;
+  };
+  if (!ours) return skip();
+  if (unit_depth_ < 0) {
+    if (name != "trans-unit") return;
+    const std::u16string id = Attribute("id");
+    std::uint32_t n = 0;
+    bool number = !id.empty() && id.size() <= 6;
+    for (char16_t c : id) {
+      if (c < u'0' || c > u'9') number = false;
+      n = n * 10 + (c - u'0');
+    }
+    if (!number || n == 0) Fail("The unit id \"" + utf8::Encode(id) + "\" is no identifier number");
+    unit.id = n;
+    unit.line = static_cast<std::uint64_t>(xmlTextReaderGetParserLineNumber(xml_));
+    if (empty) Fail("The unit " + std::to_string(n) + " has no <source>");
+    unit_depth_ = depth;
+    return;
+  }
+  if (part_ == nullptr) {
+    if (depth == unit_depth_ + 1 && (name == "source" || name == "target")) {
+      part_ = name == "source" ? &unit.source : &unit.target;
+      part_->clear();
+      if (name == "target") unit.has_target = true;
+      if (name == "source") source_seen_ = true;
+      part_depth_ = depth;
+      if (empty) part_ = nullptr;
+      return;
+    }
+    return skip();  // notes, context groups, alternative translations
+  }
+  if (inline_depth_ >= 0) return;  // a <sub> inside a code: its text belongs to the code
+  Inline e;
+  if (name == "bpt")
+    e.kind = Inline::kBpt;
+  else if (name == "ept")
+    e.kind = Inline::kEpt;
+  else if (name == "ph")
+    e.kind = Inline::kPh;
+  else if (name == "it")
+    e.kind = Attribute("pos") == u"close" ? Inline::kItClose : Inline::kItOpen;
+  else if (name == "g" || name == "mrk")
+    return;  // containers of text: their content counts
+  else
+    e.kind = Inline::kOther;  // <x/>, <bx/>, <ex/>: no code text
+  std::u16string id = Attribute("id");
+  for (char16_t c : id)
+    e.id = c >= u'0' && c <= u'9' && e.id < 100000 ? e.id * 10 + (c - u'0') : e.id;
+  const bool other = e.kind == Inline::kOther;
+  if (other) e.text = utf8::Decode(name);
+  part_->push_back(std::move(e));
+  if (other) return skip();
+  if (!empty) inline_depth_ = depth;
+}
+
+void Reader::EndElement(UnitContent& unit, bool& done) {
+  const int depth = xmlTextReaderDepth(xml_);
+  if (skip_depth_ >= 0) {
+    if (depth == skip_depth_) skip_depth_ = -1;
+    return;
+  }
+  if (depth == inline_depth_) {
+    inline_depth_ = -1;
+  } else if (part_ != nullptr && depth == part_depth_) {
+    part_ = nullptr;
+  } else if (depth == unit_depth_) {
+    unit_depth_ = -1;
+    if (!source_seen_) Fail("The unit " + std::to_string(unit.id) + " has no <source>");
+    source_seen_ = false;
+    done = true;
+  }
+}
+
+}  // namespace verbadraft::xliff

@@ -1,0 +1,65 @@
+// Reads the units of an XLIFF 1.2 document one after the other, as the re-construction merges
+// them, holding no more than one unit at a time.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "roundtrip/xliff_format.h"
+#include "xliff/units.h"
+
+typedef struct _xmlTextReader xmlTextReader;
+
+namespace verbadraft::xliff {
+
+// A unit as the document holds it.
+struct UnitContent {
+  std::uint32_t id = 0;
+  std::vector<Inline> source, target;
+  bool has_target = false;
+  std::uint64_t line = 0;
+};
+
+// What the merge takes of a unit: the target unless it is absent or empty, each inline
+// element as the code it holds, and whether its codes differ from the source's.
+TranslationUnit Resolve(const UnitContent& unit);
+
+class Reader : public UnitReader {
+ public:
+  // Throws Error when the file cannot be opened.
+  explicit Reader(const std::string& path);
+  ~Reader() override;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  bool Next(TranslationUnit& unit) override;
+  const std::string& path() const override { return path_; }
+  // The next unit as written; false after the last.
+  bool NextContent(UnitContent& unit);
+
+ private:
+  bool Read();
+  [[noreturn]] void Fail(const std::string& cause);
+  std::u16string Attribute(const char* name);
+  void Element(UnitContent& unit);
+  void EndElement(UnitContent& unit, bool& done);
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  xmlTextReader* xml_ = nullptr;
+  std::string parse_error_;
+  std::uint64_t error_line_ = 0;
+  int error_column_ = 0;
+  bool root_seen_ = false;
+  bool source_seen_ = false;
+
+  // Where the reader stands inside a unit.
+  int unit_depth_ = -1;
+  int part_depth_ = -1;  // <source> or <target>
+  std::vector<Inline>* part_ = nullptr;
+  int inline_depth_ = -1;  // an inline element, whose text is its code
+  int skip_depth_ = -1;    // a subtree the merge has no use for
+};
+
+}  // namespace verbadraft::xliff

@@ -1,0 +1,246 @@
+#include "xliff/writer.h"
+
+#include <libxml/xmlwriter.h>
+
+#include "codec/codec.h"
+#include "codec/error.h"
+#include "codec/utf8.h"
+#include "roundtrip/streams.h"
+#include "xliff/xliff.h"
+
+namespace verbadraft::xliff {
+
+namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+std::u16string Trimmed(std::u16string_view s) {
+  while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+  return std::u16string(s);
+}
+
+std::u16string Kind(const ValueContext& c) {
+  const std::u16string& o = c.object;
+  if (o == u"TEXT") return u"Single-line text";
+  if (o == u"MTEXT") return u"Paragraph text";
+  if (o == u"ATTRIB") {
+    std::u16string s = u"Attribute " + c.name;
+    if (!c.insert.empty()) s += u" of block " + c.insert;
+    return s;
+  }
+  if (o == u"ATTDEF") return u"Attribute definition " + c.name;
+  if (o == u"DIMENSION") return u"Dimension text override";
+  if (o.empty()) return u"Object";
+  return o + u" object";
+}
+
+std::u16string Place(const ValueContext& c) {
+  if (!c.block.empty()) return u"block " + c.block;
+  if (c.paper_space || (!c.layout.empty() && c.layout != u"Model"))
+    return c.layout.empty() ? u"paper space" : u"layout " + c.layout;
+  return u"model space";
+}
+
+std::u16string Position(const ValueContext& c) {
+  if (c.x.empty()) return {};
+  std::u16string s = Trimmed(c.x);
+  if (!c.y.empty()) s += u", " + Trimmed(c.y);
+  if (!c.z.empty()) s += u", " + Trimmed(c.z);
+  return s;
+}
+
+}  // namespace
+
+std::u16string DescribeContext(const ValueContext& c) {
+  std::u16string s = Kind(c);
+  if (!c.layer.empty()) s += u"; layer " + c.layer;
+  s += u"; " + Place(c);
+  std::u16string at = Position(c);
+  if (!at.empty()) s += u"; at " + at;
+  return s;
+}
+
+Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
+    : path_(file.path),
+      out_(std::make_unique<FileWriter>(file.path, FileWriter::Temporary{})),
+      trans2_(trans2),
+      host_(host) {
+  auto write = [](void* context, const char* buffer, int len) -> int {
+    auto* self = static_cast<Writer*>(context);
+    try {
+      self->out_->Write(std::string_view(buffer, static_cast<std::size_t>(len)));
+    } catch (...) {
+      // libxml2 is C: the failure waits here until its call has returned.
+      self->write_failure_ = std::current_exception();
+      return -1;
+    }
+    return len;
+  };
+  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write, nullptr, this, nullptr);
+  if (buffer == nullptr) throw Error("The XLIFF writer cannot be set up", path_);
+  xml_ = xmlNewTextWriter(buffer);
+  if (xml_ == nullptr) {
+    xmlOutputBufferClose(buffer);
+    throw Error("The XLIFF writer cannot be set up", path_);
+  }
+  Check(xmlTextWriterStartDocument(xml_, "1.0", "UTF-8", nullptr));
+  Start("xliff");
+  Attribute("version", std::string("1.2"));
+  Attribute("xmlns", std::string(kNamespace));
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Start("file");
+  Attribute("original", utf8::Decode(file.original));
+  Attribute("source-language", file.source_language);
+  if (!file.target_language.empty()) Attribute("target-language", file.target_language);
+  Attribute("datatype", std::string("x-dxf"));
+  Attribute("tool-id", std::string("verbadraft"));
+  Start("header");
+  Start("tool");
+  Attribute("tool-id", std::string("verbadraft"));
+  Attribute("tool-name", std::string("Verbadraft"));
+  End();
+  Start("note");
+  std::string about = header.version == 0 ? std::string("Drawing without a version")
+                                          : "Drawing version AC" + std::to_string(header.version);
+  about += ", code page " + header.ansi->name();
+  if (IsUtf8Version(header.version)) about += ", text in UTF-8";
+  Text(utf8::Decode(about));
+  End();
+  End();  // header
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Start("body");
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+}
+
+Writer::~Writer() {
+  if (xml_ != nullptr) xmlFreeTextWriter(xml_);
+}
+
+void Writer::Check(int rc) {
+  if (rc >= 0) return;
+  if (write_failure_) std::rethrow_exception(write_failure_);
+  throw Error("The XLIFF file cannot be written", path_);
+}
+
+void Writer::Start(const char* element) { Check(xmlTextWriterStartElement(xml_, X(element))); }
+void Writer::End() { Check(xmlTextWriterEndElement(xml_)); }
+
+void Writer::Attribute(const char* name, const std::string& value) {
+  Check(xmlTextWriterWriteAttribute(xml_, X(name), X(value.c_str())));
+}
+
+void Writer::Attribute(const char* name, std::u16string_view value) {
+  Utf8(value);
+  Check(xmlTextWriterWriteAttribute(xml_, X(name), X(utf8_.c_str())));
+}
+
+void Writer::Text(std::u16string_view text) {
+  Utf8(text);
+  Check(xmlTextWriterWriteString(xml_, X(utf8_.c_str())));
+}
+
+// The text as UTF-8 in utf8_, with the characters XML cannot hold as their escapes (most
+// texts have none, and skip the copy).
+void Writer::Utf8(std::u16string_view text) {
+  utf8_.clear();
+  bool fit = true;
+  for (char16_t c : text)
+    if (UnfitForXml(c) || (c >= 0xD800 && c <= 0xDFFF)) {
+      fit = false;
+      break;
+    }
+  utf8::EncodeAppend(fit ? text : std::u16string_view(CodeToXml(text)), utf8_);
+}
+
+void Writer::Trans2Line(std::u16string_view line) { trans2_.WriteLine(line); }
+
+void Writer::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
+  segments_.push_back({id, std::u16string(text)});
+  if (id % 10 == 0) {
+    host_.AppendLog(".");
+    host_.RepaintStatus();
+  }
+}
+
+void Writer::Content(const std::vector<Inline>& unit) {
+  for (const Inline& e : unit) {
+    if (e.kind == Inline::kText) {
+      Text(e.text);
+      continue;
+    }
+    static constexpr const char* kNames[] = {"", "bpt", "ept", "it", "it", "ph", ""};
+    Start(kNames[e.kind]);
+    Attribute("id", std::to_string(e.id));
+    if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
+      Attribute("pos", std::string(e.kind == Inline::kItOpen ? "open" : "close"));
+    Text(e.text);
+    End();
+  }
+}
+
+void Writer::Context(const ValueContext& c) {
+  Start("context-group");
+  Attribute("name", std::string("drawing"));
+  Attribute("purpose", std::string("location"));
+  auto context = [&](const char* type, std::u16string_view value) {
+    if (value.empty()) return;
+    Start("context");
+    Attribute("context-type", std::string(type));
+    Text(value);
+    End();
+  };
+  context("x-object", c.object);
+  if (c.object == u"ATTRIB" || c.object == u"ATTDEF") context("x-tag", c.name);
+  context("x-layer", c.layer);
+  context("x-place", Place(c));
+  context("x-position", Position(c));
+  End();
+}
+
+void Writer::Value(std::u16string_view template_line, const ValueContext& context) {
+  // The value's segments are the first ones waiting whose tokens its template line holds.
+  std::vector<SegmentText> mine;
+  while (!segments_.empty() &&
+         template_line.find(IdentifierToken(segments_.front().id)) != std::u16string_view::npos) {
+    mine.push_back(std::move(segments_.front()));
+    segments_.pop_front();
+  }
+  if (mine.empty()) return;
+  const std::vector<Inline> unit = BuildUnit(template_line, mine);
+  Start("trans-unit");
+  Attribute("id", std::to_string(mine.front().id));
+  if (!context.handle.empty()) Attribute("resname", context.handle);
+  if (!HasLetter(unit)) Attribute("translate", std::string("no"));
+  Attribute("xml:space", std::string("preserve"));
+  Start("source");
+  Content(unit);
+  End();
+  Start("target");
+  Attribute("state", std::string("needs-translation"));
+  Content(unit);
+  End();
+  Context(context);
+  Start("note");
+  Text(DescribeContext(context));
+  End();
+  End();  // trans-unit
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+}
+
+void Writer::Close() {
+  Check(xmlTextWriterEndElement(xml_));  // body
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Check(xmlTextWriterEndElement(xml_));  // file
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Check(xmlTextWriterEndDocument(xml_));
+  Check(xmlTextWriterFlush(xml_));
+  xmlFreeTextWriter(xml_);
+  xml_ = nullptr;
+  if (write_failure_) std::rethrow_exception(write_failure_);
+  out_->Close();
+}
+
+void Writer::ReplaceTarget() { out_->ReplaceTarget(); }
+
+}  // namespace verbadraft::xliff

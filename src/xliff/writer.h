@@ -1,0 +1,58 @@
+// The XLIFF document an extraction writes: one <file> for the drawing, one <trans-unit> for each
+// extracted value, with the context of the value as a note and a context group.
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "roundtrip/xliff_format.h"
+#include "xliff/units.h"
+
+typedef struct _xmlTextWriter xmlTextWriter;
+
+namespace verbadraft {
+class FileWriter;
+}
+
+namespace verbadraft::xliff {
+
+class Writer : public XliffExtraction {
+ public:
+  Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host);
+  ~Writer() override;
+
+  void Trans2Line(std::u16string_view line) override;
+  void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override;
+  bool WantsValues() const override { return true; }
+  void Value(std::u16string_view template_line, const ValueContext& context) override;
+  void Close() override;
+  void ReplaceTarget() override;
+
+ private:
+  void Check(int rc);
+  void Start(const char* element);
+  void End();
+  void Attribute(const char* name, std::u16string_view value);
+  void Attribute(const char* name, const std::string& value);
+  // Text and attribute values with the characters unfit for XML as "\U+XXXX".
+  void Text(std::u16string_view text);
+  void Utf8(std::u16string_view text);
+  void Content(const std::vector<Inline>& unit);
+  void Context(const ValueContext& context);
+
+  std::string path_;
+  std::unique_ptr<FileWriter> out_;
+  Utf16Writer& trans2_;
+  Host& host_;
+  xmlTextWriter* xml_ = nullptr;
+  std::exception_ptr write_failure_;
+  std::deque<SegmentText> segments_;  // segments whose value has not come yet
+  std::string utf8_;
+};
+
+// The note a unit carries: what the object is, where it stands and where it is placed.
+std::u16string DescribeContext(const ValueContext& context);
+
+}  // namespace verbadraft::xliff

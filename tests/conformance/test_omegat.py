@@ -1,0 +1,145 @@
+"""A drawing translated in OmegaT through XLIFF: extract --xliff, an OmegaT project around the
+NAME-trans1.xlf whose memory (omegat/project_save.tmx, written here) holds the translations,
+OmegaT's console mode writes the translated file, the rebuild takes it, and ezdxf finds each
+translation where its source stood: in the entity of the same handle, one of them with its text
+reordered around a formatting code, the formatting code kept.
+
+Usage: test_omegat.py VERBADRAFT_CLI
+Exits with 77 (skipped) when omegat is not installed.
+"""
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+
+import os  # noqa: E402
+import re  # noqa: E402
+import shutil  # noqa: E402
+import subprocess  # noqa: E402
+import tempfile  # noqa: E402
+from xml.sax.saxutils import escape  # noqa: E402
+
+import ezdxf  # noqa: E402
+import roundtrip_check as rc  # noqa: E402
+
+PROJECT = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<omegat>
+  <project version="1.0">
+    <source_dir>__DEFAULT__</source_dir>
+    <source_dir_excludes/>
+    <target_dir>__DEFAULT__</target_dir>
+    <tm_dir>__DEFAULT__</tm_dir>
+    <glossary_dir>__DEFAULT__</glossary_dir>
+    <glossary_file>__DEFAULT__</glossary_file>
+    <dictionary_dir>__DEFAULT__</dictionary_dir>
+    <source_lang>EN-US</source_lang>
+    <target_lang>DE-DE</target_lang>
+    <source_tok>org.omegat.tokenizer.LuceneEnglishTokenizer</source_tok>
+    <target_tok>org.omegat.tokenizer.LuceneGermanTokenizer</target_tok>
+    <sentence_seg>false</sentence_seg>
+    <support_default_translations>true</support_default_translations>
+    <remove_tags>false</remove_tags>
+  </project>
+</omegat>
+"""
+
+TAG = re.compile(r"</?[A-Za-z]+\d+/?>")
+
+# Source text without OmegaT's tags -> (translation, where its tags go: "{0}" is the first tag
+# of the source segment, and so on), and the value expected in the rebuilt entity.
+TRANSLATIONS = {
+    "Main Hall": ("Haupthalle", "Haupthalle"),
+    "Open the valve slowly": ("{0}Das Ventil{1} langsam öffnen",
+                              "{\\C1;Das Ventil} langsam öffnen"),
+    "Drawn by": ("Gezeichnet von", "Gezeichnet von"),
+    "Notes:Keep clear": ("Hinweise:{0}Freihalten", "Hinweise:\\PFreihalten"),
+}
+
+
+def build(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    block = doc.blocks.new("TITLE")
+    block.add_attdef("DRAWN", (0, 0))
+    handles = {
+        "Main Hall": msp.add_text("Main Hall", dxfattribs={"insert": (1, 2)}).dxf.handle,
+        "Open the valve slowly": msp.add_mtext("Open {\\C1;the valve} slowly").dxf.handle,
+        "Notes:Keep clear": msp.add_mtext("Notes:\\PKeep clear").dxf.handle,
+        "12.5": msp.add_text("12.5").dxf.handle,
+    }
+    insert = msp.add_blockref("TITLE", (10, 10))
+    handles["Drawn by"] = insert.add_attrib("DRAWN", "Drawn by").dxf.handle
+    doc.saveas(path)
+    return handles
+
+
+def omegat(project, *options):
+    r = subprocess.run(["omegat", project, *options], capture_output=True, timeout=600,
+                       env=dict(os.environ, JAVA_TOOL_OPTIONS="-Djava.awt.headless=true"))
+    if r.returncode != 0:
+        raise RuntimeError(f"omegat {' '.join(options)}: {r.stdout[-800:]!r} {r.stderr[-800:]!r}")
+
+
+def memory(pseudo):
+    """OmegaT's own segments (with its tag shortcuts) as a project memory of our translations."""
+    with open(pseudo, encoding="utf-8") as f:
+        sources = re.findall(r"<tuv lang=\"EN-US\">\s*<seg>(.*?)</seg>", f.read(), re.S)
+    units, seen = [], set()
+    for s in sources:
+        source = s.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&")
+        plain = TAG.sub("", source)
+        if plain in TRANSLATIONS:
+            seen.add(plain)
+            target = TRANSLATIONS[plain][0].format(*TAG.findall(source))
+            units.append(f'<tu><tuv lang="EN-US"><seg>{escape(source)}</seg></tuv>'
+                         f'<tuv lang="DE-DE"><seg>{escape(target)}</seg></tuv></tu>')
+    return seen, ('<?xml version="1.0" encoding="UTF-8"?>\n<tmx version="1.4"><header '
+                  'creationtool="test" creationtoolversion="1" segtype="paragraph" '
+                  'o-tmf="OmegaT TMX" adminlang="EN-US" srclang="EN-US" datatype="plaintext"/>'
+                  f'<body>{"".join(units)}</body></tmx>\n')
+
+
+def main():
+    if shutil.which("omegat") is None:
+        print("omegat is not installed: skipped")
+        return rc.SKIP
+    cli = rc.Cli(sys.argv[1])
+    report = rc.Report("OmegaT")
+    with tempfile.TemporaryDirectory() as tmp:
+        drawing = os.path.join(tmp, "plan.dxf")
+        handles = build(drawing)
+        cli.must("extract", "--yes", "--xliff", "--target-lang", "de-DE", drawing)
+
+        project = os.path.join(tmp, "project")
+        for folder in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
+            os.makedirs(os.path.join(project, folder))
+        with open(os.path.join(project, "omegat.project"), "w", encoding="utf-8") as f:
+            f.write(PROJECT)
+        shutil.copy(os.path.join(tmp, "plan-trans1.xlf"), os.path.join(project, "source"))
+        pseudo = os.path.join(tmp, "pseudo.tmx")
+        omegat(project, "--mode=console-createpseudotranslatetmx",
+               f"--pseudotranslatetmx={pseudo}", "--pseudotranslatetype=equal")
+        seen, tmx = memory(pseudo)
+        report.case("OmegaT offers a segment for every text to translate",
+                    [] if seen == set(TRANSLATIONS) else [f"segments found: {sorted(seen)}"])
+        with open(os.path.join(project, "omegat", "project_save.tmx"), "w",
+                  encoding="utf-8") as f:
+            f.write(tmx)
+        omegat(project, "--mode=console-translate")
+
+        shutil.copy(os.path.join(project, "target", "plan-trans1.xlf"), tmp)
+        r = cli.run("rebuild", "--yes", os.path.join(tmp, "plan-trans1.xlf"))
+        report.case("the rebuild takes OmegaT's file",
+                    [] if r.returncode == 0 else [f"exit {r.returncode}: {r.stderr[-400:]!r}"])
+        if r.returncode == 0:
+            doc = ezdxf.readfile(os.path.join(tmp, "plan-trans.dxf"))
+            for source, handle in handles.items():
+                want = TRANSLATIONS.get(source, (None, source))[1]
+                got = doc.entitydb[handle].dxf.text if doc.entitydb[handle].dxftype() != \
+                    "MTEXT" else doc.entitydb[handle].text
+                report.case(f"{source!r} becomes {want!r}",
+                            [] if got == want else [f"the entity {handle} holds {got!r}"])
+    return report.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
