@@ -104,6 +104,18 @@ bool IsGroupCodeLine(std::string_view line) {
   return true;
 }
 
+// Whether a group-code line holds a group code as the rebuild reads it back from the trans2
+// file: NUL bytes left out, at most 16 ASCII characters, a whole number with blanks around it.
+bool HoldsGroupCode(std::string_view line) {
+  std::string bytes;
+  for (char c : line) {
+    if (c == '\0') continue;
+    if (static_cast<unsigned char>(c) >= 0x80 || bytes.size() > 16) return false;
+    bytes.push_back(c);
+  }
+  return IsGroupCodeLine(bytes);
+}
+
 constexpr const char* kLoneCr =
     "The file's lines end with a lone CR (carriage return), which ends no line of a DXF drawing; "
     "save it with CR LF or LF line ends";
@@ -232,26 +244,43 @@ class Scan {
   void Run() {
     std::string_view line;
     bool code_position = true;
+    bool names_setting = false, section_closed = false, ended = false;
     int code = -1;
     while (in_.Next(line)) {
       if (code_position) {
+        // The rebuild reads the trans2 file as the template of a whole drawing and refuses it
+        // where a group code or the drawing's end is missing; extraction refuses such a drawing
+        // already, before the translator works on its pair.
+        if (!HoldsGroupCode(line))
+          throw Error("The drawing is damaged: a group code (a whole number) belongs on this line",
+                      in_.path(), in_.line_number());
         code = GroupCode(line);
+        section_closed = false;
         CodeLine(line);
-        if (in_header_) {
-          // Header variables are settings, never text: an identifier there could stand where
-          // the rebuild reads the drawing's version or code page.
+        // Header variables are settings, never text: an identifier there could stand where
+        // the rebuild reads the drawing's version or code page. The header scan finds those
+        // two by their names wherever they stand, so their values stay out of the text even
+        // outside a header section.
+        if (in_header_ || names_setting) {
           pending_ = Pending::kNone;
           capture_ = 0;
         }
       } else {
         ValueLine(line);
+        names_setting = IsLine(line, "$ACADVER") || IsLine(line, "$DWGCODEPAGE");
+        section_closed = code == 0 && line.substr(0, line.find_last_not_of(" \t") + 1) == "ENDSEC";
         if (EndOfDrawing(code, line)) {
           Tail();
+          ended = true;
           break;
         }
       }
       code_position = !code_position;
     }
+    // A few drawings end with their last section, without EOF.
+    if (!ended && !(code_position && section_closed))
+      throw Error("The drawing ends before its EOF group: it was cut short or lost lines",
+                  in_.path(), in_.line_number());
     ReleaseHeldBack();
     ReleaseValues();
   }

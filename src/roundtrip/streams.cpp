@@ -17,7 +17,11 @@ namespace verbadraft {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+// The fuzz build makes it tiny, so that lines run across every refill of the buffer.
+#ifndef VERBADRAFT_STREAM_BUFFER_SIZE
+#define VERBADRAFT_STREAM_BUFFER_SIZE (1 << 20)
+#endif
+constexpr std::size_t kBufferSize = VERBADRAFT_STREAM_BUFFER_SIZE;
 
 std::string SystemCause(const std::string& what) { return what + ": " + std::strerror(errno); }
 

@@ -5,7 +5,6 @@
 #include <QScreen>
 
 #include "shell/config.h"
-#include "shell/desktop.h"
 #include "shell/twips.h"
 
 namespace verbadraft::shell {
@@ -37,7 +36,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
 }
 
-frmAbout::frmAbout(Desktop& desktop, std::function<void()> bring_main_back)
+frmAbout::frmAbout(OpenPage open, std::function<void()> bring_main_back)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       bring_main_back_(std::move(bring_main_back)) {
@@ -71,10 +70,12 @@ frmAbout::frmAbout(Desktop& desktop, std::function<void()> bring_main_back)
   Command4->setFont(tahoma);
   Place(Command4, 6600, 4680, 1455, 615);
 
-  connect(Label3, &LinkLabel::clicked, this,
-          [&desktop] { desktop.Open(QUrl(QStringLiteral(VERBADRAFT_HOME_URL))); });
-  connect(Label1, &LinkLabel::clicked, this,
-          [&desktop] { desktop.Open(QUrl(QStringLiteral(VERBADRAFT_SUPPORT_URL))); });
+  connect(Label3, &LinkLabel::clicked, this, [open] {
+    open(QUrl(QStringLiteral(VERBADRAFT_HOME_URL)), QStringLiteral("The web site"));
+  });
+  connect(Label1, &LinkLabel::clicked, this, [open] {
+    open(QUrl(QStringLiteral(VERBADRAFT_SUPPORT_URL)), QStringLiteral("The support page"));
+  });
   connect(Command4, &QPushButton::clicked, this, [this] {
     hide();
     bring_main_back_();

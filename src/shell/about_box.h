@@ -4,12 +4,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
 namespace verbadraft::shell {
-
-class Desktop;
 
 // A label that acts as a link: blue, underlined, and reporting a click.
 class LinkLabel : public QLabel {
@@ -26,7 +25,9 @@ class LinkLabel : public QLabel {
 class frmAbout : public QWidget {
   Q_OBJECT
  public:
-  frmAbout(Desktop& desktop, std::function<void()> bring_main_back);
+  // open asks the system to open a page, naming it as the user would if it cannot be opened.
+  using OpenPage = std::function<void(const QUrl& page, const QString& what)>;
+  frmAbout(OpenPage open, std::function<void()> bring_main_back);
 
   QPlainTextEdit* txtAbout;
   LinkLabel* Label3;      // "Click Here to Visit Verbadraft Website"

@@ -1,7 +1,12 @@
 #include "shell/desktop.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 namespace verbadraft::shell {
 
@@ -30,6 +35,79 @@ bool QtDesktop::Box(QWidget* owner, const BoxRequest& box) {
   return message.exec() == QMessageBox::Yes;
 }
 
-void QtDesktop::Open(const QUrl& target) { QDesktopServices::openUrl(target); }
+namespace {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// What xdg-open's exit status says, where it wrote nothing itself.
+QString OpenerCause(int status) {
+  switch (status) {
+    case 2:
+      return QStringLiteral("The file does not exist.");
+    case 3:
+      return QStringLiteral("The system has no program set up to open it.");
+    default:
+      return QStringLiteral("The system's opener xdg-open failed (exit status %1).").arg(status);
+  }
+}
+#endif
+
+bool LocalFileExists(const QUrl& target) {
+#ifdef _WIN32
+  return QFileInfo::exists(target.toLocalFile());
+#else
+  // The path as the bytes the system names the file by, also where they are not UTF-8.
+  const QByteArray bytes =
+      QByteArray::fromPercentEncoding(target.path(QUrl::FullyEncoded).toLatin1());
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(bytes.toStdString()), error);
+#endif
+}
+
+}  // namespace
+
+void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
+  if (target.isLocalFile() && !LocalFileExists(target)) {
+    failed(QStringLiteral("The file does not exist."));
+    return;
+  }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // The desktop's opener, as a child whose end is watched: it ends at once with an error when
+  // no program is set up for the file or address, which a detached start would never tell.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) {
+    failed(QStringLiteral("The system's opener xdg-open (package xdg-utils) is not installed."));
+    return;
+  }
+  // No parent: a program that opens a viewer in the foreground keeps running after this
+  // program ends, instead of being killed with it.
+  auto* process = new QProcess;
+  process->setProgram(opener);
+  // The address form names a file by its bytes, also where they are not UTF-8; xdg-open
+  // decodes it.
+  process->setArguments({target.toString(QUrl::FullyEncoded)});
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     failed(QStringLiteral("The system's opener could not be started: ") +
+                            process->errorString());
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int status, QProcess::ExitStatus how) {
+                     if (how == QProcess::NormalExit && status != 0) {
+                       const QString said =
+                           QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+                       failed(said.isEmpty() ? OpenerCause(status) : said);
+                     }
+                     process->deleteLater();
+                   });
+  process->start();
+#else
+  if (!QDesktopServices::openUrl(target))
+    failed(QStringLiteral("The system has no program set up to open it."));
+#endif
+}
 
 }  // namespace verbadraft::shell

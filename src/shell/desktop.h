@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 #include "roundtrip/host.h"
 
@@ -24,14 +25,18 @@ class Desktop {
   virtual ~Desktop() = default;
   // Shows the box modally over owner (may be null); true when Yes was pressed.
   virtual bool Box(QWidget* owner, const BoxRequest& box) = 0;
-  // Hands the file or address to the system without waiting; failures are not reported.
-  virtual void Open(const QUrl& target) = 0;
+  // Why the system could not open a target, in a sentence.
+  using OpenFailed = std::function<void(const QString& cause)>;
+  // Hands the file or address to the system without waiting for what opens it. When the
+  // system cannot open it, failed gets the cause: at once, or once the system's opener has
+  // ended, after this call returned.
+  virtual void Open(const QUrl& target, OpenFailed failed) = 0;
 };
 
 class QtDesktop : public Desktop {
  public:
   bool Box(QWidget* owner, const BoxRequest& box) override;
-  void Open(const QUrl& target) override;
+  void Open(const QUrl& target, OpenFailed failed) override;
 };
 
 inline constexpr const char* kProgramTitle = "Verbadraft";

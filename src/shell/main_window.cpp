@@ -312,6 +312,8 @@ template <typename Run>
 void Main::Start(Run run) {
   if (running_) return;
   running_ = true;
+  gate_.Close(
+      [this]() -> QPlainTextEdit* { return frmStatus_ != nullptr ? frmStatus_->texto : nullptr; });
   try {
     run();
   } catch (const std::exception& e) {
@@ -323,6 +325,7 @@ void Main::Start(Run run) {
     host_->HideStatus();
     host_->MessageBox("The command stopped on an unexpected error.", "", Icon::kNone);
   }
+  gate_.Open();
   running_ = false;
 }
 
@@ -339,25 +342,57 @@ void Main::CountWords() {
 }
 
 void Main::OpenWithWord() {
-  Start([this] { HandOffToWord(*host_, desktop_, RightSelection()); });
+  Start([this] {
+    HandOffToWord(*host_, RightSelection(), [this](const QUrl& copy) {
+      OpenOrTell(copy, QStringLiteral("The .doc copy of this file"));
+    });
+  });
 }
 
 void Main::ShowOptions() { frmSetup_->ShowDialog(this); }
 
+void Main::OpenOrTell(const QUrl& target, const QString& what) {
+  // The system may answer after this window is gone, at the end of the program.
+  QPointer<Main> self(this);
+  desktop_.Open(target, [self, target, what](const QString& cause) {
+    if (self == nullptr) return;
+    const QString shown = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
+                                               : target.toDisplayString();
+    self->desktop_.Box(
+        self->isVisible() ? self.data() : nullptr,
+        MakeBox((what + " could not be opened:\r\n" + shown + "\r\n" + cause).toStdString(), "",
+                Icon::kNone, false));
+  });
+}
+
 void Main::OpenDocumentation() {
-  // A missing manual is not reported: the command simply does nothing.
   const QString manual = DocumentationFile(program_folder_);
-  if (!manual.isEmpty()) desktop_.Open(QUrl::fromLocalFile(manual));
+  if (!manual.isEmpty()) {
+    OpenOrTell(QUrl::fromLocalFile(manual), QStringLiteral("The documentation"));
+    return;
+  }
+  const QString beside = QDir(program_folder_).filePath(QStringLiteral("Verbadraft.pdf"));
+  desktop_.Box(
+      this, MakeBox(("The documentation could not be opened:\r\n" +
+                     QDir::toNativeSeparators(beside) + "\r\nThe file does not exist, nor does " +
+                     QDir::toNativeSeparators(InstalledManual(program_folder_)) + ".")
+                        .toStdString(),
+                    "", Icon::kNone, false));
 }
 
 void Main::ShowAbout() {
-  if (frmAbout_ == nullptr) frmAbout_ = new frmAbout(desktop_, [this] { BringBack(); });
+  if (frmAbout_ == nullptr)
+    frmAbout_ =
+        new frmAbout([this](const QUrl& page, const QString& what) { OpenOrTell(page, what); },
+                     [this] { BringBack(); });
   frmAbout_->show();
   frmAbout_->raise();
   frmAbout_->activateWindow();
 }
 
-void Main::OpenSupport() { desktop_.Open(QUrl(QStringLiteral(VERBADRAFT_SUPPORT_URL))); }
+void Main::OpenSupport() {
+  OpenOrTell(QUrl(QStringLiteral(VERBADRAFT_SUPPORT_URL)), QStringLiteral("The support page"));
+}
 
 void Main::RefreshLeft() {
   Dir1->refresh();

@@ -17,6 +17,7 @@
 #include "roundtrip/host.h"
 #include "shell/about_box.h"
 #include "shell/desktop.h"
+#include "shell/input_gate.h"
 #include "shell/panes.h"
 #include "shell/setup_dialog.h"
 #include "shell/status_window.h"
@@ -123,6 +124,9 @@ class Main : public QMainWindow {
   void DriveChanged(DirTree* tree, const QString& chosen);
   template <typename Run>
   void Start(Run run);
+  // Asks the system to open target; when it cannot, a box tells what (the target, named as the
+  // user knows it) could not be opened, and why.
+  void OpenOrTell(const QUrl& target, const QString& what);
 
   Desktop& desktop_;
   std::unique_ptr<QtHost> host_;
@@ -134,6 +138,7 @@ class Main : public QMainWindow {
   QPointer<frmStatus> frmStatus_;
   QPointer<frmAbout> frmAbout_;
   bool running_ = false;
+  InputGate gate_;
 };
 
 // Where Help > Documentation finds the manual: beside the program, or where the installation

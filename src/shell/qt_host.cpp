@@ -1,6 +1,10 @@
 #include "shell/qt_host.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
 
 #include "shell/main_window.h"
 #include "xliff/xliff.h"
@@ -20,16 +24,42 @@ bool On(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
 void QtHost::HideCloseButton() { main_.status()->Command4->hide(); }
 void QtHost::ShowCloseButton() { main_.status()->Command4->show(); }
 void QtHost::StartLog(std::string_view heading) { main_.status()->StartLog(Text(heading)); }
-void QtHost::AppendLog(std::string_view piece) { main_.status()->AppendLog(Text(piece)); }
-void QtHost::ShowStatus() { main_.status()->ShowWindow(); }
+
+void QtHost::AppendLog(std::string_view piece) {
+  main_.status()->AppendLog(Text(piece));
+  // A finished line is shown at once: a count of many small drawings, which logs no progress
+  // dots, still shows each drawing's line as it is counted.
+  if (piece.ends_with("\r\n")) RepaintStatus();
+}
+
+void QtHost::ShowStatus() {
+  QPointer<frmStatus> status = main_.status();
+  status->ShowWindow();
+  // A window just shown is drawn only once the window system has exposed it, which takes a
+  // round trip to the display server; the run would hold the thread before that. (The user
+  // may close it meanwhile.)
+  const QDeadlineTimer deadline(500);
+  while (status != nullptr && status->windowHandle() != nullptr &&
+         !status->windowHandle()->isExposed() && !deadline.hasExpired()) {
+    TakeEvents();
+    QThread::msleep(5);
+  }
+  RepaintStatus();
+}
 
 void QtHost::RepaintStatus() {
   frmStatus* status = main_.existingStatus();
   if (status == nullptr || !status->isVisible()) return;
   status->repaint();
-  // A window shown moments ago is drawn only once the window system has seen it; the user's
-  // input stays queued until the run is over.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  TakeEvents();
+}
+
+void QtHost::TakeEvents() {
+  // The window system's events are taken now: the window stays drawn and its log may be
+  // scrolled, while the main window's input gate drops what the user does to the windows
+  // until the run is over (instead of replaying it then).
+  QCoreApplication::processEvents(main_.running() ? QEventLoop::AllEvents
+                                                  : QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtHost::HideStatus() {

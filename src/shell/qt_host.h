@@ -29,6 +29,8 @@ class QtHost : public Host {
   void RefreshRightList() override;
 
  private:
+  void TakeEvents();
+
   Main& main_;
 };
 

@@ -63,11 +63,14 @@ void frmStatus::StartLog(const QString& heading) { texto->setPlainText(ForDispla
 
 void frmStatus::AppendLog(const QString& piece) {
   // Appending at the end keeps whatever the user typed meanwhile, as the log is the text of
-  // the box; the view follows the end so that the newest line shows.
+  // the box. The view follows the end so that the newest line shows, unless the user scrolled
+  // back to read an earlier line while the run works.
+  QScrollBar* bar = texto->verticalScrollBar();
+  const bool following = bar->value() == bar->maximum();
   QTextCursor end(texto->document());
   end.movePosition(QTextCursor::End);
   end.insertText(ForDisplay(piece));
-  texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
+  if (following) bar->setValue(bar->maximum());
 }
 
 QString frmStatus::log() const {

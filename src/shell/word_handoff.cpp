@@ -25,7 +25,8 @@ QUrl LocalFileUrl(const std::string& path) {
 
 }  // namespace
 
-void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection) {
+void HandOffToWord(Host& host, const FileSelection& selection,
+                   const std::function<void(const QUrl& copy)>& open) {
   host.MessageBox(
       "Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
       "When you finish the translation, you would need to save it\r\n"
@@ -57,7 +58,7 @@ void HandOffToWord(Host& host, Desktop& desktop, const FileSelection& selection)
           Icon::kNone);
       continue;
     }
-    desktop.Open(LocalFileUrl(copy));
+    open(LocalFileUrl(copy));
   }
   if (selection.names.empty()) {
     host.HideStatus();

@@ -36,6 +36,17 @@ std::string LoneCr(std::string drawing) {
   return drawing;
 }
 
+// The drawing less its last text value and everything after it.
+std::string CutShort(const std::string& drawing) {
+  return drawing.substr(0, drawing.rfind("  1\r\n"));
+}
+
+std::vector<std::string> Many(const std::vector<std::string>& lines, int times) {
+  std::vector<std::string> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), lines.begin(), lines.end());
+  return all;
+}
+
 TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
   struct Row {
     const char* name;
@@ -61,6 +72,14 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
        "The drawing ends right after $ACADVER", false},
       {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", false},
       {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", false},
+      // Its trans2 file could never be rebuilt: the rebuild refuses a template with these.
+      {"cut short before EOF", CutShort(Drawing("AC1015", Text("x") + Text("y"))),
+       "ends before its EOF group", false},
+      {"no group code far below the start",
+       Drawing("AC1015", Many(Text("x"), 400) + std::vector<std::string>{"1\xE9"
+                                                                         "0",
+                                                                         "y"}),
+       "a group code (a whole number) belongs on this line", false},
   };
   for (const auto& r : rows) {
     TempDir dir;

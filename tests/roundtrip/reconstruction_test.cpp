@@ -122,6 +122,12 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
       {"large tail after the end", drawing + big_tail, "##000001##\r\nx\r\n", drawing,
        "The drawing ends on line 40 (0/EOF); the 5018 bytes after it are left out"},
       {"header values of a release-12 drawing", r12_header, "##000001##\r\none\r\n"},
+      // The header scan takes the version wherever $ACADVER stands; so does the rebuild.
+      {"version variable outside a header section",
+       Join({"  0",      "SECTION", "  2",  "ENTITIES", "  0",    "TEXT", "100",
+             "AcDbText", "  1",     "kept", "  2",      "HEADER", "  9",  "$ACADVER",
+             "  1",      "AC1015",  "  0",  "ENDSEC",   "  0",    "EOF"}),
+       "##000001##\r\nkept\r\n"},
   };
   for (const auto& r : rows) {
     TempDir dir;

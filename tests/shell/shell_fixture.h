@@ -23,6 +23,8 @@ class FakeDesktop : public shell::Desktop {
   std::vector<shell::BoxRequest> boxes;
   std::deque<bool> answers;  // for the Yes/No boxes, in order; Yes when none is left
   std::vector<QUrl> opened;
+  // Why the system cannot open the targets, when it cannot; empty: it opens them.
+  QString open_fails;
   // Called while a box is up, to look at the windows as the user sees them then.
   std::function<void(const shell::BoxRequest&)> on_box;
 
@@ -34,7 +36,10 @@ class FakeDesktop : public shell::Desktop {
     answers.pop_front();
     return answer;
   }
-  void Open(const QUrl& target) override { opened.push_back(target); }
+  void Open(const QUrl& target, OpenFailed failed) override {
+    opened.push_back(target);
+    if (!open_fails.isEmpty()) failed(open_fails);
+  }
 
   QStringList texts() const {
     QStringList all;

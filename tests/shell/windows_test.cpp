@@ -1,6 +1,12 @@
 // The runs as the window starts them, the status window's rules, the Word hand-off and Help.
 #include <QAction>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <utility>
 
 #include "shell/about_box.h"
 #include "shell/config.h"
@@ -170,6 +176,199 @@ class WindowsTest : public QObject {
     QVERIFY(s.Log().indexOf("a.dxf") < s.Log().indexOf("b.dxf"));  // list order
   }
 
+  void InputGivenDuringARunIsDroppedNotReplayed() {
+    // Thirty drawings make a log longer than the window; the last one's pair exists, so the
+    // run stops at the overwrite question, where the user's input arrives.
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+      names.push_back(std::string("d").append(std::to_string(100 + i)).append(".dxf"));
+    Session s({});
+    for (const std::string& name : names) WriteBytes(s.Path(name), Drawing());
+    WriteBytes(s.Path("d129-trans1.txt"), "old");
+    s.main->RefreshLeft();
+    s.main->File1->selectAll();
+    s.main->Dir2->setFolder(s.inst.home);
+    s.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.main.get()));
+    // Posted, as the window system queues input for a program that is busy.
+    auto post_click = [](QWidget* button) {
+      const QPointF at(button->width() / 2.0, button->height() / 2.0);
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier));
+    };
+    QPlainTextEdit* log = nullptr;
+    s.desktop.on_box = [&](const shell::BoxRequest&) {
+      if (log != nullptr) return;  // the input arrives once
+      log = s.main->status()->texto;
+      // The second click of a double click, clicks on other commands, typing, and a turn of
+      // the wheel over the log, while the run works.
+      post_click(s.main->Command1);
+      QTest::mouseClick(s.main->Command2, Qt::LeftButton);
+      QTest::mouseClick(s.main->cmdOpen, Qt::LeftButton);
+      QTest::mouseClick(s.main->Command5, Qt::LeftButton);
+      QTest::keyClicks(s.main->Text1, "x");
+      const QPointF at(10, 10);
+      QWheelEvent wheel(at, log->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 600),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(log->viewport(), &wheel);
+      // A run asked for while this one works does not start either.
+      s.main->ReconstructDxf();
+    };
+    s.main->Command1->click();  // not a mouse click: the input below is the only one
+    QTest::qWait(50);
+    QCOMPARE(s.desktop.texts().size(), 1);  // only the question of d129
+    QCOMPARE(s.Log().count("Extracting Text From File:"), 1);
+    QVERIFY(s.Log().endsWith("The target files were successfully created.\r\n\r\n"));
+    QVERIFY(s.desktop.opened.empty());
+    QCOMPARE(s.main->Dir2->folder(), s.inst.home);
+    QCOMPARE(s.main->Text1->text(), QStringLiteral("*.DXF"));
+    // The log was scrolled back during the run and stays where the user put it.
+    QVERIFY(log != nullptr);
+    QVERIFY(log->verticalScrollBar()->value() < log->verticalScrollBar()->maximum());
+
+    // A double click on a run that ends at once (nothing selected): the second click, still
+    // waiting when the run ends, is dropped with the rest.
+    s.main->File1->clearSelection();
+    s.desktop.boxes.clear();
+    bool clicked = false;
+    s.desktop.on_box = [&](const shell::BoxRequest&) {
+      if (!std::exchange(clicked, true)) post_click(s.main->Command1);
+    };
+    s.main->Command1->click();  // not a mouse click: the input below is the only one
+    QTest::qWait(50);
+    QCOMPARE(s.desktop.texts(),
+             QStringList{"Please select at least one file from the left-hand file list."});
+
+    // Once the run is over, the window takes input again.
+    QTest::mouseClick(s.main->Command5, Qt::LeftButton);
+    QCOMPARE(s.main->Dir2->folder(), s.plans);
+  }
+
+  void StatusWindowIsDrawnWhenShownAndForEveryDrawing() {
+    Session s({"a.dxf", "b.dxf", "c.dxf", "d.dxf"});
+    s.main->RefreshLeft();
+    s.main->File1->selectAll();
+    QStringList painted;  // the log each time the log's view was drawn
+    struct Recorder : QObject {
+      std::function<void()> on_paint;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) on_paint();
+        return false;
+      }
+    } recorder;
+    shell::frmStatus* status = s.main->status();
+    recorder.on_paint = [&] { painted << status->log(); };
+    status->texto->viewport()->installEventFilter(&recorder);
+
+    s.main->Command1->click();
+    QVERIFY(!painted.isEmpty());
+    // The first drawing's lines show before its pair is written.
+    QVERIFY2(painted[0].endsWith("/a-trans2.txt - Keep this file untouched\r\n"),
+             qPrintable(painted[0]));
+
+    painted.clear();
+    s.main->cmdCount->click();
+    for (const char* name : {"a", "b", "c", "d"}) {
+      const QString line = s.plans + "/" + name + ".dxf   -   Word count: 4\r\n";
+      QVERIFY2(std::any_of(painted.begin(), painted.end(),
+                           [&](const QString& log) { return log.endsWith(line); }),
+               qPrintable(line));
+    }
+  }
+
+  void WhatTheSystemCannotOpenIsTold_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QUrl>("target");
+    QTest::newRow("documentation")
+        << "mnuDoc"
+        << "The documentation" << QUrl::fromLocalFile("PROGRAM/Verbadraft.pdf");
+    QTest::newRow("support") << "mnuSupport"
+                             << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL);
+    QTest::newRow("web site link") << "Label3"
+                                   << "The web site" << QUrl(VERBADRAFT_HOME_URL);
+    QTest::newRow("support link") << "Label1"
+                                  << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL);
+    QTest::newRow("word copy") << "cmdOpen"
+                               << "The .doc copy of this file"
+                               << QUrl::fromLocalFile("PLANS/a-trans1.doc");
+  }
+  void WhatTheSystemCannotOpenIsTold() {
+    QFETCH(QString, command);
+    QFETCH(QString, what);
+    QFETCH(QUrl, target);
+    Session s({});
+    WriteBytes(s.inst.program.toStdString() + "/Verbadraft.pdf", "%PDF");
+    WriteBytes(s.Path("a-trans1.txt"), "a");
+    s.main->RefreshRight();
+    s.Select(s.main->File2, {"a-trans1.txt"});
+    if (target.isLocalFile())
+      target = QUrl::fromLocalFile(
+          target.toLocalFile().replace("PROGRAM", s.inst.program).replace("PLANS", s.plans));
+    s.desktop.open_fails = "No program is set up to open it.";
+    if (command.startsWith("Label")) {
+      s.main->mnuAbout->trigger();
+      QTest::mouseClick(s.main->existingAbout()->findChild<QWidget*>(command), Qt::LeftButton);
+    } else {
+      Press(*s.main, command);
+    }
+    QCOMPARE(s.desktop.opened, std::vector<QUrl>{target});
+    const QString shown =
+        target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile()) : target.toString();
+    QCOMPARE(s.desktop.texts().last(),
+             what + " could not be opened:\r\n" + shown + "\r\nNo program is set up to open it.");
+  }
+
+  void SystemOpenerFailuresComeBackAsCauses_data() {
+    QTest::addColumn<QString>("opener");     // the script standing in for xdg-open; none if empty
+    QTest::addColumn<QByteArray>("target");  // the file's name, as bytes
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("opener says why")
+        << "echo \"xdg-open: no method available for opening x\" >&2; "
+           "exit 3"
+        << QByteArray("page") << "xdg-open: no method available for opening x";
+    QTest::newRow("opener silent")
+        << "exit 3" << QByteArray("page") << "The system has no program set up to open it.";
+    QTest::newRow("no opener") << "" << QByteArray("page")
+                               << "The system's opener xdg-open (package xdg-utils) is not "
+                                  "installed.";
+    QTest::newRow("missing file") << "exit 0" << QByteArray("missing")
+                                  << "The file does not exist.";
+    QTest::newRow("opened") << "exit 0" << QByteArray("page") << "";
+    QTest::newRow("name not UTF-8") << "exit 0" << QByteArray("caf\xe9") << "";
+  }
+  void SystemOpenerFailuresComeBackAsCauses() {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    QSKIP("the desktop's opener xdg-open is a free desktop's");
+#endif
+    QFETCH(QString, opener);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, cause);
+    TempDir bin;
+    if (!opener.isEmpty()) {
+      WriteBytes(bin / "xdg-open", "#!/bin/sh\n" + opener.toStdString() + "\n");
+      std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    WriteBytes(bin / "page.pdf", "%PDF");
+    WriteBytes(bin / "caf\xe9.pdf", "%PDF");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.str()));
+    QStringList causes;
+    shell::QtDesktop().Open(QUrl::fromEncoded("file://" + QByteArray::fromStdString(
+                                                              bin / (target.toStdString() + ".pdf"))
+                                                              .toPercentEncoding("/")),
+                            [&](const QString& why) { causes << why; });
+    qputenv("PATH", path);
+    if (cause.isEmpty()) {
+      QTest::qWait(300);
+      QVERIFY(causes.isEmpty());
+    } else {
+      QTRY_COMPARE(causes, QStringList{cause});
+    }
+  }
+
   void RunsReadTheOptionsWhenTheyNeedThem() {
     Session s;
     s.Select(s.main->File1, {"floor.dxf"});
@@ -261,15 +460,21 @@ class WindowsTest : public QObject {
 
   void DocumentationBesideTheProgramOrInstalled() {
     Session s;
-    s.main->mnuDoc->trigger();  // no manual anywhere: nothing happens, nothing is said
+    s.main->mnuDoc->trigger();  // no manual anywhere: the box says where it was looked for
     QVERIFY(s.desktop.opened.empty());
-    QVERIFY(s.desktop.boxes.empty());
+    QCOMPARE(s.desktop.texts(),
+             QStringList{
+                 "The documentation could not be opened:\r\n" + s.inst.program +
+                 "/Verbadraft.pdf\r\nThe file does not exist, nor does " +
+                 QDir::cleanPath(s.inst.program + "/" VERBADRAFT_INSTALLED_DOC "/Verbadraft.pdf") +
+                 "."});
 
     const QString installed = s.inst.Make(std::string("program/") + VERBADRAFT_INSTALLED_DOC);
     WriteBytes(installed.toStdString() + "/Verbadraft.pdf", "%PDF");
     s.main->mnuDoc->trigger();
     WriteBytes(s.inst.program.toStdString() + "/Verbadraft.pdf", "%PDF");
     s.main->mnuDoc->trigger();
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
     QCOMPARE(s.desktop.opened,
              (std::vector<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(installed + "/Verbadraft.pdf")),
                                 QUrl::fromLocalFile(s.inst.program + "/Verbadraft.pdf")}));

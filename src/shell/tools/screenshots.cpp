@@ -23,7 +23,7 @@ class ScriptedDesktop : public verbadraft::shell::Desktop {
     std::fprintf(stderr, "box: %s | %s\n", qPrintable(box.title), qPrintable(box.text));
     return true;
   }
-  void Open(const QUrl& target) override {
+  void Open(const QUrl& target, OpenFailed) override {
     std::fprintf(stderr, "open: %s\n", qPrintable(target.toString()));
   }
 };
