@@ -36,6 +36,25 @@ def corpus_drawings(root):
     return sorted(text), sorted(binary)
 
 
+def corpus_shard(args):
+    """The command line "CLI ROOT [--shard K/N]" as (cli, root, shard, count, drawings of this
+    shard, binary drawings); None when the corpus is not there. Shards take every N-th drawing
+    by size, so each gets a fair share of the large ones."""
+    args = list(args)
+    shard, count = 1, 1
+    if "--shard" in args:
+        at = args.index("--shard")
+        shard, count = map(int, args[at + 1].split("/"))
+        del args[at:at + 2]
+    cli, root = rc.Cli(args[0]), args[1]
+    if not os.path.isdir(root):
+        print(f"corpus not found at {root}: skipped")
+        return None
+    text, binary = corpus_drawings(root)
+    by_size = sorted(text, key=lambda p: -os.path.getsize(os.path.join(root, p)))
+    return cli, root, shard, count, sorted(by_size[shard - 1::count]), binary
+
+
 def check_refused(cli, root, relpath, tmp):
     drawing = rc.copy_into(os.path.join(root, relpath), tmp)
     r = cli.run("extract", "--yes", "--other", drawing)
@@ -68,20 +87,10 @@ def run_batch(cli, command, paths, folder, options=()):
 
 
 def main():
-    args = sys.argv[1:]
-    shard, count = 1, 1
-    if "--shard" in args:
-        at = args.index("--shard")
-        shard, count = map(int, args[at + 1].split("/"))
-        del args[at:at + 2]
-    cli, root = rc.Cli(args[0]), args[1]
-    if not os.path.isdir(root):
-        print(f"corpus not found at {root}: skipped")
+    found = corpus_shard(sys.argv[1:])
+    if found is None:
         return rc.SKIP
-
-    text, binary = corpus_drawings(root)
-    by_size = sorted(text, key=lambda p: -os.path.getsize(os.path.join(root, p)))
-    mine = sorted(by_size[shard - 1::count])
+    cli, root, shard, count, mine, binary = found
     report = rc.Report(f"corpus shard {shard}/{count}")
 
     with tempfile.TemporaryDirectory() as tmp:

@@ -18,7 +18,7 @@ import tempfile  # noqa: E402
 
 import roundtrip_check as rc  # noqa: E402
 import xliff12_rules  # noqa: E402
-from test_corpus import corpus_drawings, run_batch  # noqa: E402
+from test_corpus import corpus_shard, run_batch  # noqa: E402
 from translate.storage import xliff  # noqa: E402
 
 MODES = [(), ("--other",)]
@@ -91,20 +91,10 @@ def check_with_toolkit(path, expected):
 
 
 def main():
-    args = sys.argv[1:]
-    shard, count = 1, 1
-    if "--shard" in args:
-        at = args.index("--shard")
-        shard, count = map(int, args[at + 1].split("/"))
-        del args[at:at + 2]
-    cli, root = rc.Cli(args[0]), args[1]
-    if not os.path.isdir(root):
-        print(f"corpus not found at {root}: skipped")
+    found = corpus_shard(sys.argv[1:])
+    if found is None:
         return rc.SKIP
-
-    text, _ = corpus_drawings(root)
-    by_size = sorted(text, key=lambda p: -os.path.getsize(os.path.join(root, p)))
-    mine = sorted(by_size[shard - 1::count])
+    cli, root, shard, count, mine, _ = found
     report = rc.Report(f"XLIFF corpus shard {shard}/{count}")
     flat = {p: p.replace(os.sep, "__") for p in mine}
 
