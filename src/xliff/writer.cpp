@@ -30,7 +30,12 @@ std::u16string Kind(const ValueContext& c) {
     return s;
   }
   if (o == u"ATTDEF") return u"Attribute definition " + c.name;
-  if (o == u"DIMENSION") return u"Dimension text override";
+  if (o == u"DIMENSION" || o == u"ARC_DIMENSION" || o == u"LARGE_RADIAL_DIMENSION")
+    return u"Dimension text override";
+  // The objects of the choice "Multileaders, tables and dimensions": the name the translator
+  // sees in the CAD program, not the DXF object name.
+  if (o == u"MULTILEADER" || o == u"MLEADER") return u"Multileader text";
+  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") return u"Table cell";
   if (o.empty()) return u"Object";
   return o + u" object";
 }

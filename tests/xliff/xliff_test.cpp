@@ -183,6 +183,28 @@ TEST(XliffExtraction, OneUnitPerValueWithItsContextBesideTheSameTrans2) {
   EXPECT_EQ(ReadBytes(f.trans2), trans2);
 }
 
+// The objects of the annotation choice are named as the translator knows them, and a
+// dimension's measurement stays a code the translator moves but never translates.
+TEST(XliffExtraction, AnnotationObjectsAreNamedAndKeepTheMeasurement) {
+  const std::vector<std::string> dim = {"  0", "DIMENSION",           "100", "AcDbEntity",
+                                        "100", "AcDbDimension",       "  1", "Typ. <> places",
+                                        "100", "AcDbAlignedDimension"};
+  const std::vector<std::string> mleader = {
+      "  0",           "MULTILEADER", "100", "AcDbEntity", "100",         "AcDbMLeader", "300",
+      "CONTEXT_DATA{", "290",         "1",   "304",        "Leader note", "301",         "}"};
+  Files f;
+  WriteBytes(f.drawing, Drawing("AC1021", dim + mleader));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  const std::string xml = ReadBytes(f.xlf);
+  EXPECT_NE(xml.find("<note>Dimension text override; model space</note>"), std::string::npos);
+  EXPECT_NE(xml.find("<note>Multileader text; model space</note>"), std::string::npos);
+  auto units = ReadAll(f.xlf);
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(Render(units[0].source), "Typ. [ph1 <>] places");
+  EXPECT_EQ(Render(units[1].source), "Leader note");
+}
+
 TEST(XliffExtraction, TheOverwriteQuestionCoversItsTwoFilesOnly) {
   Files f;
   WriteBytes(f.drawing, Fixture());
