@@ -573,12 +573,17 @@ class Chunking {
   std::string bytes_;
 };
 
-bool EndsWithXlf(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".xlf";
+// Whether the path ends in this lower-case ending, in any letter case.
+bool EndsWithAnyCase(const std::string& path, std::string_view end) {
+  if (path.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char c = path[path.size() - end.size() + i];
+    if (std::tolower(static_cast<unsigned char>(c)) != end[i]) return false;
+  }
+  return true;
 }
+
+bool EndsWithXlf(const std::string& path) { return EndsWithAnyCase(path, ".xlf"); }
 
 DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
   RefuseTemplateWithoutMark(trans2_path);
@@ -589,15 +594,7 @@ DrawingHeader ScanTrans2Header(const std::string& trans2_path) {
 // A name without the pair's ending cuts into the names of other files: "floor.txt" would
 // rebuild "floo.dxf" from "floo2.txt", over whatever drawing has that name.
 void RefuseNameWithoutPartner(const std::string& trans1_path) {
-  const auto ends_with = [&](std::string_view end) {
-    if (trans1_path.size() < end.size()) return false;
-    for (std::size_t i = 0; i < end.size(); ++i) {
-      const char c = trans1_path[trans1_path.size() - end.size() + i];
-      if (std::tolower(static_cast<unsigned char>(c)) != end[i]) return false;
-    }
-    return true;
-  };
-  if (!ends_with("-trans1.txt") && !ends_with("-trans1.xlf"))
+  if (!EndsWithAnyCase(trans1_path, "-trans1.txt") && !EndsWithAnyCase(trans1_path, "-trans1.xlf"))
     throw Error(
         "The file is no translation file: its name does not end in \"-trans1.txt\" or "
         "\"-trans1.xlf\", so it has no trans2 file",

@@ -256,7 +256,7 @@ class Scan {
                       in_.path(), in_.line_number());
         code = GroupCode(line);
         section_closed = false;
-        CodeLine(line);
+        CodeLine(line, code);
         // Header variables are settings, never text: an identifier there could stand where
         // the rebuild reads the drawing's version or code page. The header scan finds those
         // two by their names wherever they stand, so their values stay out of the text even
@@ -315,9 +315,8 @@ class Scan {
     while (in_.Next(line)) PassThrough(line);
   }
 
-  void CodeLine(std::string_view line) {
+  void CodeLine(std::string_view line, int code) {
     PassThrough(line);
-    const int code = GroupCode(line);
     value_code_ = code;
     if (code == 0) {
       ReleaseHeldBack();  // a new object: held-back text never crosses into it
