@@ -174,6 +174,11 @@ int GroupCode(std::string_view line) {
 }
 
 int ParseVersion(std::u16string_view value) {
+  // A version is ASCII ("AC1021"). Other characters before the number would not survive a
+  // rebuild as the same bytes, and the rebuilt drawing's version could no longer be read.
+  for (char16_t c : value.substr(0, 2))
+    if (c >= 0x80)
+      throw Error("The drawing version \"" + utf8::Encode(value) + "\" is not a number");
   std::u16string_view s = value.size() > 2 ? value.substr(2, 9) : std::u16string_view();
   std::u16string_view t = Trim(s);
   auto number = [](std::u16string_view d) {

@@ -71,6 +71,12 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
       {"ends after $ACADVER", "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\n",
        "The drawing ends right after $ACADVER", false},
       {"version is no number", Drawing("ACXYZ", {}), "\"ACXYZ\" is not a number", false},
+      // Found by the round-trip fuzz target: the rebuild wrote these bytes as U+FFFD.
+      {"version with bytes that are no ASCII",
+       Drawing("\xFF\xFF"
+               "1021",
+               {}),
+       "is not a number", false},
       {"malformed escape", Drawing("AC1015", Text("bad \\U+ZZZZ")), "Malformed \\U+ escape", false},
       // Its trans2 file could never be rebuilt: the rebuild refuses a template with these.
       {"cut short before EOF", CutShort(Drawing("AC1015", Text("x") + Text("y"))),
