@@ -20,10 +20,10 @@ class SeenTexts;
 struct DrawingCount {
   std::string path;
   std::int64_t segments = 0;
-  std::int64_t words = 0;  // by Palabras, the text runs of each unit apart
+  std::int64_t words = 0;                   // by Palabras, the text runs of each unit apart
   std::int64_t characters = 0;              // white space left out
   std::int64_t characters_with_spaces = 0;  // every character of the text
-  std::int64_t cjk_characters = 0;  // Han, kana and Hangul, which quotes count one by one
+  std::int64_t cjk_characters = 0;          // Han, kana and Hangul, which quotes count one by one
   // A unit is repeated when its text (formatting codes removed, runs of white space as one
   // space, case kept) came earlier in the run, in this drawing or an earlier one.
   std::int64_t unique_segments = 0, repeated_segments = 0;
@@ -46,7 +46,7 @@ struct CountOptions {
 
 struct CountReport {
   std::vector<DrawingCount> drawings;
-  DrawingCount total;  // path "Total"; drawings that were not counted add nothing
+  DrawingCount total;          // path "Total"; drawings that were not counted add nothing
   int repetition_weight = 30;  // percent of a new word that a repeated word is quoted at
   std::string date;            // when the count began, local time, "YYYY-MM-DD HH:MM"
   std::string locale;          // of the numbers in the HTML page, as CountSettings::locale

@@ -13,13 +13,12 @@ CountFormat::CountFormat(const std::string& locale) {
       locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
   auto symbols = std::make_unique<icu::DecimalFormatSymbols>(where, status);
   if (U_SUCCESS(status)) {
-    decimals_ = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0.##"),
-                                                     new icu::DecimalFormatSymbols(*symbols),
-                                                     status);
+    decimals_ = std::make_unique<icu::DecimalFormat>(
+        icu::UnicodeString(u"#,##0.##"), new icu::DecimalFormatSymbols(*symbols), status);
   }
   if (U_SUCCESS(status)) {
-    format_ = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0"),
-                                                   symbols.release(), status);
+    format_ = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0"), symbols.release(),
+                                                   status);
   }
   if (U_FAILURE(status))
     throw Error("The number format of the locale \"" + locale + "\" cannot be made (" +

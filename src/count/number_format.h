@@ -1,11 +1,11 @@
 // Counts as the log and the report page show them.
 #pragma once
 
+#include <unicode/uversion.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class DecimalFormat;

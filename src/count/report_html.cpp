@@ -10,9 +10,15 @@ namespace verbadraft {
 
 const std::vector<ReportColumn>& ReportColumns() {
   static const std::vector<ReportColumn> columns = {
-      {"Segments", "All"},        {"Segments", "New"},           {"Segments", "Repeated"},
-      {"Words", "All"},           {"Words", "New"},              {"Words", "Repeated"},
-      {"Words", "Weighted"},      {"Characters", "No spaces"},   {"Characters", "With spaces"},
+      {"Segments", "All"},
+      {"Segments", "New"},
+      {"Segments", "Repeated"},
+      {"Words", "All"},
+      {"Words", "New"},
+      {"Words", "Repeated"},
+      {"Words", "Weighted"},
+      {"Characters", "No spaces"},
+      {"Characters", "With spaces"},
       {"Characters", "CJK"},
   };
   return columns;
@@ -38,11 +44,20 @@ std::string Escape(std::string_view text) {
   std::string s;
   for (char c : Shown(std::string(text))) {
     switch (c) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      default: s += c;
+      case '&':
+        s += "&amp;";
+        break;
+      case '<':
+        s += "&lt;";
+        break;
+      case '>':
+        s += "&gt;";
+        break;
+      case '"':
+        s += "&quot;";
+        break;
+      default:
+        s += c;
     }
   }
   return s;
@@ -165,8 +180,7 @@ std::string CountReportHtml(const CountReport& report) {
   for (const DrawingCount& d : report.drawings)
     if (!d.not_counted.empty())
       missing += "<li>" + Escape(d.path) + ": " + Escape(d.not_counted) + "</li>\n";
-  if (!missing.empty())
-    h += "<h2>Drawings not counted</h2>\n<ul>\n" + missing + "</ul>\n";
+  if (!missing.empty()) h += "<h2>Drawings not counted</h2>\n<ul>\n" + missing + "</ul>\n";
   h += "</body>\n</html>\n";
   return h;
 }

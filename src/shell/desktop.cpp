@@ -22,7 +22,7 @@ BoxRequest MakeBox(std::string_view text, std::string_view title, Icon icon, boo
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
-                               const QString& filters, QString* chosen_filter) {
+                                const QString& filters, QString* chosen_filter) {
   return QFileDialog::getSaveFileName(owner, caption, suggested, filters, chosen_filter);
 }
 

@@ -37,8 +37,8 @@ QString WithReportEnding(const QString& path, const QString& chosen_filter) {
   for (const char* ending : {".html", ".htm", ".csv", ".json"})
     if (path.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return path;
   const qsizetype star = chosen_filter.indexOf(QStringLiteral("(*"));
-  const QString ending = star < 0 ? QStringLiteral(".html")
-                                  : chosen_filter.mid(star + 2).chopped(1);  // "(*.csv)"
+  const QString ending =
+      star < 0 ? QStringLiteral(".html") : chosen_filter.mid(star + 2).chopped(1);  // "(*.csv)"
   return path + ending;
 }
 

@@ -55,8 +55,8 @@ QByteArray FormatSettings(const Settings& settings) {
          // Lines 9 to 14 belong to other options; written with their defaults: fitting on,
          // down to 70 %; no source or target language; the designed window size; no copy of
          // the source in XLIFF targets.
-         BoxLine(1) + " 70 \r\n" + "\r\n" + "\r\n" + "\r\n" + BoxLine(0) +
-         " " + QByteArray::number(settings.repetition_weight) + " \r\n";
+         BoxLine(1) + " 70 \r\n" + "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {

@@ -15,8 +15,8 @@ namespace verbadraft::shell {
 struct Settings {
   QString left, right;  // Dir1, Dir2
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
-  int translation_file = 0;  // 0: the text pair, 1: XLIFF
-  int annotations = 1;       // chkAnnotations
+  int translation_file = 0;    // 0: the text pair, 1: XLIFF
+  int annotations = 1;         // chkAnnotations
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
 };
 

@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <functional>
@@ -26,7 +26,7 @@ class frmSetup : public QDialog {
   QLabel* lblWeight;      // "Repeated words count"
   QSpinBox* spnWeight;    // the repetition weight, 0 to 100 %
   QLabel* lblWeightUnit;  // "% of a new word"
-  QGroupBox* Frame2;  // "Extract Text From DXF Objects "
+  QGroupBox* Frame2;      // "Extract Text From DXF Objects "
   QCheckBox* chkMTEXT;
   QCheckBox* chkDTEXT;
   QCheckBox* chkOtros;

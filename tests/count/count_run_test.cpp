@@ -116,8 +116,7 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
       {"code-page characters of the drawing", Drawing("AC1015", Text("\xCF\xEE\xEB"), "ANSI_1251"),
        1, 1},
       {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 1},
-      {"texts without a letter are not offered", Drawing("AC1015", Text("12.5") + Text("-")), 0,
-       0},
+      {"texts without a letter are not offered", Drawing("AC1015", Text("12.5") + Text("-")), 0, 0},
   };
   for (const auto& r : rows) {
     DrawingCount row = CountOne(r.drawing);
@@ -212,8 +211,8 @@ TEST(CountWords, RepeatedUnits) {
   } rows[] = {
       {"same text in two drawings", Text("Drawn by"), Text("Drawn by"), 2, 1, 2, 2},
       {"same text twice in one drawing", Text("Drawn by") + Text("Drawn by"), {}, 2, 1, 2, 2},
-      {"differing only in formatting codes", MText({"{\\fArial|b1;Drawn}\\L by"}),
-       Text("Drawn by"), 2, 1, 2, 2},
+      {"differing only in formatting codes", MText({"{\\fArial|b1;Drawn}\\L by"}), Text("Drawn by"),
+       2, 1, 2, 2},
       {"differing only in white space", Text(" Drawn \t by"), MText({"Drawn by  "}), 2, 1, 2, 2},
       {"differing in case", Text("Drawn by"), Text("DRAWN BY"), 2, 2, 4, 0},
       {"texts without a letter are neither counted nor repeated", Text("12.5") + Text("12.5"),
@@ -279,33 +278,34 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
 
   WriteCountReport(report, dir / "report.JSON");
   auto figures = [](const char* numbers) { return std::string(numbers); };
-  EXPECT_EQ(ReadBytes(dir / "report.JSON"),
-            "{\n  \"date\": \"2026-01-02 03:04\",\n  \"repetition_weight\": 30,\n"
-            "  \"options\": {\"mtext\": true, \"dtext\": true, \"other\": false, "
-            "\"annotations\": true, \"count_numbers\": false},\n"
-            "  \"drawings_counted\": 2,\n  \"drawings_selected\": 3,\n"
-            "  \"drawings\": [\n"
-            "    {\"path\": \"" +
-                (dir / "a,1.dxf") + "\", " +
-                figures("\"segments\": 3, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
-                        "\"repeated\": 1, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
-                        "\"repeated_segments\": 1, \"unique_words\": 6, \"repeated_words\": 2, "
-                        "\"weighted_words\": 6.6},\n") +
-                "    {\"path\": \"" + (dir / "R&D <b>.dxf") + "\", " +
-                figures("\"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
-                        "\"repeated\": 1, \"characters_with_spaces\": 22, \"unique_segments\": 2, "
-                        "\"repeated_segments\": 1, \"unique_words\": 3, \"repeated_words\": 2, "
-                        "\"weighted_words\": 3.6},\n") +
-                "    {\"path\": \"" + (dir / "c.dxf") + "\", " +
-                figures("\"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
-                        "\"repeated\": 0, \"characters_with_spaces\": 0, \"unique_segments\": 0, "
-                        "\"repeated_segments\": 0, \"unique_words\": 0, \"repeated_words\": 0, "
-                        "\"weighted_words\": 0, \"not_counted\": \"The file is empty\"}\n") +
-                "  ],\n  \"total\": {" +
-                figures("\"segments\": 6, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
-                        "\"repeated\": 2, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
-                        "\"repeated_segments\": 2, \"unique_words\": 9, \"repeated_words\": 4, "
-                        "\"weighted_words\": 10.2}\n}\n"));
+  EXPECT_EQ(
+      ReadBytes(dir / "report.JSON"),
+      "{\n  \"date\": \"2026-01-02 03:04\",\n  \"repetition_weight\": 30,\n"
+      "  \"options\": {\"mtext\": true, \"dtext\": true, \"other\": false, "
+      "\"annotations\": true, \"count_numbers\": false},\n"
+      "  \"drawings_counted\": 2,\n  \"drawings_selected\": 3,\n"
+      "  \"drawings\": [\n"
+      "    {\"path\": \"" +
+          (dir / "a,1.dxf") + "\", " +
+          figures("\"segments\": 3, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
+                  "\"repeated\": 1, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
+                  "\"repeated_segments\": 1, \"unique_words\": 6, \"repeated_words\": 2, "
+                  "\"weighted_words\": 6.6},\n") +
+          "    {\"path\": \"" + (dir / "R&D <b>.dxf") + "\", " +
+          figures("\"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
+                  "\"repeated\": 1, \"characters_with_spaces\": 22, \"unique_segments\": 2, "
+                  "\"repeated_segments\": 1, \"unique_words\": 3, \"repeated_words\": 2, "
+                  "\"weighted_words\": 3.6},\n") +
+          "    {\"path\": \"" + (dir / "c.dxf") + "\", " +
+          figures("\"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
+                  "\"repeated\": 0, \"characters_with_spaces\": 0, \"unique_segments\": 0, "
+                  "\"repeated_segments\": 0, \"unique_words\": 0, \"repeated_words\": 0, "
+                  "\"weighted_words\": 0, \"not_counted\": \"The file is empty\"}\n") +
+          "  ],\n  \"total\": {" +
+          figures("\"segments\": 6, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
+                  "\"repeated\": 2, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
+                  "\"repeated_segments\": 2, \"unique_words\": 9, \"repeated_words\": 4, "
+                  "\"weighted_words\": 10.2}\n}\n"));
 
   // The page: its header, a row per drawing under the shared folder, the total, the drawing
   // that was not counted listed with its cause, and every name escaped.

@@ -224,9 +224,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingStatus()->isVisible());
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst),
-             p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
-                 Tail());
+    QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() +
+                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Tail());
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {

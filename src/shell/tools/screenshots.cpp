@@ -11,9 +11,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "shell/quote_window.h"
-
 #include "shell/main_window.h"
+#include "shell/quote_window.h"
 
 namespace {
 
