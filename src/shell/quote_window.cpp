@@ -59,7 +59,7 @@ frmQuote::frmQuote(QWidget* owner, std::function<QString()> ask_path,
   grdQuote->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdQuote->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdQuote->setWordWrap(false);
-  cmdSave = new QPushButton(QStringLiteral("Save report..."), this);
+  cmdSave = new QPushButton(QStringLiteral("Save report…"), this);
   cmdSave->setObjectName(QStringLiteral("cmdSave"));
   cmdClose = new QPushButton(QStringLiteral("Close"), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));

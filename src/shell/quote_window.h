@@ -22,7 +22,7 @@ class frmQuote : public QWidget {
 
   QLabel* lblAbout;
   QTableWidget* grdQuote;
-  QPushButton* cmdSave;   // "Save report..."
+  QPushButton* cmdSave;   // "Save report…"
   QPushButton* cmdClose;  // "Close"
 
   void SetReport(const CountReport& report);

@@ -52,7 +52,7 @@ frmStatus::frmStatus(std::function<void()> bring_main_back)
   Command4->setDefault(true);
   Place(Command4, 10200, 4320, 1695, 615);
   Command4->hide();
-  cmdQuote = new QPushButton(QStringLiteral("Quote Analysis..."), this);
+  cmdQuote = new QPushButton(QStringLiteral("Quote Analysis…"), this);
   cmdQuote->setObjectName(QStringLiteral("cmdQuote"));
   Place(cmdQuote, 8280, 4320, 1815, 615);
   cmdQuote->hide();

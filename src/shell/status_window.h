@@ -20,7 +20,7 @@ class frmStatus : public QWidget {
 
   QPlainTextEdit* texto;
   QPushButton* Command4;  // "Close Window"
-  QPushButton* cmdQuote;  // "Quote Analysis...", after a Count Words run
+  QPushButton* cmdQuote;  // "Quote Analysis…", after a Count Words run
 
   // The StatusLog as the runs write it: pieces carry their own "\r\n".
   void StartLog(const QString& heading);
@@ -31,7 +31,7 @@ class frmStatus : public QWidget {
   void ShowWindow();
 
   // The quote analysis of the Count Words run that just ended: its window opens, and
-  // "Quote Analysis..." opens it again until the next run starts. ask_path and tell as
+  // "Quote Analysis…" opens it again until the next run starts. ask_path and tell as
   // frmQuote takes them.
   void ShowQuote(const CountReport& report, std::function<QString()> ask_path,
                  std::function<void(const std::string&)> tell);

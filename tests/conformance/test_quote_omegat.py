@@ -84,7 +84,8 @@ XLIFF = "{urn:oasis:names:tc:xliff:document:1.2}"
 def forms_beyond_ours(xliff_files):
     """The number of units OmegaT tells apart that the analysis takes for repetitions: source
     texts equal once inline codes are removed and white space collapsed, but different with
-    their codes in place (OmegaT leaves out codes only at a segment's start and end)."""
+    their codes in place (OmegaT leaves out codes and white space only at a segment's start
+    and end)."""
     forms = {}
     for path in xliff_files:
         for unit in ET.parse(path).iter(XLIFF + "trans-unit"):
@@ -99,7 +100,7 @@ def forms_beyond_ours(xliff_files):
             while pieces and (pieces[-1][0] == "code" or pieces[-1][1] == ""):
                 pieces.pop()
             ours = re.sub(r"\s+", " ", "".join(t for k, t in pieces if k == "text")).strip()
-            theirs = "".join(t if k == "text" else f"<{t}>" for k, t in pieces)
+            theirs = "".join(t if k == "text" else f"<{t}>" for k, t in pieces).strip()
             forms.setdefault(ours, set()).add(theirs)
     return sum(len(f) - 1 for f in forms.values())
 

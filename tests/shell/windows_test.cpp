@@ -469,7 +469,7 @@ class WindowsTest : public QObject {
     QCOMPARE(cell(3, "Words", "Weighted"), QStringLiteral("6"));
     QVERIFY(quote->lblAbout->text().contains("new words + 50 % of repeated words"));
 
-    // Save report...: the name gets the ending of the chosen form; Cancel writes nothing; a
+    // Save report…: the name gets the ending of the chosen form; Cancel writes nothing; a
     // file that cannot be written is told.
     s.desktop.save_as = s.plans + "/quote";
     s.desktop.save_filter = "CSV table (*.csv)";
