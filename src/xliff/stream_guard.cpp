@@ -111,7 +111,6 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
         attributes_ = 0;
         last_in_tag_ = c;
         state_ = State::kTag;
-        if (root_closed_ && !end_tag_) Refuse("The XLIFF file holds more than one root element");
       }
       break;
     case State::kBang:
@@ -165,10 +164,8 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
         Refuse("The XLIFF file has an element with more than 1,000 attributes");
       } else if (c == U'>') {
         if (end_tag_) {
-          if (depth_ > 0 && --depth_ == 0) root_closed_ = true;
-        } else if (last_in_tag_ == U'/') {
-          if (depth_ == 0) root_closed_ = true;
-        } else {
+          if (depth_ > 0) --depth_;
+        } else if (last_in_tag_ != U'/') {
           ++depth_;
         }
         state_ = State::kContent;

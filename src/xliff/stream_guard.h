@@ -46,7 +46,7 @@ class StreamGuard {
   std::string pending_;   // "<", "<!", "<!-": kept back until it is known what they open
   bool started_ = false;  // anything but a byte-order mark went out
   bool keep_pi_ = false;  // the XML declaration
-  bool end_tag_ = false, root_closed_ = false;
+  bool end_tag_ = false;
   char32_t quote_ = 0, last_in_tag_ = 0;
   char32_t p1_ = 0, p2_ = 0;  // the two units before this one
   int attributes_ = 0;
