@@ -71,6 +71,7 @@ Reader::Reader(const std::string& path) : path_(path) {
   xml_ = xmlReaderForIO(read, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
   if (xml_ == nullptr) {
     std::fclose(file_);
+    if (!guard_.cause().empty()) throw Error(guard_.cause(), path, guard_.line());
     throw Error("The XLIFF reader cannot be set up", path);
   }
   // The error type is const in newer libxml2, hence the generic parameter.
