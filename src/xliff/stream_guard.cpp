@@ -1,5 +1,7 @@
 #include "xliff/stream_guard.h"
 
+#include <algorithm>
+
 namespace verbadraft::xliff {
 
 namespace {
@@ -26,8 +28,16 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
     return Filter(all, out);
   }
   if (width_ == 1) {
-    for (std::size_t i = 0; i < in.size() && cause_.empty(); ++i)
+    for (std::size_t i = 0; i < in.size() && cause_.empty();) {
+      if (state_ == State::kContent && started_ && in[i] != '<') {
+        const std::size_t end = std::min(in.find('<', i), in.size());
+        Run(in.substr(i, end - i), out);
+        i = end;
+        continue;
+      }
       Unit(static_cast<unsigned char>(in[i]), in.substr(i, 1), out);
+      ++i;
+    }
   } else {
     std::size_t i = 0;
     if (!carry_.empty() && !in.empty()) {
@@ -48,14 +58,39 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
   return cause_.empty();
 }
 
+// Content up to the next "<" in one step (most of a file): inside the root element as it is,
+// outside it white space left out.
+void StreamGuard::Run(std::string_view run, std::string& out) {
+  std::uint64_t line_ends = 0;
+  if (depth_ > 0) {
+    out += run;
+    line_ends = static_cast<std::uint64_t>(std::count(run.begin(), run.end(), '\n'));
+    out_line_ += line_ends;
+  } else {
+    bool other = false;  // one pass without a branch, which the compiler makes wide
+    for (char c : run) {
+      line_ends += c == '\n';
+      other |= c != ' ' && c != '\t' && c != '\r' && c != '\n';
+    }
+    if (other)  // for the parser to refuse
+      for (char c : run)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out.push_back(c);
+    // Nothing kept here ends a line: every line end of the run is left out at this same line.
+    if (line_ends > 0) Drop(U'\n', line_ends);
+  }
+  line_ += line_ends;
+  p2_ = run.size() > 1 ? static_cast<unsigned char>(run[run.size() - 2]) : p1_;
+  p1_ = static_cast<unsigned char>(run.back());
+}
+
 void StreamGuard::Emit(std::string_view bytes, char32_t c, std::string& out) {
   out += bytes;
   if (c == U'\n') ++out_line_;
 }
 
-void StreamGuard::Drop(char32_t c) {
+void StreamGuard::Drop(char32_t c, std::uint64_t count) {
   if (c != U'\n') return;
-  ++dropped_;
+  dropped_ += count;
   if (!marks_.empty() && marks_.back().first == out_line_) {
     marks_.back().second = dropped_;
   } else {

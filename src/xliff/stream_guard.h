@@ -34,8 +34,9 @@ class StreamGuard {
  private:
   enum class State { kContent, kOpen, kBang, kBangDash, kComment, kPi, kCdata, kTag, kQuote };
   void Unit(char32_t c, std::string_view bytes, std::string& out);
+  void Run(std::string_view run, std::string& out);
   void Emit(std::string_view bytes, char32_t c, std::string& out);
-  void Drop(char32_t c);
+  void Drop(char32_t c, std::uint64_t count = 1);
   void Refuse(std::string cause);
 
   int width_ = 0;  // 1, or 2 for UTF-16; 0 before the first bytes
