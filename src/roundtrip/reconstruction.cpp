@@ -9,6 +9,7 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/names.h"
+#include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
@@ -70,17 +71,23 @@ bool EndsWithShx(std::u16string_view name) {
 
 // The text styles the translated objects of a trans2 file use, folded: the group-code 7 value of
 // each object of the BLOCKS and ENTITIES sections with an identifier token in one of its values,
-// and "Standard" for a text, paragraph text or attribute that names none.
-std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
-  std::set<std::u16string> styles;
+// and "Standard" for a text, paragraph text or attribute that names none or names a style the
+// STYLE table lacks (CAD programs draw those in Standard); such names go to missing.
+std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2,
+                                          std::set<std::u16string>& missing) {
+  std::set<std::u16string> styles, table;
+  bool in_table_style = false;
   std::u16string_view line;
   std::u16string section, object, style;
   bool code_position = true, translated = false;
   int code = -1;
   auto finish = [&] {
     if (translated) {
-      if (!style.empty()) {
+      if (!style.empty() && table.count(FoldName(style)) > 0) {
         styles.insert(FoldName(style));
+      } else if (!style.empty()) {
+        missing.insert(style);
+        styles.insert(FoldName(u"Standard"));
       } else if (object == u"TEXT" || object == u"MTEXT" || object == u"ATTRIB" ||
                  object == u"ATTDEF") {
         styles.insert(FoldName(u"Standard"));
@@ -98,9 +105,12 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
     } else if (code == 0) {
       finish();
       object.assign(line);
+      in_table_style = object == u"STYLE" && section == u"TABLES";
       if (object == u"ENDSEC") section.clear();
     } else if (code == 2 && object == u"SECTION") {
       section.assign(line);
+    } else if (code == 2 && in_table_style) {
+      table.insert(FoldName(line));
     } else if (section == u"ENTITIES" || section == u"BLOCKS") {
       if (code == 7) style.assign(line);
       if (HoldsToken(line)) translated = true;
@@ -113,16 +123,38 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
 
 // What --style-font writes into the STYLE table entries of the translated texts' styles.
 struct StyleFont {
-  std::u16string name;              // the file name as typed
+  std::u16string name;              // the font's file name, without the folder it was typed with
+  std::u16string family;            // the TrueType family name it goes with
   std::set<std::u16string> styles;  // folded style names
   bool big_font() const { return EndsWithShx(name); }
 };
+
+// The file name of a font typed with its folder: a drawing keeps only the name, which CAD
+// programs look up in their own font folders on the machine that opens it.
+std::u16string FontFileName(std::u16string_view typed) {
+  const std::size_t slash = typed.find_last_of(u"/\\");
+  return std::u16string(slash == typed.npos ? typed : typed.substr(slash + 1));
+}
+
+// The family a style names beside its font file: the one the font gives itself where this
+// machine has it (a collection's face chosen by the translation's script), else the file name
+// without its extension.
+std::u16string FamilyOf(Host& host, const std::u16string& typed, std::u16string_view text) {
+  if (const ReviewFormat* review = host.Review()) {
+    const std::string family = review->FamilyOfFontFile(utf8::Encode(typed), text);
+    if (!family.empty()) return utf8::Decode(family);
+  }
+  std::u16string stem = FontFileName(typed);
+  const std::size_t dot = stem.rfind(u'.');
+  if (dot != stem.npos && dot > 0) stem.resize(dot);
+  return stem;
+}
 
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
 // token replaced by its translation, looked up by its number.
 class Merge {
  public:
-  Merge(Host& host, Translations& translations, TemplateReader& trans2, FileWriter& out,
+  Merge(Host& host, Translations& translations, TemplateReader& trans2, ReviewOutput& out,
         const DrawingHeader& header, const std::optional<StyleFont>& style_font, RunResult& result)
       : host_(host),
         translations_(translations),
@@ -187,6 +219,13 @@ class Merge {
       if (l != u" ") Encode(l, /*outside=*/true);
       out_.WriteLine(bytes_);
       return;
+    }
+    for (std::size_t t = p; t < l.size(); t = l.find(u"##", t + 1)) {
+      if (t == std::u16string_view::npos) break;
+      if (IsToken(l, t)) {
+        if (const auto id = IdentifierNumber(l.substr(t + 2, 6))) out_.Translated(*id);
+        break;
+      }
     }
     const bool replace = host_.Option(Flag::kReplaceFont);
     std::u16string font;
@@ -378,12 +417,7 @@ class Merge {
     } else if (code_ == 1000 && acad_data_ && !family_done_) {
       family_done_ = true;
       if (!f.big_font()) {
-        std::u16string_view stem = f.name;
-        std::size_t slash = stem.find_last_of(u"/\\");
-        if (slash != stem.npos) stem.remove_prefix(slash + 1);
-        std::size_t dot = stem.rfind(u'.');
-        if (dot != stem.npos && dot > 0) stem = stem.substr(0, dot);
-        replacement_ = stem;
+        replacement_ = f.family;
         clear_line_ = replacement_.empty();
       } else if (shx_primary_set_) {
         clear_line_ = !line.empty();
@@ -406,7 +440,7 @@ class Merge {
   Host& host_;
   Translations& translations_;
   TemplateReader& trans2_;
-  FileWriter& out_;
+  ReviewOutput& out_;
   const int ver_;
   const CodePage& ansi_;
   const CodePage& encoding_;
@@ -614,6 +648,25 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
   result.lines_left_out += static_cast<int>(notes.lost);
 }
 
+// The drawing a pair was extracted from, NAME.dxf beside NAME-trans1.txt, or empty.
+std::string SourceDrawing(const std::string& trans1_path) {
+  const std::string base = DropLastChars(trans1_path, 11);
+  for (const char* ext : {".dxf", ".DXF", ".Dxf"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(PathOf(base + ext), ec)) return base + ext;
+  }
+  return {};
+}
+
+std::unique_ptr<ObjectReview> StartReview(Host& host, const std::string& trans1_path,
+                                          const std::string& dxf, const DrawingHeader& header) {
+  const ReviewFormat* format = host.Review();
+  if (format == nullptr) return nullptr;
+  ReviewSetup setup{trans1_path, dxf, SourceDrawing(trans1_path), header,
+                    host.Option(Flag::kReplaceStyleFont) && !host.StyleFontName().empty()};
+  return format->Start(setup, host);
+}
+
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
@@ -625,23 +678,32 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
   }
   FileWriter intermediate(dxf, FileWriter::Temporary{});
+  std::unique_ptr<ObjectReview> review = StartReview(host, trans1_path, dxf, header);
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
-    std::u16string name = utf8::Decode(host.StyleFontName());
-    if (!name.empty()) {
+    const std::u16string typed = utf8::Decode(host.StyleFontName());
+    if (!typed.empty()) {
       Utf16LineReader trans2(trans2_path);
-      style_font = StyleFont{std::move(name), TranslatedStyles(trans2)};
+      std::set<std::u16string> missing;
+      style_font = StyleFont{FontFileName(typed), FamilyOf(host, typed, translations.texts()),
+                             TranslatedStyles(trans2, missing)};
+      for (const std::u16string& name : missing)
+        host.AppendLog("Style " + Shown(utf8::Encode(name)) +
+                       " is not in the drawing's STYLE table: its texts are drawn in Standard, "
+                       "which gets the font\r\n");
     }
   }
   {
     std::unique_ptr<UnitReader> units;
     if (xliff) units = xliff->Read(trans1_path);
     TemplateReader trans2(trans2_path);
-    Merge merge(host, translations, trans2, intermediate, header, style_font, result);
+    ReviewOutput output(intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
+    Merge merge(host, translations, trans2, output, header, style_font, result);
     if (units) merge.TakeUnits(*units);
     merge.Run();
+    output.Finish();
     if (units) {
       host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
                      ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
@@ -662,6 +724,7 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     Chunking(in, out, header).Run();
   }
   out.ReplaceTarget();
+  if (review) review->Finish();
 }
 
 }  // namespace

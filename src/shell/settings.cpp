@@ -51,7 +51,7 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations);
+         BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum);
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -70,6 +70,10 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.translation_file = BoxState(line(6), defaults.translation_file);
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
+  s.fit = BoxState(line(8), defaults.fit) == 0 ? 0 : 1;
+  bool ok = false;
+  const int minimum = line(9).trimmed().toInt(&ok);
+  s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
   return s;
 }
 

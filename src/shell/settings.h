@@ -2,7 +2,8 @@
 // remembered from one start to the next. Eight lines, each ending in CR LF: the left folder, the
 // right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
 // file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
-// " n ". Files of six lines, from before the last two, read as their defaults.
+// " n ". Lines 9 and 10 keep the rebuild's fitting: chkFit (" 1 " or " 0 ") and the smallest
+// width it narrows to, in percent (" 70 "). A line that is missing reads as its default.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +16,8 @@ struct Settings {
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
   int translation_file = 0;  // 0: the text pair, 1: XLIFF
   int annotations = 1;       // chkAnnotations
+  int fit = 1;               // chkFit
+  int fit_minimum = 70;      // spnFitMin, from 1 to 100
 };
 
 // Where the file lives and which folder the panes fall back to.
@@ -38,7 +41,7 @@ QByteArray FormatSettings(const Settings& settings);
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
 // is not a number from 0 to 2, a translation-file line other than 0 or 1, or a folder that is
 // no longer there gives that value's default (the default folder, the designed box state, the
-// text pair); lines after the eighth are ignored.
+// text pair, fitting on down to 70 %); lines after the tenth are left to other options.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <functional>
 
 namespace verbadraft::shell {
@@ -29,6 +31,10 @@ class frmSetup : public QDialog {
   QGroupBox* Frame3;          // "Translation File"
   QRadioButton* optPair;      // "Text file pair (trans1.txt)"
   QRadioButton* optXliff;     // "XLIFF 1.2 (trans1.xlf)"
+  QGroupBox* Frame4;          // "Re-Construct DXF"
+  QCheckBox* chkFit;          // "Fit longer translations, down to"
+  QSpinBox* spnFitMin;        // N, in percent
+  QLabel* lblFitMin;          // "% width"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -51,6 +57,8 @@ class frmSetup : public QDialog {
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;
+  Qt::CheckState fit_ = Qt::Checked;
+  int fit_minimum_ = 70;
   bool placed_ = false;
 };
 

@@ -297,6 +297,8 @@ TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
        style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
       {"a .shx big font keeps an SHX primary font", "gbcbig.shx",
        style("Arial", "txt.shx", "gbcbig.shx", ""), style("STANDARD", "txt", "gbcbig.shx")},
+      {"a font typed with its folder: its file name only", "C:\\Fonts\\simsun.ttc",
+       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
       {"a name the code page lacks is escaped", "宋体.ttf",
        style("Arial", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53"),
        style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "")},

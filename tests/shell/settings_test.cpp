@@ -32,7 +32,8 @@ class SettingsTest : public QObject {
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+    QCOMPARE(LastTxt(inst),
+             p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n");
     QCOMPARE(main->Dir1->folder(), inst.program);
     QCOMPARE(main->Dir2->folder(), inst.program);
     QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
@@ -44,12 +45,13 @@ class SettingsTest : public QObject {
     QVERIFY(desktop.boxes.empty());
   }
 
-  void SavedFileIsReadWholeAndRewrittenAsEightLines() {
+  void SavedFileIsReadWholeAndRewrittenAsTenLines() {
     Installation inst;
     const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
-                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth line\r\n");
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n"
+                           "eleventh line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -59,22 +61,29 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkDTEXT->checkState(), Qt::PartiallyChecked);
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
+    QVERIFY(!main->setup()->chkFit->isChecked());
+    QCOMPARE(main->setup()->spnFitMin->value(), 55);
     main->Guardar();
     // The translation-file line is written back as it was read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n");
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n");
   }
 
   void DamagedValuesFallBack_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("expected");  // Dir1 | Dir2 | five box states | translation file
-    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0";
-    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0";
+    // Dir1 | Dir2 | five box states | translation file | fitting and its minimum
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0|1/70";
+    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0|1/70";
     QTest::newRow("states out of range or not numbers")
-        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n") << "home|home|11101|0";
+        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n x \r\n 101 \r\n")
+        << "home|home|11101|0|1/70";
     QTest::newRow("folders gone, LF line ends, six lines")
         << QByteArray("/no/such/folder\n/no/such/other\n 0 \n 0 \n 0 \n 1 \n")
-        << "program|program|00011|0";
+        << "program|program|00011|0|1/70";
+    QTest::newRow("no minimum: fitting off, its minimum the default")
+        << QByteArray("@\r\n@\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n")
+        << "home|home|11101|0|0/70";
   }
 
   void DamagedValuesFallBack() {
@@ -97,8 +106,10 @@ class SettingsTest : public QObject {
           main->setup()->chkOtros, main->setup()->chkAnnotations})
       states += QString::number(shell::StateNumber(box->checkState()));
     const int translation_file = main->setup()->TranslationFile();
+    const QString fit = QString::number(main->setup()->chkFit->isChecked() ? 1 : 0) + "/" +
+                        QString::number(main->setup()->spnFitMin->value());
     QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states + "|" +
-                 QString::number(translation_file),
+                 QString::number(translation_file) + "|" + fit,
              expected);
   }
 
@@ -131,7 +142,7 @@ class SettingsTest : public QObject {
     QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
     const std::string home = inst.home.toStdString();
     QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
-             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n");
     QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
@@ -151,6 +162,8 @@ class SettingsTest : public QObject {
     QVERIFY(setup->isVisible());
     Tick(setup->chkOtros);
     Tick(setup->chkAnnotations);
+    Tick(setup->chkFit);
+    setup->spnFitMin->setValue(50);
     QTest::mouseClick(setup->optXliff, Qt::LeftButton, Qt::NoModifier,
                       QPoint(6, setup->optXliff->height() / 2));
     QCOMPARE(setup->TranslationFile(), 1);
@@ -161,6 +174,8 @@ class SettingsTest : public QObject {
     QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Checked);
     QCOMPARE(setup->TranslationFile(), 0);
+    QVERIFY(setup->chkFit->isChecked());
+    QCOMPARE(setup->spnFitMin->value(), 70);
 
     // The close box does what Cancel does and keeps the dialog.
     main->mnuOptions->trigger();
@@ -184,7 +199,8 @@ class SettingsTest : public QObject {
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst),
-             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n");
+             left.toStdString() + "\r\n" + p +
+                 "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 70 \r\n");
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -205,7 +221,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst),
-             p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+             p + "\r\n" + right.toStdString() +
+                 "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n");
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {
