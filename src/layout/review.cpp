@@ -290,8 +290,9 @@ class DrawingReview : public ObjectReview {
       add(Problem::kNarrowed, change + lines);
       return;
     }
-    const int percent = static_cast<int>(std::lround(fit.overflow * 100));
-    add(Problem::kTooWide, (lines.empty() ? std::to_string(percent) + "% wider than its source"
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.1f", fit.overflow * 100);
+    add(Problem::kTooWide, (lines.empty() ? std::string(percent) + "% wider than its source"
                                           : "at " + std::to_string(minimum_) + "% width" + lines) +
                                " (" + change + ")");
   }

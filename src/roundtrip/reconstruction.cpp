@@ -8,6 +8,7 @@
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
+#include "roundtrip/charset.h"
 #include "roundtrip/names.h"
 #include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
@@ -245,6 +246,8 @@ class Merge {
     font_counter_ = 0;
     escaped_backslash_ = false;
     run_.clear();
+    params_ = Params::kNone;
+    charset_ = font_on && units_ == nullptr ? LineCharset(l, p) : -1;
     while (k < l.size()) {
       if (k >= p && IsToken(l, k)) {
         FlushRun();
@@ -348,6 +351,7 @@ class Merge {
       run_.push_back(c);
       return;
     }
+    if (params_ != Params::kNone && font_counter_ == 0 && Param(c)) return;
     const bool terminator = c == u'|' || c == u';' || c == u'\\';
     if (font_counter_ == 0) {
       run_.push_back(c);
@@ -361,15 +365,50 @@ class Merge {
         if (terminator) {  // an empty old name, "\f;": only the name is put in
           font_counter_ = 0;
           run_.push_back(c);
+          if (c == u'|' && charset_ >= 0) params_ = Params::kBar;
         }
       } else if (terminator) {
         font_counter_ = 0;
         run_.push_back(c);
+        if (c == u'|' && charset_ >= 0) params_ = Params::kBar;
       }
     }
     const bool opens = c == u'\\' && !escaped_backslash_;
     if (opens && k + 1 < l.size() && l[k + 1] == u'f' && font_counter_ == 0) font_counter_ = 1;
     escaped_backslash_ = opens && k + 1 < l.size() && l[k + 1] == u'\\';
+  }
+
+  // The parameters after a replaced font name ("|b1|i0|c0|p34;"): the charset's digits give way
+  // to those of the translation's script. True when the character is dealt with.
+  bool Param(char16_t c) {
+    if (params_ == Params::kCharset) {
+      if (c >= u'0' && c <= u'9') return true;  // the old charset's digits
+      params_ = Params::kIn;
+    }
+    if (c == u';' || c == u'\\') {
+      params_ = Params::kNone;
+      return false;
+    }
+    run_.push_back(c);
+    if (params_ == Params::kBar && c == u'c') {
+      for (char ch : std::to_string(charset_)) run_.push_back(static_cast<char16_t>(ch));
+      params_ = Params::kCharset;
+    } else {
+      params_ = c == u'|' ? Params::kBar : Params::kIn;
+    }
+    return true;
+  }
+
+  // The character set of the translations a template line holds, -1 when they have no letter.
+  int LineCharset(std::u16string_view l, std::size_t p) {
+    std::u16string text;
+    for (std::size_t k = p; k < l.size(); ++k) {
+      if (!IsToken(l, k)) continue;
+      if (const auto id = IdentifierNumber(l.substr(k + 2, 6)))
+        if (const auto t = translations_.Find(*id)) text += *t;
+      k += 9;
+    }
+    return CharsetOf(text);
   }
 
   // Follows the STYLE table of the trans2 file and sets replacement_ to the line that stands
@@ -449,6 +488,9 @@ class Merge {
   RunResult& result_;
   bool ascii_as_is_ = false;
   int font_counter_ = 0;
+  // Where Emit stands in the parameters of a replaced "\f" code, and the charset they get.
+  enum class Params { kNone, kIn, kBar, kCharset } params_ = Params::kNone;
+  int charset_ = -1;
   bool escaped_backslash_ = false;
   // The STYLE table walk of the style font replacement.
   bool code_position_ = true, in_style_ = false, style_hit_ = false, acad_data_ = false;
