@@ -15,6 +15,7 @@
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
+#include "roundtrip/text_changes.h"
 #include "roundtrip/translations.h"
 #include "roundtrip/xliff_format.h"
 
@@ -726,7 +727,12 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
     const std::u16string typed = utf8::Decode(host.StyleFontName());
-    if (!typed.empty()) {
+    // A translation that changes no text of the drawing beside it changes no style either.
+    const std::string source = xliff ? std::string() : SourceDrawing(trans1_path);
+    if (!typed.empty() && !source.empty() &&
+        !AnyTextChanged(host, source, header, translations)) {
+      host.AppendLog("No text changed: the text styles keep their fonts\r\n");
+    } else if (!typed.empty()) {
       Utf16LineReader trans2(trans2_path);
       std::set<std::u16string> missing;
       style_font = StyleFont{FontFileName(typed), FamilyOf(host, typed, translations.texts()),

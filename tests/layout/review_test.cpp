@@ -176,9 +176,10 @@ TEST(Review, FitsAndReportsEachText) {
   ASSERT_EQ(rows.size(), want.size()) << csv;
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_TRUE(rows[i].starts_with(want[i])) << rows[i] << "\n" << want[i];
-  const int overflow =
-      static_cast<int>(std::lround((WidthOf("Notausgang") * 0.7 / WidthOf("Exit") - 1) * 100));
-  EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::to_string(overflow) +
+  char overflow[32];
+  std::snprintf(overflow, sizeof overflow, "%.1f",
+                (WidthOf("Notausgang") * 0.7 / WidthOf("Exit") - 1) * 100);
+  EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::string(overflow) +
                                   "% wider than its source"))
       << rows[2];
   EXPECT_NE(host.log.find("Check: 3 narrowed, 1 too-wide, 1 missing-glyphs, 1 untranslated, 1 "
@@ -201,6 +202,24 @@ TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
             "\xEF\xBB\xBFunit,handle,object,layer,problem,detail,source,translation\r\n"
             "000001,20,TEXT,Notes,untranslated,,Hall,Hall\r\n"
             "000002,21,MTEXT,Notes,untranslated,,Notes,Notes\r\n");
+}
+
+TEST(Review, StyleFontLeavesADrawingWithoutChangedTextsAlone) {
+  TempDir dir;
+  const std::string drawing = Drawing({{"Hall", "", {}}});
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  host.flags[Flag::kReplaceStyleFont] = true;
+  host.style_font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  ExtractText(host, {dir.str(), {"plan.dxf"}});
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
+  // A changed text gets the font, by its file name only, and the check finds no glyph missing.
+  WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\n大厅\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
+  EXPECT_NE(rebuilt.find("  3\r\nNotoSansCJK-Regular.ttc\r\n"), std::string::npos) << rebuilt;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans-check.csv").find("missing-glyphs"), std::string::npos);
 }
 
 TEST(Review, WithoutItsSourceDrawingOnlyTheFontsAreChecked) {
