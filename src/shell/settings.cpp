@@ -51,7 +51,11 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum);
+         BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
+         // Lines 11 to 14 belong to other options; written with their defaults: no source or
+         // target language; the designed window size; no copy of the source in XLIFF targets.
+         "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -74,6 +78,8 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   bool ok = false;
   const int minimum = line(9).trimmed().toInt(&ok);
   s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
+  const int weight = line(14).trimmed().toInt(&ok);
+  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
   return s;
 }
 

@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <functional>
@@ -23,7 +23,10 @@ class frmSetup : public QDialog {
 
   QGroupBox* Frame1;  // "Word Count"
   QCheckBox* chkNumbers;
-  QGroupBox* Frame2;  // "Extract Text From DXF Objects "
+  QLabel* lblWeight;      // "Repeated words count"
+  QSpinBox* spnWeight;    // the repetition weight, 0 to 100 %
+  QLabel* lblWeightUnit;  // "% of a new word"
+  QGroupBox* Frame2;      // "Extract Text From DXF Objects "
   QCheckBox* chkMTEXT;
   QCheckBox* chkDTEXT;
   QCheckBox* chkOtros;
@@ -59,6 +62,7 @@ class frmSetup : public QDialog {
   int translation_file_ = 0;
   Qt::CheckState fit_ = Qt::Checked;
   int fit_minimum_ = 70;
+  int weight_ = 30;
   bool placed_ = false;
 };
 
