@@ -5,6 +5,7 @@
 #include <string>
 
 #include "roundtrip/names.h"
+#include "layout/review.h"
 #include "xliff/xliff.h"
 
 #ifdef _WIN32
@@ -86,5 +87,6 @@ bool ConsoleHost::AskYesNo(std::string_view text, std::string_view title, Icon) 
 }
 
 const XliffFormat* ConsoleHost::Xliff() { return &xliff::Format(); }
+const ReviewFormat* ConsoleHost::Review() { return &layout::Review(); }
 
 }  // namespace verbadraft

@@ -23,6 +23,7 @@ class ConsoleHost : public Host {
   std::string style_font;
   std::optional<bool> answer;  // --yes / --no
   std::string source_language = "en-US", target_language;
+  int fit_minimum = 70;  // --fit-min
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}
@@ -38,6 +39,8 @@ class ConsoleHost : public Host {
   std::string StyleFontName() override { return style_font; }
   void RefreshRightList() override {}
   const XliffFormat* Xliff() override;
+  const ReviewFormat* Review() override;
+  int FitMinimum() override { return fit_minimum; }
   std::string SourceLanguage() override { return source_language; }
   std::string TargetLanguage() override { return target_language; }
 

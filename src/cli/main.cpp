@@ -1,4 +1,5 @@
 // verbadraft-cli: the runs of the desktop program for batch work and scripts.
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,7 +17,8 @@ constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
                          [--xliff [--source-lang TAG] [--target-lang TAG]] [--yes|--no] DRAWING...
-  verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--yes|--no] TRANS1...
+  verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--fit-min PERCENT|--no-fit]
+                         [--yes|--no] TRANS1...
                          (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
@@ -41,7 +43,14 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --source-lang TAG      the XLIFF source language: en-US by default
            --target-lang TAG      the XLIFF target language: none by default
 rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
-         into NAME-trans.dxf.
+         into NAME-trans.dxf, and lists what to look at before delivering it in
+         NAME-trans-check.csv: texts narrowed or still too wide, characters the fonts lack,
+         texts left untranslated, numbers or formatting codes that differ from the source
+         (the source is read from NAME.dxf when it is beside them).
+           --fit-min PERCENT      a translation wider than its source is narrowed (its width
+                                  factor, or a "\W" code in paragraph texts) to the source's
+                                  width, but not below PERCENT of its own: 70 by default
+           --no-fit               leave the width of translations alone
            --font NAME            replace the font of the "\f" codes in the texts by NAME
            --style-font FILE      give the text styles of the translated texts the font FILE
                                   (a font file such as simsun.ttc, or a .shx big font)
@@ -101,6 +110,7 @@ int main(int argc, char** argv) {
   host.flags[Flag::kMText] = true;
   host.flags[Flag::kDText] = true;
   host.flags[Flag::kAnnotations] = true;
+  host.flags[Flag::kFit] = true;
   std::vector<std::string> files;
   bool options_done = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -133,6 +143,17 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) return Usage("--style-font needs a font file name");
       host.flags[Flag::kReplaceStyleFont] = true;
       host.style_font = args[++i];
+    } else if (command == "rebuild" && a == "--fit-min") {
+      const std::string v = i + 1 < args.size() ? args[i + 1] : std::string();
+      char* end = nullptr;
+      const long percent = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || percent < 1 || percent > 100)
+        return Usage("--fit-min needs a percentage from 1 to 100");
+      host.fit_minimum = static_cast<int>(percent);
+      host.flags[Flag::kFit] = true;
+      ++i;
+    } else if (command == "rebuild" && a == "--no-fit") {
+      host.flags[Flag::kFit] = false;
     } else if (command == "rebuild" && a == "--escape") {
       host.flags[Flag::kEscapeAbove255] = true;
     } else {

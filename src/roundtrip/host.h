@@ -9,6 +9,7 @@
 
 namespace verbadraft {
 
+class ReviewFormat;
 class XliffFormat;
 
 enum class Flag {
@@ -22,6 +23,7 @@ enum class Flag {
   kReplaceStyleFont,  // chkStyleFont: replace the font of translated texts' styles
   kEscapeAbove255,    // chkEscape: write characters above U+00FF as "\U+" escapes
   kXliff,             // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
+  kFit,               // the rebuild narrows translations wider than their source
 };
 
 enum class Icon { kNone, kExclamation };
@@ -57,6 +59,11 @@ class Host {
   virtual const XliffFormat* Xliff() { return nullptr; }
   virtual std::string SourceLanguage() { return "en-US"; }
   virtual std::string TargetLanguage() { return {}; }
+
+  // The fitting and checking of rebuilt drawings, for hosts that offer it, and the narrowest
+  // width fitting may give a translation, in percent of its own width factor.
+  virtual const ReviewFormat* Review() { return nullptr; }
+  virtual int FitMinimum() { return 70; }
 };
 
 // The folder of one pane and its selected entries, top to bottom.

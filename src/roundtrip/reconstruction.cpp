@@ -8,11 +8,14 @@
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
+#include "roundtrip/charset.h"
 #include "roundtrip/names.h"
+#include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
+#include "roundtrip/text_changes.h"
 #include "roundtrip/translations.h"
 #include "roundtrip/unit_check.h"
 #include "roundtrip/value_guard.h"
@@ -72,17 +75,23 @@ bool EndsWithShx(std::u16string_view name) {
 
 // The text styles the translated objects of a trans2 file use, folded: the group-code 7 value of
 // each object of the BLOCKS and ENTITIES sections with an identifier token in one of its values,
-// and "Standard" for a text, paragraph text or attribute that names none.
-std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
-  std::set<std::u16string> styles;
+// and "Standard" for a text, paragraph text or attribute that names none or names a style the
+// STYLE table lacks (CAD programs draw those in Standard); such names go to missing.
+std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2,
+                                          std::set<std::u16string>& missing) {
+  std::set<std::u16string> styles, table;
+  bool in_table_style = false;
   std::u16string_view line;
   std::u16string section, object, style;
   bool code_position = true, translated = false;
   int code = -1;
   auto finish = [&] {
     if (translated) {
-      if (!style.empty()) {
+      if (!style.empty() && table.count(FoldName(style)) > 0) {
         styles.insert(FoldName(style));
+      } else if (!style.empty()) {
+        missing.insert(style);
+        styles.insert(FoldName(u"Standard"));
       } else if (object == u"TEXT" || object == u"MTEXT" || object == u"ATTRIB" ||
                  object == u"ATTDEF") {
         styles.insert(FoldName(u"Standard"));
@@ -100,9 +109,12 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
     } else if (code == 0) {
       finish();
       object.assign(line);
+      in_table_style = object == u"STYLE" && section == u"TABLES";
       if (object == u"ENDSEC") section.clear();
     } else if (code == 2 && object == u"SECTION") {
       section.assign(line);
+    } else if (code == 2 && in_table_style) {
+      table.insert(FoldName(line));
     } else if (section == u"ENTITIES" || section == u"BLOCKS") {
       if (code == 7) style.assign(line);
       if (HoldsToken(line)) translated = true;
@@ -124,16 +136,38 @@ std::u16string GuardedFontName(const std::string& typed, const char* what) {
 
 // What --style-font writes into the STYLE table entries of the translated texts' styles.
 struct StyleFont {
-  std::u16string name;              // the file name as typed
+  std::u16string name;              // the font's file name, without the folder it was typed with
+  std::u16string family;            // the TrueType family name it goes with
   std::set<std::u16string> styles;  // folded style names
   bool big_font() const { return EndsWithShx(name); }
 };
+
+// The file name of a font typed with its folder: a drawing keeps only the name, which CAD
+// programs look up in their own font folders on the machine that opens it.
+std::u16string FontFileName(std::u16string_view typed) {
+  const std::size_t slash = typed.find_last_of(u"/\\");
+  return std::u16string(slash == typed.npos ? typed : typed.substr(slash + 1));
+}
+
+// The family a style names beside its font file: the one the font gives itself where this
+// machine has it (a collection's face chosen by the translation's script), else the file name
+// without its extension.
+std::u16string FamilyOf(Host& host, const std::u16string& typed, std::u16string_view text) {
+  if (const ReviewFormat* review = host.Review()) {
+    const std::string family = review->FamilyOfFontFile(utf8::Encode(typed), text);
+    if (!family.empty()) return utf8::Decode(family);
+  }
+  std::u16string stem = FontFileName(typed);
+  const std::size_t dot = stem.rfind(u'.');
+  if (dot != stem.npos && dot > 0) stem.resize(dot);
+  return stem;
+}
 
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
 // token replaced by its translation, looked up by its number.
 class Merge {
  public:
-  Merge(Host& host, Translations& translations, TemplateReader& trans2, FileWriter& out,
+  Merge(Host& host, Translations& translations, TemplateReader& trans2, ReviewOutput& out,
         const DrawingHeader& header, const std::optional<StyleFont>& style_font, RunResult& result)
       : host_(host),
         translations_(translations),
@@ -204,6 +238,13 @@ class Merge {
       out_.WriteLine(bytes_);
       return;
     }
+    for (std::size_t t = p; t < l.size(); t = l.find(u"##", t + 1)) {
+      if (t == std::u16string_view::npos) break;
+      if (IsToken(l, t)) {
+        if (const auto id = IdentifierNumber(l.substr(t + 2, 6))) out_.Translated(*id);
+        break;
+      }
+    }
     const bool replace = host_.Option(Flag::kReplaceFont);
     std::u16string font;
     if (replace) font = Guarded(utf8::Decode(host_.FontName()), ValueKind::kOneLine);
@@ -222,6 +263,8 @@ class Merge {
     font_counter_ = 0;
     escaped_backslash_ = false;
     run_.clear();
+    params_ = Params::kNone;
+    charset_ = font_on && units_ == nullptr ? LineCharset(l, p) : -1;
     while (k < l.size()) {
       if (k >= p && IsToken(l, k)) {
         FlushRun();
@@ -341,6 +384,7 @@ class Merge {
       run_.push_back(c);
       return;
     }
+    if (params_ != Params::kNone && font_counter_ == 0 && Param(c)) return;
     const bool terminator = c == u'|' || c == u';' || c == u'\\';
     if (font_counter_ == 0) {
       run_.push_back(c);
@@ -354,15 +398,50 @@ class Merge {
         if (terminator) {  // an empty old name, "\f;": only the name is put in
           font_counter_ = 0;
           run_.push_back(c);
+          if (c == u'|' && charset_ >= 0) params_ = Params::kBar;
         }
       } else if (terminator) {
         font_counter_ = 0;
         run_.push_back(c);
+        if (c == u'|' && charset_ >= 0) params_ = Params::kBar;
       }
     }
     const bool opens = c == u'\\' && !escaped_backslash_;
     if (opens && k + 1 < l.size() && l[k + 1] == u'f' && font_counter_ == 0) font_counter_ = 1;
     escaped_backslash_ = opens && k + 1 < l.size() && l[k + 1] == u'\\';
+  }
+
+  // The parameters after a replaced font name ("|b1|i0|c0|p34;"): the charset's digits give way
+  // to those of the translation's script. True when the character is dealt with.
+  bool Param(char16_t c) {
+    if (params_ == Params::kCharset) {
+      if (c >= u'0' && c <= u'9') return true;  // the old charset's digits
+      params_ = Params::kIn;
+    }
+    if (c == u';' || c == u'\\') {
+      params_ = Params::kNone;
+      return false;
+    }
+    run_.push_back(c);
+    if (params_ == Params::kBar && c == u'c') {
+      for (char ch : std::to_string(charset_)) run_.push_back(static_cast<char16_t>(ch));
+      params_ = Params::kCharset;
+    } else {
+      params_ = c == u'|' ? Params::kBar : Params::kIn;
+    }
+    return true;
+  }
+
+  // The character set of the translations a template line holds, -1 when they have no letter.
+  int LineCharset(std::u16string_view l, std::size_t p) {
+    std::u16string text;
+    for (std::size_t k = p; k < l.size(); ++k) {
+      if (!IsToken(l, k)) continue;
+      if (const auto id = IdentifierNumber(l.substr(k + 2, 6)))
+        if (const auto t = translations_.Find(*id)) text += *t;
+      k += 9;
+    }
+    return CharsetOf(text);
   }
 
   // Follows the STYLE table of the trans2 file and sets replacement_ to the line that stands
@@ -410,12 +489,7 @@ class Merge {
     } else if (code_ == 1000 && acad_data_ && !family_done_) {
       family_done_ = true;
       if (!f.big_font()) {
-        std::u16string_view stem = f.name;
-        std::size_t slash = stem.find_last_of(u"/\\");
-        if (slash != stem.npos) stem.remove_prefix(slash + 1);
-        std::size_t dot = stem.rfind(u'.');
-        if (dot != stem.npos && dot > 0) stem = stem.substr(0, dot);
-        replacement_ = stem;
+        replacement_ = f.family;
         clear_line_ = replacement_.empty();
       } else if (shx_primary_set_) {
         clear_line_ = !line.empty();
@@ -449,7 +523,7 @@ class Merge {
   Host& host_;
   Translations& translations_;
   TemplateReader& trans2_;
-  FileWriter& out_;
+  ReviewOutput& out_;
   const int ver_;
   const CodePage& ansi_;
   const CodePage& encoding_;
@@ -458,6 +532,9 @@ class Merge {
   RunResult& result_;
   bool ascii_as_is_ = false;
   int font_counter_ = 0;
+  // Where Emit stands in the parameters of a replaced "\f" code, and the charset they get.
+  enum class Params { kNone, kIn, kBar, kCharset } params_ = Params::kNone;
+  int charset_ = -1;
   bool escaped_backslash_ = false;
   // The STYLE table walk of the style font replacement.
   bool code_position_ = true, in_style_ = false, style_hit_ = false, acad_data_ = false;
@@ -659,6 +736,25 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
   result.lines_left_out += static_cast<int>(notes.lost);
 }
 
+// The drawing a pair was extracted from, NAME.dxf beside NAME-trans1.txt, or empty.
+std::string SourceDrawing(const std::string& trans1_path) {
+  const std::string base = DropLastChars(trans1_path, 11);
+  for (const char* ext : {".dxf", ".DXF", ".Dxf"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(PathOf(base + ext), ec)) return base + ext;
+  }
+  return {};
+}
+
+std::unique_ptr<ObjectReview> StartReview(Host& host, const std::string& trans1_path,
+                                          const std::string& dxf, const DrawingHeader& header) {
+  const ReviewFormat* format = host.Review();
+  if (format == nullptr) return nullptr;
+  ReviewSetup setup{trans1_path, dxf, SourceDrawing(trans1_path), header,
+                    host.Option(Flag::kReplaceStyleFont) && !host.StyleFontName().empty()};
+  return format->Start(setup, host);
+}
+
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
@@ -671,24 +767,38 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
   }
   FileWriter intermediate(dxf, FileWriter::Temporary{});
+  std::unique_ptr<ObjectReview> review = StartReview(host, trans1_path, dxf, header);
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
-    std::u16string name = GuardedFontName(host.StyleFontName(), "style font");
-    if (!name.empty()) {
+    const std::u16string typed = GuardedFontName(host.StyleFontName(), "style font");
+    // A translation that changes no text of the drawing beside it changes no style either.
+    const std::string source = xliff ? std::string() : SourceDrawing(trans1_path);
+    if (!typed.empty() && !source.empty() &&
+        !AnyTextChanged(host, source, header, translations)) {
+      host.AppendLog("No text changed: the text styles keep their fonts\r\n");
+    } else if (!typed.empty()) {
       Utf16LineReader trans2(trans2_path);
-      style_font = StyleFont{std::move(name), TranslatedStyles(trans2)};
+      std::set<std::u16string> missing;
+      style_font = StyleFont{FontFileName(typed), FamilyOf(host, typed, translations.texts()),
+                             TranslatedStyles(trans2, missing)};
+      for (const std::u16string& name : missing)
+        host.AppendLog("Style " + Shown(utf8::Encode(name)) +
+                       " is not in the drawing's STYLE table: its texts are drawn in Standard, "
+                       "which gets the font\r\n");
     }
   }
   {
     std::unique_ptr<UnitReader> units;
     if (xliff) units = xliff->Read(trans1_path);
     TemplateReader trans2(trans2_path);
-    Merge merge(host, translations, trans2, intermediate, header, style_font, result);
+    ReviewOutput output(intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
+    Merge merge(host, translations, trans2, output, header, style_font, result);
     if (units) merge.TakeUnits(*units);
     merge.TakeTextFile(trans1_path);
     merge.Run();
+    output.Finish();
     if (units) {
       host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
                      ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
@@ -706,6 +816,7 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     Chunking(in, out, header).Run();
   }
   out.ReplaceTarget();
+  if (review) review->Finish();
 }
 
 }  // namespace

@@ -264,6 +264,8 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkOtros, s.otros);
   SetState(frmSetup_->chkAnnotations, s.annotations);
   frmSetup_->SetTranslationFile(s.translation_file);
+  frmSetup_->chkFit->setChecked(s.fit == 1);
+  frmSetup_->spnFitMin->setValue(s.fit_minimum);
   frmSetup_->spnWeight->setValue(s.repetition_weight);
 }
 
@@ -277,6 +279,8 @@ void Main::Guardar() {
   s.otros = StateNumber(frmSetup_->chkOtros->checkState());
   s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
+  s.fit = frmSetup_->chkFit->isChecked() ? 1 : 0;
+  s.fit_minimum = frmSetup_->spnFitMin->value();
   s.repetition_weight = frmSetup_->spnWeight->value();
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "shell/main_window.h"
+#include "layout/review.h"
 #include "xliff/xliff.h"
 
 namespace verbadraft::shell {
@@ -107,9 +108,14 @@ bool QtHost::Option(Flag flag) {
       return On(main_.chkEscape);
     case Flag::kXliff:
       return setup->TranslationFile() == 1;
+    case Flag::kFit:
+      return setup->chkFit->isChecked();
   }
   return false;
 }
+
+const ReviewFormat* QtHost::Review() { return &layout::Review(); }
+int QtHost::FitMinimum() { return main_.setup()->spnFitMin->value(); }
 
 // Re-Construct DXF takes XLIFF files as well as text pairs.
 const XliffFormat* QtHost::Xliff() { return &xliff::Format(); }

@@ -26,6 +26,8 @@ class QtHost : public Host {
   std::string FontName() override;
   std::string StyleFontName() override;
   const XliffFormat* Xliff() override;
+  const ReviewFormat* Review() override;
+  int FitMinimum() override;
   void RefreshRightList() override;
 
  private:

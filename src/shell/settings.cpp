@@ -51,11 +51,10 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations) +
-         // Lines 9 to 14 belong to other options; written with their defaults: fitting on,
-         // down to 70 %; no source or target language; the designed window size; no copy of
-         // the source in XLIFF targets.
-         BoxLine(1) + " 70 \r\n" + "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
+         BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
+         // Lines 11 to 14 belong to other options; written with their defaults: no source or
+         // target language; the designed window size; no copy of the source in XLIFF targets.
+         "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
          QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
@@ -75,7 +74,10 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.translation_file = BoxState(line(6), defaults.translation_file);
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
+  s.fit = BoxState(line(8), defaults.fit) == 0 ? 0 : 1;
   bool ok = false;
+  const int minimum = line(9).trimmed().toInt(&ok);
+  s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
   const int weight = line(14).trimmed().toInt(&ok);
   s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
   return s;

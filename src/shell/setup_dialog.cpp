@@ -47,7 +47,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 6735));
+  setFixedSize(TwipSize(5805, 7695));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -91,6 +91,20 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   optXliff = new QRadioButton(QStringLiteral("XLIFF 1.2 (trans1.xlf)"), this);
   optXliff->setObjectName(QStringLiteral("optXliff"));
   Place(optXliff, 360, 5400, 4935, 375);
+  Frame4 = new QGroupBox(QStringLiteral("Re-Construct DXF"), this);
+  Frame4->setObjectName(QStringLiteral("Frame4"));
+  Place(Frame4, 120, 6000, 5535, 735);
+  chkFit = Box("chkFit", QStringLiteral("Fit longer translations, down to"), this);
+  Place(chkFit, 360, 6300, 3135, 375);
+  spnFitMin = new QSpinBox(this);
+  spnFitMin->setObjectName(QStringLiteral("spnFitMin"));
+  spnFitMin->setRange(1, 100);
+  spnFitMin->setValue(70);
+  Place(spnFitMin, 3540, 6300, 855, 345);
+  lblFitMin = new QLabel(QStringLiteral("% width"), this);
+  lblFitMin->setObjectName(QStringLiteral("lblFitMin"));
+  Place(lblFitMin, 4440, 6330, 1095, 315);
+  chkFit->setChecked(true);
   optPair->setChecked(true);
   chkNumbers->setChecked(true);
   chkMTEXT->setChecked(true);
@@ -100,11 +114,11 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 6000, 1695, 615);
+  Place(cmdCancel, 2040, 6960, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 6000, 1695, 615);
+  Place(Command4, 3960, 6960, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -122,6 +136,8 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   otros = chkOtros->checkState();
   annotations = chkAnnotations->checkState();
   translation_file_ = TranslationFile();
+  fit_ = chkFit->checkState();
+  fit_minimum_ = spnFitMin->value();
   weight_ = spnWeight->value();
   show();
   raise();
@@ -141,6 +157,8 @@ void frmSetup::Cancel() {
   SetState(chkOtros, StateNumber(otros));
   SetState(chkAnnotations, StateNumber(annotations));
   SetTranslationFile(translation_file_);
+  chkFit->setCheckState(fit_);
+  spnFitMin->setValue(fit_minimum_);
   spnWeight->setValue(weight_);
   hide();
   bring_main_back_();

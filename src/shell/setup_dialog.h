@@ -34,6 +34,10 @@ class frmSetup : public QDialog {
   QGroupBox* Frame3;          // "Translation File"
   QRadioButton* optPair;      // "Text file pair (trans1.txt)"
   QRadioButton* optXliff;     // "XLIFF 1.2 (trans1.xlf)"
+  QGroupBox* Frame4;          // "Re-Construct DXF"
+  QCheckBox* chkFit;          // "Fit longer translations, down to"
+  QSpinBox* spnFitMin;        // N, in percent
+  QLabel* lblFitMin;          // "% width"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -56,6 +60,8 @@ class frmSetup : public QDialog {
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;
+  Qt::CheckState fit_ = Qt::Checked;
+  int fit_minimum_ = 70;
   int weight_ = 30;
   bool placed_ = false;
 };

@@ -52,6 +52,7 @@ class Cli(unittest.TestCase):
         self.assertIn("XLIFF units: 4, left untranslated: 0\n", out)
         # A damaged file stops the rebuild with its place; nothing is written.
         os.remove(self.base + "-trans.dxf")
+        os.remove(self.base + "-trans-check.csv")
         with open(self.base + "-trans1.xlf", "a", encoding="utf-8") as f:
             f.write("<trailing/>")
         code, out, err = run("rebuild", self.base + "-trans1.xlf")
@@ -191,7 +192,8 @@ class Targets(unittest.TestCase):
                            capture_output=True)
         self.assertEqual((p.returncode, p.stderr), (0, b""))
         self.assertEqual(sorted(os.listdir(folder)),
-                         [b"floor-trans.dxf", b"floor-trans1.txt", b"floor-trans2.txt", b"floor.dxf"])
+                         [b"floor-trans-check.csv", b"floor-trans.dxf", b"floor-trans1.txt",
+                          b"floor-trans2.txt", b"floor.dxf"])
         self.assertEqual(sorted(os.listdir(self.dir)), ["caf\udce9"])
 
 

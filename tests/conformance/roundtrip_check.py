@@ -390,11 +390,13 @@ def extract(cli, drawing, options=()):
 
 def rebuild(cli, drawing, segments=None, font=None, line_end="\r\n", options=()):
     """Rebuilds `drawing` from its pair, with trans1 rewritten from `segments` when given;
-    returns the rebuilt drawing's path."""
+    returns the rebuilt drawing's path. Fitting is off: the texts are compared as written, and
+    a longer translation would otherwise come back inside a width code."""
     trans1, _, rebuilt = pair_names(drawing)
     if segments is not None:
         write_trans1(trans1, segments, line_end)
-    cli.must("rebuild", "--yes", *(("--font", font) if font else ()), *options, trans1)
+    cli.must("rebuild", "--yes", "--no-fit", *(("--font", font) if font else ()), *options,
+             trans1)
     return rebuilt
 
 

@@ -127,7 +127,8 @@ def main():
         omegat(project, "--mode=console-translate")
 
         shutil.copy(os.path.join(project, "target", "plan-trans1.xlf"), tmp)
-        r = cli.run("rebuild", "--yes", os.path.join(tmp, "plan-trans1.xlf"))
+        # Fitting off: the texts are compared as OmegaT wrote them.
+        r = cli.run("rebuild", "--yes", "--no-fit", os.path.join(tmp, "plan-trans1.xlf"))
         report.case("the rebuild takes OmegaT's file",
                     [] if r.returncode == 0 else [f"exit {r.returncode}: {r.stderr[-400:]!r}"])
         if r.returncode == 0:

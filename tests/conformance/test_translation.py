@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 import os  # noqa: E402
 import re  # noqa: E402
 import tempfile  # noqa: E402
+import unicodedata  # noqa: E402
 
 import ezdxf_drawings  # noqa: E402
 import roundtrip_check as rc  # noqa: E402
@@ -47,13 +48,42 @@ def translation(n):
 STYLE_FONT = "simsun.ttc"
 
 
-def replace_fonts(template, font):
+def charset(text):
+    """The Windows character set of a text's script: its first letter of a script other than
+    Latin (Han and kana after all others), Latin text 0 unless it has the letters of one group
+    of languages only; None without letters."""
+    latin, kana, han = None, False, False
+    for c in text:
+        if not c.isalpha():
+            continue
+        name = unicodedata.name(c, "")
+        for script, number in (("CYRILLIC", 204), ("GREEK", 161), ("HEBREW", 177),
+                               ("ARABIC", 178), ("THAI", 222), ("HANGUL", 129)):
+            if name.startswith(script):
+                return number
+        if name.startswith(("HIRAGANA", "KATAKANA")):
+            kana = True
+        elif name.startswith("CJK"):
+            han = True
+        elif name.startswith("LATIN") and latin in (None, 0):
+            latin = (162 if c in "ğĞıİşŞ" else 238 if c in "ąĄćĆęĘłŁńŃśŚźŹżŻčČďĎěĚňŇřŘšŠťŤůŮžŽőŐűŰăĂţŢ"
+                     else 186 if c in "āĀēĒėĖģĢīĪįĮķĶļĻņŅūŪųŲ" else 0)
+    return 128 if kana else 134 if han else latin
+
+
+def replace_fonts(template, font, texts=None):
     """What --font does to a template line: each "\\f" font name, up to "|", ";", a backslash
-    or the end, becomes `font`; "\\F" codes and "\\\\f" (a backslash of the text) keep theirs."""
+    or the end, becomes `font`, and its charset ("|c...") that of the line's translations;
+    "\\F" codes and "\\\\f" (a backslash of the text) keep theirs."""
     if not font:
         return template
-    return re.sub(r"\\\\|\\f[^|;\\]*(?=[|;\\]|$)",
-                  lambda m: m.group() if m.group() == "\\\\" else "\\f" + font, template)
+    replaced = re.sub(r"\\\\|\\f[^|;\\]*(?=[|;\\]|$)",
+                      lambda m: m.group() if m.group() == "\\\\" else "\\f" + font, template)
+    number = charset("".join(texts[int(n)] for n in rc.TOKEN.findall(template))) if texts else None
+    if number is None:
+        return replaced
+    return re.sub(r"(\\f" + re.escape(font) + r"(?:\|[^|;\\]*)*?\|c)\d+",
+                  lambda m: m.group(1) + str(number), replaced)
 
 
 def held(char, encoding):
@@ -152,7 +182,7 @@ def check(cli, drawing, font, line_end):
     expected = {}
     for line, template in templates.items():
         if kind(by_line[line]) in TEXT_ENTITIES:
-            filled = rc.fill(replace_fonts(template, font), translations)
+            filled = rc.fill(replace_fonts(template, font, translations), translations)
             expected[line] = rc.normal_value(by_line[line].code, filled)
     problems += rc.compare_tags(original, rc.read_tags(rebuilt), expected)
 

@@ -241,6 +241,26 @@ TEST(Reconstruction, FontReplacement) {
             "  1\r\nT1\\fSimSun\r\n  1\r\nT2al;x\r\n");
 }
 
+TEST(Reconstruction, ReplacedFontCodesTakeTheCharsetOfTheTranslation) {
+  struct Row {
+    const char* translation;
+    const char* charset;  // the parameter the code ends up with
+  } rows[] = {
+      {"中文", "|c134|"},   {"Дверь", "|c204|"}, {"Πόρτα", "|c161|"}, {"Żółw", "|c238|"},
+      {"Işık", "|c162|"},   {"ドア", "|c128|"},  {"문", "|c129|"},    {"Door", "|c0|"},
+      {"12.5", "|c161|"},  // no letter: the charset stays
+  };
+  for (const auto& r : rows) {
+    const std::string out = Rebuild("##000001##\r\n" + std::string(r.translation) + "\r\n",
+                                    "  1\r\n{\\fArial|b1|i0|c161|p34;##000001##}\r\n", "SimSun");
+    EXPECT_NE(out.find(std::string("{\\fSimSun|b1|i0") + r.charset + "p34;"), std::string::npos)
+        << r.translation << ": " << out;
+  }
+  // Without a replaced font the charset is left as it was.
+  EXPECT_EQ(Rebuild("##000001##\r\nДверь\r\n", "  1\r\n\\fArial|c0;##000001##\r\n", ""),
+            "  1\r\n\\fArial|c0;\\U+0414\\U+0432\\U+0435\\U+0440\\U+044C\r\n");
+}
+
 TEST(Reconstruction, FontNameIsEncodedForTheDrawing) {
   struct Row {
     const char* name;
@@ -299,6 +319,8 @@ TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
        style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
       {"a .shx big font keeps an SHX primary font", "gbcbig.shx",
        style("Arial", "txt.shx", "gbcbig.shx", ""), style("STANDARD", "txt", "gbcbig.shx")},
+      {"a font typed with its folder: its file name only", "C:\\Fonts\\simsun.ttc",
+       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
       {"a name the code page lacks is escaped", "宋体.ttf",
        style("Arial", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53"),
        style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "")},

@@ -56,8 +56,8 @@ class SettingsTest : public QObject {
     const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
-                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth line\r\n" +
-                           "\r\n\r\n\r\n\r\n\r\n45\r\nsixteenth line\r\n");
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n" +
+                           "\r\n\r\n\r\n\r\n45\r\nsixteenth line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -67,30 +67,37 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkDTEXT->checkState(), Qt::PartiallyChecked);
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
+    QVERIFY(!main->setup()->chkFit->isChecked());
+    QCOMPARE(main->setup()->spnFitMin->value(), 55);
     QCOMPARE(main->setup()->spnWeight->value(), 45);
     main->Guardar();
     // The translation-file line and the weight are written back as they were read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n" + Tail(45));
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n\r\n 0 \r\n 45 \r\n");
   }
 
   void DamagedValuesFallBack_data() {
     QTest::addColumn<QByteArray>("file");
-    // Dir1 | Dir2 | five box states | translation file | repetition weight
+    // Dir1 | Dir2 | five box states | translation file | fitting and its minimum | repetition
+    // weight
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0|30";
-    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0|30";
+    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0|1/70|30";
+    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0|1/70|30";
     QTest::newRow("states out of range or not numbers")
-        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n") << "home|home|11101|0|30";
+        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n x \r\n 101 \r\n")
+        << "home|home|11101|0|1/70|30";
     QTest::newRow("folders gone, LF line ends, six lines")
         << QByteArray("/no/such/folder\n/no/such/other\n 0 \n 0 \n 0 \n 1 \n")
-        << "program|program|00011|0|30";
+        << "program|program|00011|0|1/70|30";
+    QTest::newRow("no minimum: fitting off, its minimum the default")
+        << QByteArray("@\r\n@\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n")
+        << "home|home|11101|0|0/70|30";
     QTest::newRow("weight above 100")
         << QByteArray("@\r\n@\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n 150 \r\n")
-        << "home|home|11101|0|30";
+        << "home|home|11101|0|1/70|30";
     QTest::newRow("no weight, a weight of 0")
         << QByteArray("@\r\n@\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n 0 \r\n")
-        << "home|home|11101|0|0";
+        << "home|home|11101|0|1/70|0";
   }
 
   void DamagedValuesFallBack() {
@@ -113,8 +120,10 @@ class SettingsTest : public QObject {
           main->setup()->chkOtros, main->setup()->chkAnnotations})
       states += QString::number(shell::StateNumber(box->checkState()));
     const int translation_file = main->setup()->TranslationFile();
+    const QString fit = QString::number(main->setup()->chkFit->isChecked() ? 1 : 0) + "/" +
+                        QString::number(main->setup()->spnFitMin->value());
     QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states + "|" +
-                 QString::number(translation_file) + "|" +
+                 QString::number(translation_file) + "|" + fit + "|" +
                  QString::number(main->setup()->spnWeight->value()),
              expected);
   }
@@ -168,6 +177,8 @@ class SettingsTest : public QObject {
     QVERIFY(setup->isVisible());
     Tick(setup->chkOtros);
     Tick(setup->chkAnnotations);
+    Tick(setup->chkFit);
+    setup->spnFitMin->setValue(50);
     QTest::mouseClick(setup->optXliff, Qt::LeftButton, Qt::NoModifier,
                       QPoint(6, setup->optXliff->height() / 2));
     QCOMPARE(setup->TranslationFile(), 1);
@@ -179,6 +190,8 @@ class SettingsTest : public QObject {
     QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Checked);
     QCOMPARE(setup->TranslationFile(), 0);
+    QVERIFY(setup->chkFit->isChecked());
+    QCOMPARE(setup->spnFitMin->value(), 70);
     QCOMPARE(setup->spnWeight->value(), 30);
 
     // The close box does what Cancel does and keeps the dialog.

@@ -1,0 +1,61 @@
+// The check report of a rebuild, NAME-trans-check.csv beside NAME-trans.dxf: one row for each
+// thing a translator must still look at before delivering the drawing. UTF-8 with a byte-order
+// mark, so that spreadsheet programs read it as such, and a header line even when it has no row.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "roundtrip/streams.h"
+
+namespace verbadraft::layout {
+
+enum class Problem {
+  kNarrowed,       // fitting narrowed the translation (detail: from and to)
+  kTooWide,        // still wider than its source at the minimum width (detail: how much)
+  kMissingGlyphs,  // characters the text's font lacks (detail: them and the font)
+  kUntranslated,   // the translation is its source, which has letters
+  kNumbers,        // the numbers of source and translation differ
+  kCodes,          // the formatting codes of source and translation differ
+};
+inline constexpr std::size_t kProblems = 6;
+// The name of a problem in the report: "narrowed", "too-wide"...
+std::string_view ProblemName(Problem problem);
+
+// Whether the two values hold the same numbers in their text (runs of digits, in any order: a
+// translation may move them, and "1.5" and "1,5" are the same number written for two
+// languages); the numbers inside formatting codes ("\C1;", "\H2.5;") are not text.
+bool SameNumbers(std::u16string_view source, std::u16string_view translation);
+// Whether the two values hold the same formatting codes (paragraph codes, "%%" codes, braces),
+// in any order; the font names of "\f" and "\F" codes are not compared, as a rebuild may
+// replace them.
+bool SameCodes(std::u16string_view source, std::u16string_view translation);
+// Whether a text holds a letter of any script.
+bool HasLetters(std::u16string_view text);
+
+struct Finding {
+  std::uint32_t unit = 0;  // the first identifier of the value
+  std::u16string handle, object, layer;
+  Problem problem = Problem::kNarrowed;
+  std::string detail;  // UTF-8
+  std::u16string source, translation;
+};
+
+class CheckReport {
+ public:
+  // Starts the report as a temporary file beside the path it will have.
+  explicit CheckReport(const std::string& path);
+  void Add(const Finding& finding);
+  // Puts the complete report in place of any earlier one.
+  void Complete();
+  const std::array<int, kProblems>& counts() const { return counts_; }
+  const std::string& path() const { return out_.target(); }
+
+ private:
+  FileWriter out_;
+  std::array<int, kProblems> counts_{};
+  std::string row_;
+};
+
+}  // namespace verbadraft::layout

@@ -1,0 +1,370 @@
+#include "layout/review.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "codec/codec.h"
+#include "codec/utf8.h"
+#include "layout/check_report.h"
+#include "layout/fitting.h"
+#include "layout/fonts.h"
+#include "layout/text_metrics.h"
+#include "roundtrip/host.h"
+#include "roundtrip/names.h"
+
+namespace verbadraft::layout {
+
+namespace {
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+double Number(std::string_view bytes, double otherwise) {
+  const std::string s(bytes);
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() ? otherwise : v;
+}
+
+// A code line for a group code written as the drawing writes its codes: right-aligned to the
+// width of the model line ("  1" gives " 41"), or bare.
+std::string CodeLineLike(const std::string& model, int code) {
+  std::string digits = std::to_string(code);
+  const std::size_t width = model.size();
+  return width > digits.size() ? std::string(width - digits.size(), ' ') + digits : digits;
+}
+
+// The face of a font collection for a text's script: Korean, Japanese or (by default) simplified
+// Chinese, as CAD users name the faces of the CJK collections.
+std::string_view FaceForScript(std::u16string_view text) {
+  bool han = false;
+  for (char16_t c : text) {
+    if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF)) return "KR";
+    if (c >= 0x3040 && c <= 0x30FF) return "JP";
+    if (c >= 0x4E00 && c <= 0x9FFF) han = true;
+  }
+  return han ? "SC" : "";
+}
+
+struct Style {
+  std::string file, big_font, family;  // UTF-8
+  double width_factor = 1.0, height = 0.0;
+};
+
+class DrawingReview : public ObjectReview {
+ public:
+  DrawingReview(const ReviewSetup& setup, Host& host)
+      : setup_(setup),
+        host_(host),
+        fit_(host.Option(Flag::kFit)),
+        minimum_(host.FitMinimum()),
+        report_(CheckReportPath(setup.drawing)) {}
+
+  bool Wants(std::string_view object) const override {
+    return object == "TEXT" || object == "MTEXT" || object == "ATTRIB" || object == "ATTDEF" ||
+           object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE";
+  }
+
+  void Review(std::vector<ReviewGroup>& object, bool with_source) override {
+    if (object.empty()) return;
+    const std::string& name = object.front().value;
+    if (name == "STYLE") return LearnStyle(object);
+    bool translated = false;
+    for (const ReviewGroup& g : object) translated = translated || g.id != 0;
+    if (!translated) return;
+    ReviewText(name, object, with_source);
+  }
+
+  void SourceLost(const std::string& cause) override {
+    host_.AppendLog(Shown(setup_.source) +
+                    " is no longer the drawing the translation was extracted from (" + cause +
+                    "): the texts are not fitted or compared with it\r\n");
+  }
+
+  void Finish() override {
+    report_.Complete();
+    const auto& n = report_.counts();
+    std::string line = "Check:";
+    for (std::size_t p = 0; p < kProblems; ++p)
+      line += std::string(p == 0 ? " " : ", ") + std::to_string(n[p]) + " " +
+              std::string(ProblemName(static_cast<Problem>(p)));
+    host_.AppendLog(line + " - " + Shown(report_.path()) + "\r\n");
+    // With a style font, the rebuild has named them already, with what it did for them.
+    if (!missing_styles_.empty() && !setup_.style_font) {
+      std::string names;
+      for (const std::string& s : missing_styles_) names += (names.empty() ? "" : ", ") + s;
+      host_.AppendLog("Texts name styles the drawing does not define, drawn in Standard's font: " +
+                      names + "\r\n");
+    }
+    if (n[static_cast<std::size_t>(Problem::kMissingGlyphs)] > 0 && !setup_.style_font)
+      host_.AppendLog(
+          "The fonts of the text styles lack characters of the translation: choose a font that "
+          "has them with \"Replace text style font\" (--style-font FILE)\r\n");
+  }
+
+ private:
+  std::u16string Decode(std::string_view bytes) const {
+    return Decodificar(bytes, setup_.header.version, *setup_.header.ansi);
+  }
+
+  // A value as the report shows it: "\U+" escapes as their characters.
+  static std::u16string Readable(const std::u16string& value) {
+    try {
+      return Uni(value, /*keep_line_breaks=*/true);
+    } catch (const Error&) {
+      return value;
+    }
+  }
+
+  void LearnStyle(const std::vector<ReviewGroup>& object) {
+    Style style;
+    std::string name;
+    bool acad = false;
+    for (const ReviewGroup& g : object) {
+      switch (g.code) {
+        case 2:
+          name = utf8::Encode(Decode(g.value));
+          break;
+        case 3:
+          style.file = utf8::Encode(Decode(g.value));
+          break;
+        case 4:
+          style.big_font = utf8::Encode(Decode(g.value));
+          break;
+        case 40:
+          style.height = Number(g.value, 0);
+          break;
+        case 41:
+          style.width_factor = Number(g.value, 1);
+          break;
+        case 1001:
+          acad = g.value == "ACAD";
+          break;
+        case 1000:
+          if (acad && style.family.empty()) style.family = utf8::Encode(Decode(g.value));
+          break;
+        default:
+          break;
+      }
+    }
+    if (!name.empty()) styles_[AsciiLower(name)] = style;
+  }
+
+  const Style& StyleOf(const std::string& name) {
+    static const Style kNone;
+    const std::string key = AsciiLower(name.empty() ? "Standard" : name);
+    if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
+    // CAD programs draw a text whose style is missing in Standard.
+    if (!name.empty() && !styles_.empty()) missing_styles_.insert(name);
+    const auto standard = styles_.find("standard");
+    return standard != styles_.end() ? standard->second : kNone;
+  }
+
+  void ReviewText(const std::string& name, std::vector<ReviewGroup>& object, bool with_source) {
+    const bool single_line = name == "TEXT" || name == "ATTRIB" || name == "ATTDEF";
+    const bool paragraph = name == "MTEXT";
+    std::u16string handle, layer;
+    std::string style_name;
+    double height = 0, width_factor = 1, wrap = 0;
+    int alignment = 0;
+    std::ptrdiff_t width_group = -1, height_group = -1;
+    std::string chunks;  // the source's leading chunks of a paragraph text
+    for (std::size_t i = 0; i < object.size(); ++i) {
+      const ReviewGroup& g = object[i];
+      if (g.code == 5) handle = Decode(g.value);
+      if (g.code == 8) layer = Decode(g.value);
+      if (g.code == 7) style_name = utf8::Encode(Decode(g.value));
+      if (g.code == 40) {
+        height = Number(g.value, 0);
+        height_group = static_cast<std::ptrdiff_t>(i);
+      }
+      if (g.code == 41 && single_line) {
+        width_factor = Number(g.value, 1);
+        width_group = static_cast<std::ptrdiff_t>(i);
+      }
+      if (g.code == 41 && paragraph) wrap = Number(g.value, 0);
+      if (g.code == 72) alignment = static_cast<int>(Number(g.value, 0));
+    }
+    const Style& style = StyleOf(style_name);
+    Font& font = fonts_.StyleFont(style.file, style.big_font, style.family);
+    if (height <= 0) height = style.height > 0 ? style.height : 2.5;
+
+    // A width factor group is set, or added, once the groups have all been read.
+    double narrowed_to = 0;
+    std::size_t value_group = 0;
+    for (std::size_t i = 0; i < object.size(); ++i) {
+      ReviewGroup& g = object[i];
+      if (paragraph && g.code == 3 && g.id == 0) chunks += g.source;
+      if (g.id == 0) continue;
+      const std::u16string translation = Decode(g.value);
+      std::u16string source;
+      if (with_source) source = Decode(paragraph && g.code == 1 ? chunks + g.source : g.source);
+      Finding finding;
+      finding.unit = g.id;
+      finding.handle = handle;
+      finding.object = utf8::Decode(name);
+      finding.layer = layer;
+      finding.source = Readable(source);
+      finding.translation = Readable(translation);
+      auto add = [&](Problem problem, std::string detail) {
+        finding.problem = problem;
+        finding.detail = std::move(detail);
+        report_.Add(finding);
+      };
+      // The text of an object that draws it: a single-line text's value, a paragraph's,
+      // a dimension's override, a multileader's text.
+      const bool drawn_text = name == "MULTILEADER" ? g.code == 304 : g.code == 1;
+      const bool as_paragraph = !single_line;
+      TextLook look{&font, height, single_line ? width_factor : style.width_factor};
+
+      // Fitting.
+      if (fit_ && with_source && drawn_text && source != translation) {
+        if (single_line && alignment != 3 && alignment != 5) {
+          const Fit fit =
+              FitWidth(SingleLineWidth(look, source), SingleLineWidth(look, translation), minimum_);
+          if (fit.outcome != Fit::Outcome::kUnchanged) {
+            const double to = width_factor * fit.factor;
+            narrowed_to = to;
+            value_group = i;
+            Report(add, fit, FormatFactor(width_factor) + " -> " + FormatFactor(to), "");
+          }
+        } else if (as_paragraph) {
+          Fit fit;
+          if (paragraph && wrap > 0) {
+            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_);
+          } else {
+            fit = FitWidth(MeasureParagraph(fonts_, look, source).width(),
+                           MeasureParagraph(fonts_, look, translation).width(), minimum_);
+          }
+          if (fit.outcome != Fit::Outcome::kUnchanged) {
+            const double to = style.width_factor * fit.factor;
+            g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
+            std::string lines;
+            if (fit.source_lines > 0)
+              lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
+                      std::to_string(fit.source_lines);
+            Report(add, fit,
+                   "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to), lines);
+          }
+        }
+      }
+
+      // Characters the fonts lack, but for those its source has too: those the drawing drew
+      // already, and the real SHX font may well have.
+      std::u32string missing;
+      std::string fonts_lacking;
+      if (as_paragraph) {
+        for (const MissingGlyphs& m : MeasureParagraph(fonts_, look, translation).missing) {
+          std::u32string chars;
+          for (char32_t c : m.characters)
+            if (!Holds(source, c)) chars.push_back(c);
+          if (chars.empty()) continue;
+          missing += chars;
+          fonts_lacking += (fonts_lacking.empty() ? "" : "; ") + m.font;
+        }
+      } else {
+        for (char32_t c : MissingInSingleLine(font, translation))
+          if (!Holds(source, c)) missing.push_back(c);
+        fonts_lacking = font.Describe();
+      }
+      if (!missing.empty())
+        add(Problem::kMissingGlyphs, utf8::Encode(ToUtf16(missing)) + " not in " + fonts_lacking);
+
+      if (!with_source) continue;
+      if (source == translation && HasLetters(finding.source)) add(Problem::kUntranslated, "");
+      if (!SameNumbers(finding.source, finding.translation)) add(Problem::kNumbers, "");
+      if (!SameCodes(source, translation)) add(Problem::kCodes, "");
+    }
+    if (narrowed_to > 0)
+      SetWidthFactor(object, width_group, height_group, value_group, narrowed_to);
+  }
+
+  template <typename Add>
+  void Report(Add& add, const Fit& fit, const std::string& change, const std::string& lines) {
+    if (fit.outcome == Fit::Outcome::kNarrowed) {
+      add(Problem::kNarrowed, change + lines);
+      return;
+    }
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.1f", fit.overflow * 100);
+    add(Problem::kTooWide, (lines.empty() ? std::string(percent) + "% wider than its source"
+                                          : "at " + std::to_string(minimum_) + "% width" + lines) +
+                               " (" + change + ")");
+  }
+
+  // Sets a single-line text's width factor, adding the group after its height (or its value)
+  // where it has none.
+  static void SetWidthFactor(std::vector<ReviewGroup>& object, std::ptrdiff_t width_group,
+                             std::ptrdiff_t height_group, std::size_t value_group, double to) {
+    if (width_group >= 0) {
+      object[static_cast<std::size_t>(width_group)].value = FormatFactor(to);
+      return;
+    }
+    const std::size_t after =
+        height_group >= 0 ? static_cast<std::size_t>(height_group) : value_group;
+    ReviewGroup added;
+    added.code = 41;
+    added.code_line = CodeLineLike(object[after].code_line, 41);
+    added.value = FormatFactor(to);
+    object.insert(object.begin() + static_cast<std::ptrdiff_t>(after) + 1, added);
+  }
+
+  static bool Holds(std::u16string_view text, char32_t c) {
+    if (c > 0xFFFF) {
+      const std::u16string pair = ToUtf16(std::u32string(1, c));
+      return text.find(pair) != std::u16string_view::npos;
+    }
+    return text.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+  }
+
+  static std::u16string ToUtf16(const std::u32string& s) {
+    std::u16string out;
+    for (char32_t c : s) {
+      if (c > 0xFFFF) {
+        out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        out.push_back(static_cast<char16_t>(c));
+      }
+    }
+    return out;
+  }
+
+  ReviewSetup setup_;
+  Host& host_;
+  const bool fit_;
+  const int minimum_;
+  CheckReport report_;
+  FontCatalog fonts_;
+  std::map<std::string, Style> styles_;  // by lower-case name
+  std::set<std::string> missing_styles_;
+};
+
+class Format : public ReviewFormat {
+ public:
+  std::unique_ptr<ObjectReview> Start(const ReviewSetup& setup, Host& host) const override {
+    return std::make_unique<DrawingReview>(setup, host);
+  }
+  std::string FamilyOfFontFile(const std::string& file, std::u16string_view text) const override {
+    FontCatalog fonts;
+    return fonts.FamilyOfFile(file, FaceForScript(text));
+  }
+};
+
+}  // namespace
+
+const ReviewFormat& Review() {
+  static const Format format;
+  return format;
+}
+
+std::string CheckReportPath(const std::string& drawing) {
+  return DropLastChars(drawing, 4) + "-check.csv";
+}
+
+}  // namespace verbadraft::layout

@@ -1,0 +1,93 @@
+#include "roundtrip/review_output.h"
+
+#include <filesystem>
+
+namespace verbadraft {
+
+ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source)
+    : out_(out), review_(review) {
+  if (review_ != nullptr && !source.empty()) source_.emplace(source);
+}
+
+void ReviewOutput::WriteLine(std::string_view bytes) {
+  if (review_ == nullptr) {
+    out_.WriteLine(bytes);
+    return;
+  }
+  FollowSource(bytes);
+  const bool code_position = code_position_;
+  code_position_ = !code_position_;
+  if (code_position) {
+    code_ = GroupCode(bytes);
+    code_line_.assign(bytes);
+    if (code_ != 0 && holding_) return;  // kept with its value
+    if (code_ != 0) out_.WriteLine(bytes);
+    return;
+  }
+  if (code_ == 0) {
+    Flush();
+    holding_ = review_->Wants(bytes);
+    if (!holding_) {
+      out_.WriteLine(code_line_);
+      out_.WriteLine(bytes);
+      return;
+    }
+  } else if (!holding_) {
+    out_.WriteLine(bytes);
+    id_ = 0;
+    return;
+  }
+  ReviewGroup& group = object_.emplace_back();
+  group.code = code_;
+  group.code_line = code_line_;
+  group.value.assign(bytes);
+  if (source_) group.source = source_line_;
+  group.id = id_;
+  id_ = 0;
+}
+
+// The source drawing has a line for every line of the trans2 file, and so of the rebuilt
+// drawing; object names are never translated, so an object name that differs means the drawing
+// was changed after extraction.
+void ReviewOutput::FollowSource(std::string_view written) {
+  if (!source_) return;
+  std::string_view line;
+  const bool more = source_->Next(line);
+  std::string cause;
+  if (!more) {
+    cause = "it ends before the translated drawing";
+  } else if (!code_position_ && code_ == 0 && line != written) {
+    cause = "line " + std::to_string(source_->line_number()) + " holds \"" + std::string(line) +
+            "\" where the translation has \"" + std::string(written) + "\"";
+  }
+  if (cause.empty()) {
+    source_line_.assign(line);
+    return;
+  }
+  source_.reset();
+  source_line_.clear();
+  for (ReviewGroup& g : object_) g.source.clear();
+  review_->SourceLost(cause);
+}
+
+void ReviewOutput::Flush() {
+  if (!holding_) return;
+  review_->Review(object_, source_.has_value());
+  for (const ReviewGroup& g : object_) {
+    out_.WriteLine(g.code_line);
+    out_.WriteLine(g.value);
+  }
+  object_.clear();
+  holding_ = false;
+}
+
+void ReviewOutput::Finish() {
+  if (review_ == nullptr) return;
+  // A drawing that ends on a group-code line keeps it; one held back (an object name's, or one
+  // of an object held) is written after the object.
+  const bool code_held = !code_position_ && (holding_ || code_ == 0);
+  Flush();
+  if (code_held) out_.WriteLine(code_line_);
+}
+
+}  // namespace verbadraft

@@ -1,0 +1,44 @@
+// The merge pass's output when a review follows the rebuild: lines go on to the intermediate file
+// as they come, except the objects the review wants, which are held whole (an object is a few
+// dozen lines) and handed to it with the source drawing's lines beside them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "roundtrip/review.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft {
+
+class ReviewOutput {
+ public:
+  // review may be null: every line then goes straight on. source is the drawing the pair was
+  // extracted from, or empty.
+  ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source);
+
+  // The next value line written holds a translated value whose first identifier is id.
+  void Translated(std::uint32_t id) { id_ = id; }
+  void WriteLine(std::string_view bytes);
+  // Hands over the last object.
+  void Finish();
+
+ private:
+  void Flush();
+  void FollowSource(std::string_view written);
+  FileWriter& out_;
+  ObjectReview* review_;
+  std::optional<ByteLineReader> source_;
+  std::string source_line_;
+  bool code_position_ = true, holding_ = false;
+  int code_ = -1;
+  std::string code_line_;
+  std::uint32_t id_ = 0;
+  std::vector<ReviewGroup> object_;
+};
+
+}  // namespace verbadraft

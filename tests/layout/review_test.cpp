@@ -1,0 +1,266 @@
+// A rebuild's fitting and check report, end to end: a small drawing extracted, translated and
+// rebuilt beside its source, with the text style in a font this machine has.
+#include "layout/review.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "layout/check_report.h"
+#include "layout/fitting.h"
+#include "layout/text_metrics.h"
+#include "roundtrip/runs.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+
+namespace verbadraft::layout {
+namespace {
+
+using verbadraft::testing::ReadBytes;
+using verbadraft::testing::ReadUtf16;
+using verbadraft::testing::RecordingHost;
+using verbadraft::testing::TempDir;
+using verbadraft::testing::WriteBytes;
+using verbadraft::testing::WriteUtf16;
+
+class ReviewingHost : public RecordingHost {
+ public:
+  ReviewingHost() { flags[Flag::kFit] = true; }
+  const ReviewFormat* Review() override { return &layout::Review(); }
+};
+
+struct Entity {
+  std::string source, translation;
+  std::vector<std::string> groups;  // after the value: alignment, wrapping width...
+  bool paragraph = false;
+};
+
+std::string Drawing(const std::vector<Entity>& entities) {
+  std::vector<std::string> l = {
+      "  0", "SECTION", "  2", "HEADER",  "  9", "$ACADVER",       "  1", "AC1021",
+      "  0", "ENDSEC",  "  0", "SECTION", "  2", "TABLES",         "  0", "TABLE",
+      "  2", "STYLE",   "  0", "STYLE",   "  2", "Standard",       " 70", "0",
+      " 40", "0.0",     " 41", "1.0",     "  3", "DejaVuSans.ttf", "  4", "",
+      "  0", "ENDTAB",  "  0", "ENDSEC",  "  0", "SECTION",        "  2", "ENTITIES"};
+  int handle = 0x20;
+  for (const Entity& e : entities) {
+    char h[16];
+    std::snprintf(h, sizeof h, "%X", handle++);
+    const std::vector<std::string> head = {"  0", e.paragraph ? "MTEXT" : "TEXT",
+                                           "  5", h,
+                                           "100", "AcDbEntity",
+                                           "  8", "Notes",
+                                           "100", e.paragraph ? "AcDbMText" : "AcDbText",
+                                           " 10", "0.0",
+                                           " 20", "0.0",
+                                           " 40", "2.5",
+                                           "  1", e.source};
+    l.insert(l.end(), head.begin(), head.end());
+    l.insert(l.end(), e.groups.begin(), e.groups.end());
+  }
+  for (const char* s : {"  0", "ENDSEC", "  0", "EOF"}) l.push_back(s);
+  std::string s;
+  for (const auto& x : l) s += x + "\r\n";
+  return s;
+}
+
+// The groups of the rebuilt drawing's entities: (code, value) in order, one list an entity.
+std::vector<std::vector<std::pair<int, std::string>>> Entities(const std::string& dxf) {
+  std::vector<std::vector<std::pair<int, std::string>>> out;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = dxf.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(dxf.substr(at, end - at));
+  bool in_entities = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const int code = std::stoi(lines[i]);
+    if (code == 2 && lines[i + 1] == "ENTITIES") in_entities = true;
+    if (!in_entities) continue;
+    if (code == 0 && (lines[i + 1] == "TEXT" || lines[i + 1] == "MTEXT")) out.emplace_back();
+    if (code == 0 && lines[i + 1] == "ENDSEC") break;
+    if (!out.empty()) out.back().emplace_back(code, lines[i + 1]);
+  }
+  return out;
+}
+
+std::string Group(const std::vector<std::pair<int, std::string>>& entity, int code) {
+  for (const auto& [c, v] : entity)
+    if (c == code) return v;
+  return {};
+}
+
+double WidthOf(const std::string& text) {
+  FontCatalog fonts;
+  return AdvanceWidth({&fonts.StyleFont("DejaVuSans.ttf"), 2.5, 1}, utf8::Decode(text));
+}
+
+TEST(Review, FitsAndReportsEachText) {
+  const std::vector<Entity> entities = {
+      {"Hall", "Halle", {}},                               // grows a little
+      {"Main Hall", "Hall", {}},                           // shrinks
+      {"Exit", "Notausgang", {}},                          // hits the minimum
+      {"Exit", "Notausgang", {" 72", "3", " 11", "9.0"}},  // aligned: left alone
+      {"Exit", "Notausgang", {" 72", "5", " 11", "9.0"}},  // fit: left alone
+      {"Hall", "Halle", {" 41", "0.9"}},                   // narrower already
+      {"Note", "Notes", {}, true},                         // paragraph without wrap width
+      {"Door", "Door", {}},                                // untranslated
+      {"Room 12", "Room 13", {}},                          // numbers
+      {"Plans", "{\\C1;Plan}", {}, true},                  // codes
+      {"Door", "门", {}},                                  // missing glyphs
+      {"12", "12", {}},                                    // no letters: nothing to say
+  };
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", Drawing(entities));
+  ReviewingHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  std::string trans1;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "##%06zu##", i + 1);
+    trans1 += std::string(id) + "\r\n" + entities[i].translation + "\r\n";
+  }
+  WriteUtf16(dir / "plan-trans1.txt", trans1);
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+
+  const auto out = Entities(ReadBytes(dir / "plan-trans.dxf"));
+  ASSERT_EQ(out.size(), entities.size());
+  const std::string halle =
+      FormatFactor(std::floor(WidthOf("Hall") / WidthOf("Halle") * 1e4) / 1e4);
+  struct Expected {
+    const char* width;  // code 41 afterwards
+    const char* value;  // code 1 afterwards, when not the translation
+  } expected[] = {
+      {halle.c_str(), nullptr},
+      {"", nullptr},
+      {"0.7", nullptr},
+      {"", nullptr},
+      {"", nullptr},
+      {nullptr, nullptr},
+      {"", "{\\W"},
+      {"", nullptr},
+      {"", nullptr},
+      {"", nullptr},
+      {"", nullptr},
+      {"", nullptr},
+  };
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    SCOPED_TRACE(entities[i].source + " -> " + entities[i].translation);
+    if (expected[i].width != nullptr && !entities[i].paragraph) {
+      EXPECT_EQ(Group(out[i], 41), expected[i].width);
+    }
+    if (expected[i].value != nullptr) {
+      EXPECT_TRUE(Group(out[i], 1).starts_with(expected[i].value)) << Group(out[i], 1);
+    } else {
+      EXPECT_EQ(Group(out[i], 1), entities[i].translation);
+    }
+  }
+  // Narrowed from its own width factor: 0.9 times the same share.
+  EXPECT_EQ(Group(out[5], 41), FormatFactor(0.9 * std::stod(halle)));
+
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+    rows.push_back(csv.substr(at, end - at));
+  const std::vector<std::string> want = {
+      "\xEF\xBB\xBFunit,handle,object,layer,problem,detail,source,translation",
+      "000001,20,TEXT,Notes,narrowed,1 -> " + halle + ",Hall,Halle",
+      "000003,22,TEXT,Notes,too-wide,",  // detail: how much, checked below
+      "000006,25,TEXT,Notes,narrowed,0.9 -> " + FormatFactor(0.9 * std::stod(halle)) +
+          ",Hall,Halle",
+      "000007,26,MTEXT,Notes,narrowed,\\W1 -> \\W",
+      "000008,27,TEXT,Notes,untranslated,,Door,Door",
+      "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
+      "000010,29,MTEXT,Notes,codes,,Plans,{\\C1;Plan}",
+      "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf,Door,门",
+  };
+  ASSERT_EQ(rows.size(), want.size()) << csv;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_TRUE(rows[i].starts_with(want[i])) << rows[i] << "\n" << want[i];
+  char overflow[32];
+  std::snprintf(overflow, sizeof overflow, "%.1f",
+                (WidthOf("Notausgang") * 0.7 / WidthOf("Exit") - 1) * 100);
+  EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::string(overflow) +
+                                  "% wider than its source"))
+      << rows[2];
+  EXPECT_NE(host.log.find("Check: 3 narrowed, 1 too-wide, 1 missing-glyphs, 1 untranslated, 1 "
+                          "numbers, 1 codes - "),
+            std::string::npos)
+      << host.log;
+  // Without the style font choice, the log says once which choice shows the characters.
+  EXPECT_NE(host.log.find("--style-font"), std::string::npos);
+}
+
+TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
+  TempDir dir;
+  const std::string drawing = Drawing({{"Hall", "", {}}, {"Notes", "", {}, true}});
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  ExtractText(host, {dir.str(), {"plan.dxf"}});
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
+  EXPECT_EQ(ReadBytes(dir / "plan-trans-check.csv"),
+            "\xEF\xBB\xBFunit,handle,object,layer,problem,detail,source,translation\r\n"
+            "000001,20,TEXT,Notes,untranslated,,Hall,Hall\r\n"
+            "000002,21,MTEXT,Notes,untranslated,,Notes,Notes\r\n");
+}
+
+TEST(Review, StyleFontLeavesADrawingWithoutChangedTextsAlone) {
+  TempDir dir;
+  const std::string drawing = Drawing({{"Hall", "", {}}});
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  host.flags[Flag::kReplaceStyleFont] = true;
+  host.style_font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  ExtractText(host, {dir.str(), {"plan.dxf"}});
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
+  // A changed text gets the font, by its file name only, and the check finds no glyph missing.
+  WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\n大厅\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
+  EXPECT_NE(rebuilt.find("  3\r\nNotoSansCJK-Regular.ttc\r\n"), std::string::npos) << rebuilt;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans-check.csv").find("missing-glyphs"), std::string::npos);
+}
+
+TEST(Review, WithoutItsSourceDrawingOnlyTheFontsAreChecked) {
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", Drawing({{"Exit", "", {}}}));
+  ReviewingHost host;
+  ExtractText(host, {dir.str(), {"plan.dxf"}});
+  std::filesystem::remove(dir / "plan.dxf");
+  WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\nNotausgang 门\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  EXPECT_NE(csv.find(",missing-glyphs,"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find(",too-wide,"), std::string::npos) << csv;
+}
+
+}  // namespace
+}  // namespace verbadraft::layout
+
+namespace verbadraft::layout {
+namespace {
+
+TEST(Checks, NumbersAndCodes) {
+  struct Case {
+    const char* name;
+    std::u16string source, translation;
+    bool same_numbers, same_codes;
+  } cases[] = {
+      {"moved and written with a comma", u"1.5 m, 2 doors", u"2 Türen, 1,5 m", true, true},
+      {"a changed number", u"Room 12", u"Raum 13", false, true},
+      {"digits in codes are no numbers", u"{\\C1;Plan}", u"{\\C3;Plan}", true, false},
+      {"stacked fractions hold numbers", u"\\S1/2;\"", u"\\S1/4;\"", false, true},
+      {"replaced font names are the same code", u"\\fArial|c0;A\\PB", u"\\fSimSun|c134;A\\PB", true,
+       true},
+      {"a dropped line break", u"A\\PB", u"A B", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SameNumbers(c.source, c.translation), c.same_numbers);
+    EXPECT_EQ(SameCodes(c.source, c.translation), c.same_codes);
+  }
+}
+
+}  // namespace
+}  // namespace verbadraft::layout
