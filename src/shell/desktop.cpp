@@ -1,6 +1,7 @@
 #include "shell/desktop.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -108,6 +109,11 @@ void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   if (!QDesktopServices::openUrl(target))
     failed(QStringLiteral("The system has no program set up to open it."));
 #endif
+}
+
+QString QtDesktop::SaveFileName(QWidget* owner, const QString& suggested) {
+  return QFileDialog::getSaveFileName(owner, QStringLiteral("Save log"), suggested,
+                                      QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 }  // namespace verbadraft::shell

@@ -31,12 +31,15 @@ class Desktop {
   // system cannot open it, failed gets the cause: at once, or once the system's opener has
   // ended, after this call returned.
   virtual void Open(const QUrl& target, OpenFailed failed) = 0;
+  // Asks the user for a file to save into, suggesting one; empty when the user chose none.
+  virtual QString SaveFileName(QWidget* /*owner*/, const QString& /*suggested*/) { return {}; }
 };
 
 class QtDesktop : public Desktop {
  public:
   bool Box(QWidget* owner, const BoxRequest& box) override;
   void Open(const QUrl& target, OpenFailed failed) override;
+  QString SaveFileName(QWidget* owner, const QString& suggested) override;
 };
 
 inline constexpr const char* kProgramTitle = "Verbadraft";

@@ -264,10 +264,12 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkOtros, s.otros);
   SetState(frmSetup_->chkAnnotations, s.annotations);
   frmSetup_->SetTranslationFile(s.translation_file);
+  frmSetup_->SetLanguages(s.source_language, s.target_language);
+  read_ = s;
 }
 
 void Main::Guardar() {
-  Settings s;
+  Settings s = read_;  // what this window does not set is written back as it was read
   s.left = Dir1->folder();
   s.right = Dir2->folder();
   s.numbers = StateNumber(frmSetup_->chkNumbers->checkState());
@@ -276,6 +278,8 @@ void Main::Guardar() {
   s.otros = StateNumber(frmSetup_->chkOtros->checkState());
   s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
+  s.source_language = frmSetup_->SourceLanguage();
+  s.target_language = frmSetup_->TargetLanguage();
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
   QDir().mkpath(QFileInfo(settings_file_).absolutePath());
@@ -289,7 +293,13 @@ void Main::Guardar() {
 }
 
 frmStatus* Main::status() {
-  if (frmStatus_ == nullptr) frmStatus_ = new frmStatus([this] { BringBack(); });
+  if (frmStatus_ == nullptr)
+    frmStatus_ =
+        new frmStatus([this] { BringBack(); },
+                      [this] {
+                        return desktop_.SaveFileName(
+                            frmStatus_, QDir(Dir1->folder()).filePath("verbadraft-log.txt"));
+                      });
   return frmStatus_;
 }
 

@@ -3,6 +3,8 @@
 // a run asks.
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "roundtrip/host.h"
 
 namespace verbadraft::shell {
@@ -27,9 +29,17 @@ class QtHost : public Host {
   std::string StyleFontName() override;
   const XliffFormat* Xliff() override;
   void RefreshRightList() override;
+  bool Progress(int file, int files, double share) override;
+  // The Options' XLIFF languages; an empty source means "from the drawing".
+  std::string SourceLanguage() override;
+  std::string TargetLanguage() override;
 
  private:
   void TakeEvents();
+  // The window is drawn at most this often while a run works (milliseconds between repaints):
+  // a repaint per line would make the run many times slower than the command line's.
+  static constexpr int kRepaintInterval = 50;
+  QElapsedTimer last_repaint_;
 
   Main& main_;
 };

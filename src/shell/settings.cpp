@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 namespace verbadraft::shell {
 
@@ -37,7 +38,23 @@ QString Folder(const QByteArray& line, const QString& fallback) {
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
 }
 
+QString Language(const QByteArray& line) {
+  const QString tag = QString::fromLatin1(line.trimmed());
+  return IsLanguageTag(tag) ? tag : QString();
+}
+
+int Number(const QByteArray& line, int low, int high, int fallback) {
+  bool ok = false;
+  const int n = line.trimmed().toInt(&ok);
+  return ok && n >= low && n <= high ? n : fallback;
+}
+
 }  // namespace
+
+bool IsLanguageTag(const QString& tag) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$"));
+  return pattern.match(tag).hasMatch();
+}
 
 SettingsPlace LocateSettings(const QString& program_folder, bool installed,
                              const QString& config_folder, const QString& home_folder) {
@@ -51,7 +68,9 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations);
+         BoxLine(settings.annotations) + BoxLine(settings.fitting) +
+         BoxLine(settings.fitting_minimum) + settings.source_language.toLatin1() + "\r\n" +
+         settings.target_language.toLatin1() + "\r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -70,6 +89,10 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.translation_file = BoxState(line(6), defaults.translation_file);
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
+  s.fitting = Number(line(8), 0, 1, defaults.fitting);
+  s.fitting_minimum = Number(line(9), 1, 100, defaults.fitting_minimum);
+  s.source_language = Language(line(10));
+  s.target_language = Language(line(11));
   return s;
 }
 

@@ -1,8 +1,10 @@
 // "last.txt": the two pane folders, the Options boxes and the kind of translation file,
-// remembered from one start to the next. Eight lines, each ending in CR LF: the left folder, the
+// remembered from one start to the next. Twelve lines, each ending in CR LF: the left folder, the
 // right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
 // file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
-// " n ". Files of six lines, from before the last two, read as their defaults.
+// " n ", the two lines of the fitting options (" 1 " and " 70 " unless set), and the XLIFF source
+// and target languages (a language tag, or empty: the source from the drawing, no target).
+// Shorter files, from before the later lines, read as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +17,16 @@ struct Settings {
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
   int translation_file = 0;  // 0: the text pair, 1: XLIFF
   int annotations = 1;       // chkAnnotations
+  // Lines 9 and 10, the fitting options (on or off, the least width in percent), which this
+  // window writes back as it read them.
+  int fitting = 1, fitting_minimum = 70;
+  QString source_language;  // empty: from the drawing
+  QString target_language;  // empty: none
 };
+
+// Whether the text is a language tag as CAT tools take it: letters, then parts of letters and
+// digits after hyphens ("de", "de-DE", "zh-Hans-CN").
+bool IsLanguageTag(const QString& tag);
 
 // Where the file lives and which folder the panes fall back to.
 struct SettingsPlace {
@@ -36,9 +47,10 @@ SettingsPlace LocateSettings(const QString& program_folder, bool installed,
 QByteArray FormatSettings(const Settings& settings);
 
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
-// is not a number from 0 to 2, a translation-file line other than 0 or 1, or a folder that is
-// no longer there gives that value's default (the default folder, the designed box state, the
-// text pair); lines after the eighth are ignored.
+// is not a number from 0 to 2, a translation-file line other than 0 or 1, a language line that
+// is no language tag, or a folder that is no longer there gives that value's default (the
+// default folder, the designed box state, the text pair, no language); lines after the twelfth
+// are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

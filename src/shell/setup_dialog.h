@@ -1,11 +1,13 @@
-// frmSetup, the Options dialog: five check boxes and the choice of the translation file that
-// are, with three boxes of the main window, the options the runs read at the moment they need
-// them.
+// frmSetup, the Options dialog: five check boxes, the choice of the translation file and the
+// XLIFF languages that are, with three boxes of the main window, the options the runs read at
+// the moment they need them.
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -29,6 +31,11 @@ class frmSetup : public QDialog {
   QGroupBox* Frame3;          // "Translation File"
   QRadioButton* optPair;      // "Text file pair (trans1.txt)"
   QRadioButton* optXliff;     // "XLIFF 1.2 (trans1.xlf)"
+  QGroupBox* Frame4;          // "XLIFF Languages"
+  QLabel* lblSource;          // "Source language"
+  QComboBox* cboSource;       // a tag, or "from the drawing"
+  QLabel* lblTarget;          // "Target language"
+  QComboBox* cboTarget;       // a tag, or empty for none
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -40,6 +47,11 @@ class frmSetup : public QDialog {
   // pair, 1 for XLIFF.
   int TranslationFile() const { return optXliff->isChecked() ? 1 : 0; }
   void SetTranslationFile(int kind) { (kind == 1 ? optXliff : optPair)->setChecked(true); }
+  // The XLIFF languages as typed or chosen: a tag, or empty (the source from the drawing, no
+  // target).
+  QString SourceLanguage() const;
+  QString TargetLanguage() const;
+  void SetLanguages(const QString& source, const QString& target);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -51,6 +63,7 @@ class frmSetup : public QDialog {
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;
+  QString source_language_, target_language_;
   bool placed_ = false;
 };
 

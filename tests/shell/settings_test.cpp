@@ -32,7 +32,9 @@ class SettingsTest : public QObject {
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+    QCOMPARE(
+        LastTxt(inst),
+        p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n\r\n\r\n");
     QCOMPARE(main->Dir1->folder(), inst.program);
     QCOMPARE(main->Dir2->folder(), inst.program);
     QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
@@ -61,8 +63,52 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
     main->Guardar();
     // The translation-file line is written back as it was read.
-    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n");
+    QCOMPARE(LastTxt(inst),
+             left.toStdString() + "\r\n" + right.toStdString() +
+                 "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 70 \r\n\r\n\r\n");
+  }
+
+  void LanguagesAreKeptAndGoToTheXliffExtraction() {
+    Installation inst;
+    const std::string p = inst.program.toStdString();
+    // Lines 9 and 10 belong to the fitting options and are written back as they were.
+    WriteLastTxt(
+        inst,
+        p + "\r\n" + p +
+            "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 85 \r\nru\r\nnot a tag\r\n");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    shell::frmSetup* setup = main->setup();
+    QCOMPARE(setup->SourceLanguage(), QStringLiteral("ru"));
+    QCOMPARE(setup->TargetLanguage(), QString());
+    main->mnuOptions->trigger();
+    setup->cboTarget->setEditText(QStringLiteral("en-GB"));
+    setup->cboSource->setCurrentIndex(0);  // "from the drawing"
+    QCOMPARE(setup->cboSource->currentText(), QStringLiteral("from the drawing"));
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QCOMPARE(LastTxt(inst),
+             p + "\r\n" + p +
+                 "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 85 \r\n\r\nen-GB\r\n");
+
+    // The XLIFF extraction writes them; a source from the drawing is its own language.
+    WriteBytes(p + "/floor.dxf", Drawing());
+    main->Dir1->setFolder(inst.program);
+    main->RefreshLeft();
+    main->File1->findItems("floor.dxf", Qt::MatchExactly)[0]->setSelected(true);
+    main->ExtractText();
+    const std::string xml = ReadBytes(p + "/floor-trans1.xlf");
+    QVERIFY(xml.find("target-language=\"en-GB\"") != std::string::npos);
+    QVERIFY(xml.find("source-language=\"\"") == std::string::npos);
+
+    // A tag typed wrong is not taken; Cancel puts back what the dialog was shown with.
+    main->mnuOptions->trigger();
+    setup->cboTarget->setEditText(QStringLiteral("English please"));
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QCOMPARE(setup->TargetLanguage(), QStringLiteral("en-GB"));
+    main->mnuOptions->trigger();
+    setup->cboSource->setEditText(QStringLiteral("de-DE"));
+    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    QCOMPARE(setup->SourceLanguage(), QString());
   }
 
   void DamagedValuesFallBack_data() {
@@ -131,7 +177,8 @@ class SettingsTest : public QObject {
     QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
     const std::string home = inst.home.toStdString();
     QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
-             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+             home + "\r\n" + home +
+                 "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n\r\n\r\n");
     QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
@@ -184,7 +231,8 @@ class SettingsTest : public QObject {
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst),
-             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n");
+             left.toStdString() + "\r\n" + p +
+                 "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 70 \r\n\r\n\r\n");
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -205,7 +253,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst),
-             p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+             p + "\r\n" + right.toStdString() +
+                 "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n\r\n\r\n");
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {

@@ -27,6 +27,8 @@ class FakeDesktop : public shell::Desktop {
   QString open_fails;
   // Called while a box is up, to look at the windows as the user sees them then.
   std::function<void(const shell::BoxRequest&)> on_box;
+  // The file the user chooses in a save dialog; empty: the dialog is cancelled.
+  QString save_as;
 
   bool Box(QWidget*, const shell::BoxRequest& box) override {
     boxes.push_back(box);
@@ -36,6 +38,7 @@ class FakeDesktop : public shell::Desktop {
     answers.pop_front();
     return answer;
   }
+  QString SaveFileName(QWidget*, const QString&) override { return save_as; }
   void Open(const QUrl& target, OpenFailed failed) override {
     opened.push_back(target);
     if (!open_fails.isEmpty()) failed(open_fails);
