@@ -51,6 +51,23 @@ void Batch::Done(int problems, const std::string& made) {
 
 void Batch::Skipped() { ++result_.skipped; }
 
+bool Batch::Overwrite(std::string_view text, std::string_view title) {
+  if (to_all_) return *to_all_;
+  switch (host_.AskOverwrite(text, title, Icon::kExclamation, names_.size() > 1)) {
+    case Answer::kYesToAll:
+      to_all_ = true;
+      return true;
+    case Answer::kNoToAll:
+      to_all_ = false;
+      return false;
+    case Answer::kYes:
+      return true;
+    case Answer::kNo:
+      return false;
+  }
+  return false;
+}
+
 void Batch::Failed(const std::exception& e) {
   result_.failed = true;
   ++result_.failures;

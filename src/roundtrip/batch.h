@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class Batch {
   // named) has that many problems, which the log lists.
   void Done(int problems = 0, const std::string& made = {});
   void Skipped();
+  // Asks whether to replace the current file's targets, unless Yes to All or No to All answered
+  // it for the whole run.
+  bool Overwrite(std::string_view text, std::string_view title);
   void Failed(const std::exception& e);
   // The current file was stopped by the user; the files after it are left undone.
   void Cancelled();
@@ -66,6 +70,7 @@ class Batch {
   int index_ = 0;
   std::string current_;
   int with_problems_ = 0;
+  std::optional<bool> to_all_;
   std::vector<Trouble> failures_, problems_;
 };
 

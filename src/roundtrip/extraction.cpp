@@ -141,11 +141,11 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       RefuseNonTextDrawing(drawing);
       const DrawingHeader header = ScanDrawingHeader(drawing);
       if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
-        bool yes = host.AskYesNo(
+        bool yes = batch.Overwrite(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
             "the file(s)?\r\nA translation file that holds translations is first kept as " +
                 Shown(PreviousPath(trans1)) + ".",
-            "Warning - File Exists", Icon::kExclamation);
+            "Warning - File Exists");
         if (!yes) {
           host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
           batch.Skipped();

@@ -26,6 +26,10 @@ enum class Flag {
 
 enum class Icon { kNone, kExclamation };
 
+// An answer to the overwrite question of a run of several files: "Yes to All" and "No to All"
+// answer it for the files after this one too.
+enum class Answer { kYes, kNo, kYesToAll, kNoToAll };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -50,6 +54,12 @@ class Host {
   // are separated by "\r\n". AskYesNo has Yes as its default button and returns true for Yes.
   virtual void MessageBox(std::string_view text, std::string_view title, Icon icon) = 0;
   virtual bool AskYesNo(std::string_view text, std::string_view title, Icon icon) = 0;
+  // The overwrite question; with `several` a host may offer Yes to All and No to All. A host
+  // that does not asks AskYesNo.
+  virtual Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                              bool /*several*/) {
+    return AskYesNo(text, title, icon) ? Answer::kYes : Answer::kNo;
+  }
 
   virtual bool Option(Flag flag) = 0;
   // The text of txtFont, exactly as typed.

@@ -764,8 +764,8 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
           EndsWithXlf(trans1) ? Translations() : LoadTextTranslations(trans1);
       if (TargetExists(dxf)) {
         bool yes =
-            host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
-                          "Warning - File Exists", Icon::kExclamation);
+            batch.Overwrite("WARNING: Target file already exist!\r\nDo you want to override it?",
+                            "Warning - File Exists");
         if (!yes) {
           host.AppendLog("Action canceled - File was not overwritten.\r\n\r\n");
           batch.Skipped();

@@ -103,6 +103,13 @@ bool QtHost::AskYesNo(std::string_view text, std::string_view title, Icon icon) 
   return main_.desktop_.Box(BoxOwner(main_), MakeBox(text, title, icon, true));
 }
 
+Answer QtHost::AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                            bool several) {
+  BoxRequest box = MakeBox(text, title, icon, true);
+  box.to_all = several;
+  return main_.desktop_.Ask(BoxOwner(main_), box);
+}
+
 bool QtHost::Option(Flag flag) {
   const frmSetup* setup = main_.setup();
   switch (flag) {

@@ -24,6 +24,8 @@ class QtHost : public Host {
   void HideStatus() override;
   void MessageBox(std::string_view text, std::string_view title, Icon icon) override;
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
+  Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                      bool several) override;
   bool Option(Flag flag) override;
   std::string FontName() override;
   std::string StyleFontName() override;

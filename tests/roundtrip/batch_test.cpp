@@ -168,5 +168,34 @@ TEST(Batch, CancelKeepsWhatWasFinishedAndTouchesNothingElse) {
   }
 }
 
+// Yes to All and No to All answer the overwrite question for the files after it too.
+TEST(Batch, YesToAllAndNoToAll) {
+  struct Row {
+    const char* name;
+    std::vector<Answer> answers;
+    int asked, processed;
+    bool last_replaced;  // c's pair, which is never asked about
+  } rows[] = {
+      {"No to All at the first file", {Answer::kNoToAll}, 1, 0, false},
+      {"Yes, then Yes to All", {Answer::kYes, Answer::kYesToAll}, 2, 3, true},
+      {"No, then Yes to All", {Answer::kNo, Answer::kYesToAll}, 2, 2, true},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"}) {
+      WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", HandledText("2A", name)));
+      WriteBytes(dir / (std::string(name) + "-trans2.txt"), "old");
+    }
+    RecordingHost host;
+    host.overwrite_answers.assign(r.answers.begin(), r.answers.end());
+    const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
+    EXPECT_EQ(static_cast<int>(host.boxes.size()), r.asked) << r.name;
+    for (const auto& box : host.boxes) EXPECT_TRUE(box.text.ends_with("[to all]")) << r.name;
+    EXPECT_EQ(result.processed, r.processed) << r.name;
+    EXPECT_EQ(result.skipped, 3 - r.processed) << r.name;
+    EXPECT_EQ(ReadBytes(dir / "c-trans2.txt") != "old", r.last_replaced) << r.name;
+  }
+}
+
 }  // namespace
 }  // namespace verbadraft

@@ -169,6 +169,7 @@ class WindowsTest : public QObject {
                  QString::fromStdString(s.Path("a-trans1.previous.txt")) + ".");
     QCOMPARE(box.title, QStringLiteral("Warning - File Exists"));
     QVERIFY(box.question);
+    QVERIFY(box.to_all);  // two files selected: Yes to All and No to All are offered
     QCOMPARE(box.icon, Icon::kExclamation);
     QVERIFY(close_hidden_during_run);
     QVERIFY(!s.main->status()->Command4->isHidden());

@@ -72,6 +72,17 @@ class RecordingHost : public Host {
     answers.pop_front();
     return a;
   }
+  // Answers to the overwrite question, in order; when none is left it goes to AskYesNo.
+  std::deque<Answer> overwrite_answers;
+  Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                      bool several) override {
+    if (overwrite_answers.empty()) return Host::AskOverwrite(text, title, icon, several);
+    boxes.push_back(
+        {std::string(text) + (several ? " [to all]" : ""), std::string(title), icon, true});
+    const Answer a = overwrite_answers.front();
+    overwrite_answers.pop_front();
+    return a;
+  }
   bool Option(Flag flag) override {
     ++reads[flag];
     return flags[flag];
