@@ -21,6 +21,11 @@ BoxRequest MakeBox(std::string_view text, std::string_view title, Icon icon, boo
   return box;
 }
 
+QString QtDesktop::SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
+                                const QString& filters, QString* chosen_filter) {
+  return QFileDialog::getSaveFileName(owner, caption, suggested, filters, chosen_filter);
+}
+
 bool QtDesktop::Box(QWidget* owner, const BoxRequest& box) {
   QString text = box.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -123,11 +128,6 @@ void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   if (!QDesktopServices::openUrl(target))
     failed(QStringLiteral("The system has no program set up to open it."));
 #endif
-}
-
-QString QtDesktop::SaveFileName(QWidget* owner, const QString& suggested) {
-  return QFileDialog::getSaveFileName(owner, QStringLiteral("Save log"), suggested,
-                                      QStringLiteral("Text files (*.txt);;All files (*)"));
 }
 
 }  // namespace verbadraft::shell

@@ -36,8 +36,14 @@ class Desktop {
   // system cannot open it, failed gets the cause: at once, or once the system's opener has
   // ended, after this call returned.
   virtual void Open(const QUrl& target, OpenFailed failed) = 0;
-  // Asks the user for a file to save into, suggesting one; empty when the user chose none.
-  virtual QString SaveFileName(QWidget* /*owner*/, const QString& /*suggested*/) { return {}; }
+  // Asks modally for the name of a file to write, starting at suggested; filters as Qt's file
+  // dialogs take them, and chosen_filter receives the one the user picked. Empty when the user
+  // cancels (or no dialog can be shown).
+  virtual QString SaveFileName(QWidget* /*owner*/, const QString& /*caption*/,
+                               const QString& /*suggested*/, const QString& /*filters*/,
+                               QString* /*chosen_filter*/) {
+    return {};
+  }
 };
 
 class QtDesktop : public Desktop {
@@ -45,7 +51,8 @@ class QtDesktop : public Desktop {
   bool Box(QWidget* owner, const BoxRequest& box) override;
   Answer Ask(QWidget* owner, const BoxRequest& box) override;
   void Open(const QUrl& target, OpenFailed failed) override;
-  QString SaveFileName(QWidget* owner, const QString& suggested) override;
+  QString SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
+                       const QString& filters, QString* chosen_filter) override;
 
  private:
   Answer answer_ = Answer::kNo;  // of the last box

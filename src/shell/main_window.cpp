@@ -266,6 +266,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   frmSetup_->SetTranslationFile(s.translation_file);
   frmSetup_->SetLanguages(s.source_language, s.target_language);
   read_ = s;
+  frmSetup_->spnWeight->setValue(s.repetition_weight);
 }
 
 void Main::Guardar() {
@@ -280,6 +281,7 @@ void Main::Guardar() {
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
   s.source_language = frmSetup_->SourceLanguage();
   s.target_language = frmSetup_->TargetLanguage();
+  s.repetition_weight = frmSetup_->spnWeight->value();
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
   QDir().mkpath(QFileInfo(settings_file_).absolutePath());
@@ -294,12 +296,13 @@ void Main::Guardar() {
 
 frmStatus* Main::status() {
   if (frmStatus_ == nullptr)
-    frmStatus_ =
-        new frmStatus([this] { BringBack(); },
-                      [this] {
-                        return desktop_.SaveFileName(
-                            frmStatus_, QDir(Dir1->folder()).filePath("verbadraft-log.txt"));
-                      });
+    frmStatus_ = new frmStatus([this] { BringBack(); },
+                               [this] {
+                                 return desktop_.SaveFileName(
+                                     frmStatus_, QStringLiteral("Save log"),
+                                     QDir(Dir1->folder()).filePath("verbadraft-log.txt"),
+                                     QStringLiteral("Text files (*.txt);;All files (*)"), nullptr);
+                               });
   return frmStatus_;
 }
 
@@ -348,7 +351,25 @@ void Main::ReconstructDxf() {
 }
 
 void Main::CountWords() {
-  Start([this] { CountWordsRun(*host_, LeftSelection()); });
+  CountReport report;
+  Start([&] { CountWordsRun(*host_, LeftSelection(), &report, frmSetup_->spnWeight->value()); });
+  // Once the run is over and its input dropped: the analysis opens beside its log.
+  if (report.drawings.empty() || frmStatus_ == nullptr || !frmStatus_->isVisible()) return;
+  const QString folder = Dir1->folder();
+  frmStatus_->ShowQuote(
+      report,
+      [this, folder] {
+        QString filter;
+        const QString path = desktop_.SaveFileName(
+            frmStatus_ != nullptr ? static_cast<QWidget*>(frmStatus_->quote()) : this,
+            QStringLiteral("Save report"), QDir(folder).filePath(QStringLiteral("quote.html")),
+            QuoteFileFilters(), &filter);
+        return path.isEmpty() ? path : WithReportEnding(path, filter);
+      },
+      [this](const std::string& text) {
+        QWidget* owner = frmStatus_ != nullptr ? static_cast<QWidget*>(frmStatus_->quote()) : this;
+        desktop_.Box(owner, MakeBox(text, "", Icon::kNone, false));
+      });
 }
 
 void Main::OpenWithWord() {

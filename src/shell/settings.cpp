@@ -70,7 +70,10 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) + BoxLine(settings.fitting) +
          BoxLine(settings.fitting_minimum) + settings.source_language.toLatin1() + "\r\n" +
-         settings.target_language.toLatin1() + "\r\n";
+         settings.target_language.toLatin1() + "\r\n" +
+         // Lines 13 and 14 belong to other options; written with their defaults: the designed
+         // window size, no copy of the source in XLIFF targets.
+         "\r\n" + BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -93,6 +96,9 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.fitting_minimum = Number(line(9), 1, 100, defaults.fitting_minimum);
   s.source_language = Language(line(10));
   s.target_language = Language(line(11));
+  bool ok = false;
+  const int weight = line(14).trimmed().toInt(&ok);
+  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
   return s;
 }
 

@@ -2,9 +2,11 @@
 // remembered from one start to the next. Twelve lines, each ending in CR LF: the left folder, the
 // right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
 // file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
-// " n ", the two lines of the fitting options (" 1 " and " 70 " unless set), and the XLIFF source
-// and target languages (a language tag, or empty: the source from the drawing, no target).
-// Shorter files, from before the later lines, read as their defaults.
+// " n ", the two lines of the fitting options (" 1 " and " 70 " unless set), the XLIFF source and
+// target languages (a language tag, or empty: the source from the drawing, no target), two lines
+// of other options (written with their defaults) and line 15, the repetition weight of the quote
+// analysis, in percent (" 30 "). Files of fewer lines, from before the last ones, read as their
+// defaults.
 #pragma once
 
 #include <QByteArray>
@@ -20,8 +22,9 @@ struct Settings {
   // Lines 9 and 10, the fitting options (on or off, the least width in percent), which this
   // window writes back as it read them.
   int fitting = 1, fitting_minimum = 70;
-  QString source_language;  // empty: from the drawing
-  QString target_language;  // empty: none
+  QString source_language;     // empty: from the drawing
+  QString target_language;     // empty: none
+  int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
 };
 
 // Whether the text is a language tag as CAT tools take it: letters, then parts of letters and
@@ -49,8 +52,8 @@ QByteArray FormatSettings(const Settings& settings);
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
 // is not a number from 0 to 2, a translation-file line other than 0 or 1, a language line that
 // is no language tag, or a folder that is no longer there gives that value's default (the
-// default folder, the designed box state, the text pair, no language); lines after the twelfth
-// are ignored.
+// default folder, the designed box state, the text pair, no language; a weight other than 0 to
+// 100 gives 30); lines after the fifteenth are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

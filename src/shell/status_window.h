@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+
+#include "count/count.h"
+#include "shell/quote_window.h"
 
 namespace verbadraft::shell {
 
@@ -33,6 +37,7 @@ class frmStatus : public QWidget {
   // Asks where to save the log (save_as gives the chosen file, or an empty name) and writes it
   // there as UTF-8 with CR LF line ends; false with the cause when it could not be written.
   bool SaveLog(const QString& file, QString* cause) const;
+  QPushButton* cmdQuote;  // "Quote Analysis…", after a Count Words run
 
   // The StatusLog as the runs write it: pieces carry their own "\r\n".
   void StartLog(const QString& heading);
@@ -41,6 +46,14 @@ class frmStatus : public QWidget {
   QString log() const;
   // Visible, and to the front; centred on the screen the first time.
   void ShowWindow();
+
+  // The quote analysis of the Count Words run that just ended: its window opens, and
+  // "Quote Analysis…" opens it again until the next run starts. ask_path and tell as
+  // frmQuote takes them.
+  void ShowQuote(const CountReport& report, std::function<QString()> ask_path,
+                 std::function<void(const std::string&)> tell);
+  // The window of the last analysis, null when there is none.
+  frmQuote* quote() const { return quote_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +65,7 @@ class frmStatus : public QWidget {
   std::function<QString()> save_log_as_;
   bool placed_ = false;
   bool cancel_requested_ = false;
+  QPointer<frmQuote> quote_;
 };
 
 }  // namespace verbadraft::shell

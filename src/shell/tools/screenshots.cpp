@@ -1,7 +1,8 @@
-// verbadraft-screenshots: pictures of the four windows for the README and the manual. It
-// starts the main window on a folder of drawings, extracts two as a user would, extracts them
-// again (the Status window with its progress bar is taken at the overwrite question, which is
-// answered Yes), and saves each window as a PNG. Run it under a display (Xvfb).
+// verbadraft-screenshots: pictures of the windows for the README and the manual. It starts the
+// main window on a folder of drawings, extracts two as a user would, extracts them again (the
+// Status window with its progress bar is taken at the overwrite question, which is answered
+// Yes), counts the words of all three for the quote analysis, and saves each window as a PNG.
+// Run it under a display (Xvfb).
 //
 //   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "shell/main_window.h"
+#include "shell/quote_window.h"
 
 namespace {
 
@@ -90,6 +92,11 @@ int main(int argc, char** argv) {
 
   ok = Save(&main, output + QStringLiteral("/main.png")) && ok;
   ok = Save(main.status(), output + QStringLiteral("/status.png")) && ok;
+  for (int i = 0; i < main.File1->count(); ++i) main.File1->item(i)->setSelected(true);
+  main.CountWords();
+  if (main.status()->quote() != nullptr)
+    ok = Save(main.status()->quote(), output + QStringLiteral("/quote.png")) && ok;
+  main.status()->hide();
   main.ShowOptions();
   ok = Save(main.setup(), output + QStringLiteral("/options.png")) && ok;
   main.setup()->Cancel();
