@@ -61,6 +61,21 @@ void ConsoleHost::Print(std::string_view piece) {
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
+void ConsoleHost::AppendNote(std::string_view piece) {
+  std::fflush(stdout);
+  std::string s = PlainNewlines(piece);
+  // The blank line that ends a drawing's part of the log belongs to the progress.
+  if (s.ends_with("\n\n")) {
+    s.pop_back();
+    std::fwrite(s.data(), 1, s.size(), stderr);
+    std::fflush(stderr);
+    Print("\n");
+    return;
+  }
+  std::fwrite(s.data(), 1, s.size(), stderr);
+  std::fflush(stderr);
+}
+
 void ConsoleHost::RepaintStatus() { std::fflush(stdout); }
 
 void ConsoleHost::MessageBox(std::string_view text, std::string_view title, Icon) {

@@ -1,4 +1,5 @@
-// The command line's host: the StatusLog on standard output, message boxes on standard error,
+// The command line's host: the StatusLog's progress on standard output, its notes and the
+// message boxes on standard error,
 // the overwrite questions answered by --yes/--no or at the terminal.
 #pragma once
 
@@ -29,6 +30,8 @@ class ConsoleHost : public Host {
   void ShowCloseButton() override {}
   void StartLog(std::string_view heading) override { Print(heading); }
   void AppendLog(std::string_view piece) override { Print(piece); }
+  // Warnings, notes and failures go to standard error, apart from the progress.
+  void AppendNote(std::string_view piece) override;
   void ShowStatus() override {}
   void RepaintStatus() override;
   void HideStatus() override {}

@@ -63,9 +63,11 @@ count    counts the words to translate in each drawing and in total, and writes 
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 
-The progress log goes to standard output, messages to standard error.
-Exit status: 0 when the run went through its list without a failure, 1 otherwise (a failure, a
-missing identifier line, a translated line left out, nothing selected), 2 for a usage error.
+The progress and success lines go to standard output; warnings, notes, failures and questions to
+standard error. A file that fails is told with its cause and the others are still done.
+Exit status: 0 when the run went through its list without a failure, 1 otherwise (a file that
+failed, a missing translation, a translated line left out, nothing selected), 2 for a usage
+error. A missing translation keeps the text of the drawing beside the pair (NAME.dxf).
 )";
 
 // A language tag as CAT tools take it: letters, then parts of letters and digits after hyphens.
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
   }
 
   // One run over all the files, as a pane's selection would be; files of several folders
-  // are taken one folder-run at a time but share one log heading per run.
+  // are taken one folder-run at a time. A file that fails is told and the others still done.
   bool ok = true;
   if (files.empty()) {
     verbadraft::FileSelection none;
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
     auto r = command == "extract" ? verbadraft::ExtractText(host, selection)
                                   : verbadraft::ReconstructDxf(host, selection);
     if (!r.ok()) ok = false;
-    if (r.failed) break;
+    if (r.cancelled) break;
   }
   std::fflush(stdout);
   return ok ? 0 : 1;

@@ -18,8 +18,19 @@ class Error : public std::runtime_error {
 
   // Attaches a place to a failure raised where only the cause was known (a codec, say).
   Error At(std::string file, std::uint64_t line) const {
-    return Error(cause_, file_.empty() ? std::move(file) : file_, line_ == 0 ? line : line_);
+    Error e(cause_, file_.empty() ? std::move(file) : file_, line_ == 0 ? line : line_);
+    e.held_ = held_;
+    return e;
   }
+
+  // A target that another program holds open or locked, so that it cannot be replaced now: the
+  // one failure that closing that program mends.
+  static Error Held(std::string cause, std::string file) {
+    Error e(std::move(cause), std::move(file));
+    e.held_ = true;
+    return e;
+  }
+  bool held() const { return held_; }
 
   // "cause (file, line n)", the second line of a run's failure message.
   std::string Describe() const {
@@ -36,6 +47,7 @@ class Error : public std::runtime_error {
   std::string cause_;
   std::string file_;
   std::uint64_t line_;
+  bool held_ = false;
 };
 
 }  // namespace verbadraft

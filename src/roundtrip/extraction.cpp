@@ -1,8 +1,12 @@
+#include <filesystem>
 #include <optional>
 
 #include "codec/error.h"
 #include "codec/utf8.h"
+#include "roundtrip/batch.h"
+#include "roundtrip/held_target.h"
 #include "roundtrip/names.h"
+#include "roundtrip/previous.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
@@ -28,17 +32,13 @@ class PairWriter : public ScanSink {
     trans1_.Write(IdentifierToken(id));
     trans1_.WriteLine(suffix);
     trans1_.WriteLine(text);
-    if (id % 10 == 0) {
-      host_.AppendLog(".");
-      host_.RepaintStatus();
-    }
   }
 
   void TailLeftOut(std::uint64_t eof_line, std::uint64_t bytes) override {
     const std::string what =
         bytes == 0 ? "what follows it is" : "the " + std::to_string(bytes) + " bytes after it are";
-    host_.AppendLog("The drawing ends on line " + std::to_string(eof_line) + " (0/EOF); " + what +
-                    " left out of the trans2 file.\r\n");
+    host_.AppendNote("The drawing ends on line " + std::to_string(eof_line) + " (0/EOF); " + what +
+                     " left out of the trans2 file.\r\n");
   }
 
  private:
@@ -52,38 +52,61 @@ DrawingHeader ScanDrawingHeader(const std::string& drawing) {
   return ScanHeader(in);
 }
 
+std::uint64_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(PathOf(path), ec);
+  return ec ? 0 : size;
+}
+
+void ScanInto(Host& host, Batch& batch, const std::string& drawing, const DrawingHeader& header,
+              ScanSink& sink) {
+  ByteLineReader in(drawing);
+  Batch::ProgressSink progress(batch, sink, in, SizeOf(drawing));
+  MainScan(in, header, host, progress);
+}
+
+// Just before the new files take their places: neither target may be held by another program
+// (the pair would be left half replaced), and a translation file that holds translations is
+// kept as its .previous copy.
+void PrepareReplacement(Host& host, const std::string& trans1_target, const std::string& fresh,
+                        const std::string& trans2_target, bool xliff) {
+  RefuseHeldTarget(trans1_target);
+  RefuseHeldTarget(trans2_target);
+  if (HoldsTranslations(trans1_target, fresh, xliff))
+    host.AppendLog("The translation file held translations; it was kept as " +
+                   Shown(KeepPrevious(trans1_target)) + "\r\n");
+}
+
 // Both files of the pair are written complete before either replaces its target, the trans2
 // file first: a trans1 file in the right-hand list then always has its trans2 partner.
-void ExtractOne(Host& host, const std::string& drawing, const std::string& base,
+void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std::string& base,
                 const DrawingHeader& header) {
   Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   {
-    ByteLineReader in(drawing);
     PairWriter writer(host, trans1, trans2);
-    MainScan(in, header, host, writer);
+    ScanInto(host, batch, drawing, header, writer);
   }
   trans1.Close();
   trans2.Close();
+  PrepareReplacement(host, base + "-trans1.txt", trans1.path(), base + "-trans2.txt", false);
   trans2.ReplaceTarget();
   trans1.ReplaceTarget();
 }
 
 // The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
 // written complete before either replaces its target, the trans2 file first.
-void ExtractOneXliff(Host& host, const XliffFormat& xliff, const std::string& drawing,
+void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
                      const std::string& name, const std::string& base,
                      const DrawingHeader& header) {
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   auto writer =
       xliff.Write({base + "-trans1.xlf", name, host.SourceLanguage(), host.TargetLanguage()},
                   header, trans2, host);
-  {
-    ByteLineReader in(drawing);
-    MainScan(in, header, host, *writer);
-  }
+  ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
   trans2.Close();
+  PrepareReplacement(host, base + "-trans1.xlf", {}, base + "-trans2.txt", true);
   trans2.ReplaceTarget();
   writer->ReplaceTarget();
 }
@@ -94,11 +117,13 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
   RunResult result;
   host.HideCloseButton();
   host.StartLog("Extracting Text From File:\r\n");
-  try {
-    for (const std::string& name : selection.names) {
-      result.selected = true;
-      const std::string drawing = JoinPath(selection.folder, name);
-      host.AppendLog(Shown(drawing) + "\r\n");
+  Batch batch(host, result, {"drawing", "drawings", "extracted"}, kFailure, selection.names);
+  for (const std::string& name : selection.names) {
+    result.selected = true;
+    const std::string drawing = JoinPath(selection.folder, name);
+    host.AppendLog(Shown(drawing) + "\r\n");
+    try {
+      batch.Begin(Shown(drawing));
       const std::string base = DropLastChars(drawing, 4);
       const XliffFormat* xliff = nullptr;
       if (host.Option(Flag::kXliff)) {
@@ -116,35 +141,33 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       RefuseNonTextDrawing(drawing);
       const DrawingHeader header = ScanDrawingHeader(drawing);
       if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
-        bool yes = host.AskYesNo(
+        bool yes = batch.Overwrite(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
-            "the file(s)?",
-            "Warning - File Exists", Icon::kExclamation);
+            "the file(s)?\r\nA translation file that holds translations is first kept as " +
+                Shown(PreviousPath(trans1)) + ".",
+            "Warning - File Exists");
         if (!yes) {
           host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
-          ++result.skipped;
+          batch.Skipped();
           continue;
         }
       }
+      batch.Progress(0);  // a Cancel pressed while the question was up
       if (xliff) {
-        ExtractOneXliff(host, *xliff, drawing, name, base, header);
+        ExtractOneXliff(host, batch, *xliff, drawing, name, base, header);
       } else {
-        ExtractOne(host, drawing, base, header);
+        ExtractOne(host, batch, drawing, base, header);
       }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
-      ++result.processed;
+      batch.Done();
+    } catch (const RunCancelled&) {
+      batch.Cancelled();
+      break;
+    } catch (const std::exception& e) {
+      batch.Failed(e);
     }
-  } catch (const Error& e) {
-    result.failed = true;
-    host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.Describe()), "", Icon::kNone);
-    return result;
-  } catch (const std::exception& e) {
-    result.failed = true;
-    host.HideStatus();
-    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(e.what()), "", Icon::kNone);
-    return result;
   }
+  batch.Finish();
   host.ShowCloseButton();
   host.RefreshRightList();
   if (!result.selected) {

@@ -28,6 +28,10 @@ enum class Flag {
 
 enum class Icon { kNone, kExclamation };
 
+// An answer to the overwrite question of a run of several files: "Yes to All" and "No to All"
+// answer it for the files after this one too.
+enum class Answer { kYes, kNo, kYesToAll, kNoToAll };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -37,6 +41,13 @@ class Host {
   virtual void ShowCloseButton() = 0;
   virtual void StartLog(std::string_view heading) = 0;
   virtual void AppendLog(std::string_view piece) = 0;
+  // A warning, a note or a failure for the StatusLog, which the command line puts on standard
+  // error apart from the progress.
+  virtual void AppendNote(std::string_view piece) { AppendLog(piece); }
+  // How far a run is: file `file` of `files` (from 1), and the share of it done (0 to 1). Called
+  // often; a host shows it at the pace it likes. Returns false when the user asked to stop the
+  // run (the window's Cancel button).
+  virtual bool Progress(int /*file*/, int /*files*/, double /*share*/) { return true; }
   virtual void ShowStatus() = 0;
   virtual void RepaintStatus() = 0;
   virtual void HideStatus() = 0;
@@ -45,6 +56,12 @@ class Host {
   // are separated by "\r\n". AskYesNo has Yes as its default button and returns true for Yes.
   virtual void MessageBox(std::string_view text, std::string_view title, Icon icon) = 0;
   virtual bool AskYesNo(std::string_view text, std::string_view title, Icon icon) = 0;
+  // The overwrite question; with `several` a host may offer Yes to All and No to All. A host
+  // that does not asks AskYesNo.
+  virtual Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                              bool /*several*/) {
+    return AskYesNo(text, title, icon) ? Answer::kYes : Answer::kNo;
+  }
 
   virtual bool Option(Flag flag) = 0;
   // The text of txtFont, exactly as typed.
@@ -55,7 +72,8 @@ class Host {
   virtual void RefreshRightList() = 0;
 
   // The XLIFF files, for hosts that offer them (the runs refuse them otherwise), and the
-  // language tags an XLIFF extraction writes; an empty target language is left out.
+  // language tags an XLIFF extraction writes; an empty source language is the drawing's own,
+  // an empty target language is left out.
   virtual const XliffFormat* Xliff() { return nullptr; }
   virtual std::string SourceLanguage() { return "en-US"; }
   virtual std::string TargetLanguage() { return {}; }

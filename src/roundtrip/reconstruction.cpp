@@ -9,10 +9,12 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/charset.h"
+#include "roundtrip/batch.h"
 #include "roundtrip/names.h"
 #include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
+#include "roundtrip/source_texts.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/text_changes.h"
@@ -197,11 +199,18 @@ class Merge {
   void TakeUnits(UnitReader& units) { units_ = &units; }
   // The trans1 text file, named where one of its texts is refused.
   void TakeTextFile(const std::string& path) { trans1_path_ = path; }
+  // Tells the batch how far the merge is through the trans2 file of `size` bytes.
+  void TakeProgress(Batch& batch, std::uint64_t size) {
+    batch_ = &batch;
+    size_ = size == 0 ? 1.0 : static_cast<double>(size);
+  }
 
   void Run() {
     std::u16string_view line;
     while (trans2_.Next(line)) {
       kinds_.Line(line);
+      if (batch_ != nullptr && (trans2_.line_number() & 0xFFF) == 0)
+        batch_->Progress(0.9 * static_cast<double>(trans2_.bytes_read()) / size_);
       try {
         if (style_font_) {
           TrackStyleTable(line);
@@ -228,6 +237,9 @@ class Merge {
   const UnitList& codes_changed() const { return codes_changed_; }
   const UnitList& source_differs() const { return source_differs_; }
   const UnitList& foreign() const { return foreign_; }
+  // The identifiers of the tokens that found no translation, in trans2 order, as their six
+  // characters.
+  const std::vector<std::u16string>& missing() const { return missing_; }
 
  private:
   void MergeLine(std::u16string_view l) {
@@ -293,10 +305,7 @@ class Merge {
     if (unit_ready_ && unit_.id < id) UnknownUnit();
     if (!unit_ready_ || unit_.id > id) {
       // As for a missing identifier line: the value keeps its codes and loses its text.
-      ++result_.identifier_errors;
-      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
-                           utf8::Encode(IdentifierToken(id)),
-                       "", Icon::kNone);
+      missing_.push_back(IdentifierToken(id).substr(2, 6));
       for (std::size_t k = q; k < l.size(); ++k) {
         if (IsToken(l, k)) {
           k += 9;
@@ -514,10 +523,7 @@ class Merge {
       Encode(guarded_, /*outside=*/true);
       return;
     }
-    ++result_.identifier_errors;
-    host_.MessageBox(
-        "Error in file: wrong structure or corrupted identifier ##" + utf8::Encode(id) + "##", "",
-        Icon::kNone);
+    missing_.emplace_back(id);
   }
 
   Host& host_;
@@ -546,8 +552,11 @@ class Merge {
   bool unit_ready_ = false;
   int units_read_ = 0, untranslated_ = 0;
   UnitList codes_changed_, source_differs_, foreign_;
+  std::vector<std::u16string> missing_;
   std::string trans1_path_;
   ValueKindTracker kinds_;
+  Batch* batch_ = nullptr;
+  double size_ = 1;
   std::u16string run_, escaped_, guarded_;
   std::string bytes_;
 };
@@ -730,9 +739,10 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
   const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
   const Translations::Notes notes = translations.NotesAfterMerge();
   for (const auto& note : notes.shown)
-    host.AppendLog(Shown(name) + ", line " + std::to_string(note.line) + ": " + note.text + "\r\n");
+    host.AppendNote(Shown(name) + ", line " + std::to_string(note.line) + ": " + note.text +
+                    "\r\n");
   if (notes.more > 0)
-    host.AppendLog(Shown(name) + ": " + std::to_string(notes.more) + " more lines like these\r\n");
+    host.AppendNote(Shown(name) + ": " + std::to_string(notes.more) + " more lines like these\r\n");
   result.lines_left_out += static_cast<int>(notes.lost);
 }
 
@@ -753,21 +763,47 @@ std::unique_ptr<ObjectReview> StartReview(Host& host, const std::string& trans1_
   ReviewSetup setup{trans1_path, dxf, SourceDrawing(trans1_path), header,
                     host.Option(Flag::kReplaceStyleFont) && !host.StyleFontName().empty()};
   return format->Start(setup, host);
+// Each translation the merge did not find is reported with its identifier and its object's
+// handle; the text pair's keep their source text, read again from the drawing. Returns how many.
+int ReportMissing(Host& host, const std::vector<std::u16string>& missing,
+                  const SourceTexts& sources, bool restored) {
+  for (const std::u16string& six : missing) {
+    const std::optional<std::uint32_t> id = IdentifierNumber(six);
+    std::string line = "##" + utf8::Encode(six) + "##";
+    if (id) {
+      if (auto h = sources.handles.find(*id); h != sources.handles.end())
+        line += " (handle " + utf8::Encode(h->second) + ")";
+    }
+    if (!id) {
+      line += ": a corrupted identifier in the trans2 file; the text was left out";
+    } else if (restored && sources.texts.count(*id) > 0) {
+      line += ": no translation; the source text was kept";
+    } else if (!sources.unavailable.empty()) {
+      line += ": no translation, and no source text (" + sources.unavailable +
+              "); the text was left out";
+    } else {
+      line += ": no translation; the text was left out";
+    }
+    host.AppendNote("Missing translation " + line + "\r\n");
+  }
+  return static_cast<int>(missing.size());
 }
 
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
-void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
-                    const DrawingHeader& header, Translations& translations, const std::string& dxf,
-                    RunResult& result) {
+// Returns the problems the drawing was made with.
+int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
+                   const std::string& trans2_path, const DrawingHeader& header,
+                   Translations& translations, const std::string& dxf, RunResult& result) {
   if (host.Option(Flag::kReplaceFont)) GuardedFontName(host.FontName(), "font");
   const XliffFormat* xliff = nullptr;
   if (EndsWithXlf(trans1_path)) {
     xliff = host.Xliff();
     if (xliff == nullptr) throw Error("This program cannot read XLIFF files", trans1_path);
   }
-  FileWriter intermediate(dxf, FileWriter::Temporary{});
-  std::unique_ptr<ObjectReview> review = StartReview(host, trans1_path, dxf, header);
+  std::error_code size_error;
+  const std::uint64_t trans2_size = std::filesystem::file_size(PathOf(trans2_path), size_error);
+  std::unique_ptr<ObjectReview> review;
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
@@ -789,17 +825,25 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
                        "which gets the font\r\n");
     }
   }
-  {
+  std::optional<FileWriter> intermediate;
+  std::vector<std::u16string> missing;
+  auto merge_pass = [&](bool log) {
+    intermediate.reset();
+    intermediate.emplace(dxf, FileWriter::Temporary{});
     std::unique_ptr<UnitReader> units;
     if (xliff) units = xliff->Read(trans1_path);
     TemplateReader trans2(trans2_path);
-    ReviewOutput output(intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
+    // A second pass starts its review afresh: the first one's findings are not the drawing's.
+    review = StartReview(host, trans1_path, dxf, header);
+    ReviewOutput output(*intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
     Merge merge(host, translations, trans2, output, header, style_font, result);
     if (units) merge.TakeUnits(*units);
     merge.TakeTextFile(trans1_path);
+    merge.TakeProgress(batch, size_error ? 0 : trans2_size);
     merge.Run();
     output.Finish();
-    if (units) {
+    missing = merge.missing();
+    if (units && log) {
       host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
                      ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
       merge.codes_changed().Log(host, "Units whose formatting codes differ from the drawing's");
@@ -807,16 +851,39 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
       merge.foreign().Log(host,
                           "Units with text in elements of another namespace, written as text");
     }
+  };
+  merge_pass(true);
+  int problems = 0;
+  if (!missing.empty()) {
+    std::set<std::uint32_t> ids;
+    for (const std::u16string& six : missing)
+      if (auto id = IdentifierNumber(six)) ids.insert(*id);
+    const SourceTexts sources = FindSourceTexts(host, trans1_path, trans2_path, ids);
+    // The text pair's store takes the source texts as the translations it lacks, and the merge
+    // is made again: only a rebuild with missing translations pays for it.
+    const bool restored = !xliff && !sources.texts.empty();
+    if (restored) {
+      for (const auto& [id, text] : sources.texts) translations.Add(id, text, 0);
+      const std::vector<std::u16string> first = missing;
+      merge_pass(false);
+      missing = first;
+    }
+    problems += ReportMissing(host, missing, sources, restored);
+    result.identifier_errors += static_cast<int>(missing.size());
   }
-  intermediate.Close();
+  intermediate->Close();
+  const int before = result.lines_left_out;
   ReportNotes(host, trans1_path, translations, result);
+  problems += result.lines_left_out - before;
   FileWriter out(dxf, FileWriter::Temporary{});
   {
-    ByteLineReader in(intermediate.path());
+    ByteLineReader in(intermediate->path());
     Chunking(in, out, header).Run();
   }
+  batch.Progress(1.0);
   out.ReplaceTarget();
   if (review) review->Finish();
+  return problems;
 }
 
 }  // namespace
@@ -825,11 +892,14 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
   RunResult result;
   host.HideCloseButton();
   host.StartLog("Joining DXF From Files:\r\n");
-  try {
-    for (const std::string& name : selection.names) {
-      result.selected = true;
-      const std::string trans1 = JoinPath(selection.folder, name);
-      host.AppendLog(Shown(trans1) + "\r\n");
+  Batch batch(host, result, {"translation file", "translation files", "rebuilt"}, kFailure,
+              selection.names);
+  for (const std::string& name : selection.names) {
+    result.selected = true;
+    const std::string trans1 = JoinPath(selection.folder, name);
+    host.AppendLog(Shown(trans1) + "\r\n");
+    try {
+      batch.Begin(Shown(trans1));
       RefuseNameWithoutPartner(trans1);
       const std::string base = DropLastChars(trans1, 5);
       const std::string trans2 = base + "2.txt";
@@ -849,27 +919,33 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
           EndsWithXlf(trans1) ? Translations() : LoadTextTranslations(trans1);
       if (TargetExists(dxf)) {
         bool yes =
-            host.AskYesNo("WARNING: Target file already exist!\r\nDo you want to override it?",
-                          "Warning - File Exists", Icon::kExclamation);
+            batch.Overwrite("WARNING: Target file already exist!\r\nDo you want to override it?",
+                            "Warning - File Exists");
         if (!yes) {
           host.AppendLog("Action canceled - File was not overwritten.\r\n\r\n");
-          ++result.skipped;
+          batch.Skipped();
           continue;
         }
       }
-      ReconstructOne(host, trans1, trans2, header, translations, dxf, result);
-      host.AppendLog("DXF File successfully created!\r\n\r\n");
+      batch.Progress(0);  // a Cancel pressed while the question was up
+      const int problems =
+          ReconstructOne(host, batch, trans1, trans2, header, translations, dxf, result);
+      if (problems == 0) {
+        host.AppendLog("DXF File successfully created!\r\n\r\n");
+      } else {
+        host.AppendNote("DXF File created with " + std::to_string(problems) +
+                        (problems == 1 ? " problem.\r\n\r\n" : " problems.\r\n\r\n"));
+      }
       host.RepaintStatus();
-      ++result.processed;
+      batch.Done(problems, Shown(dxf));
+    } catch (const RunCancelled&) {
+      batch.Cancelled();
+      break;
+    } catch (const std::exception& e) {
+      batch.Failed(e);
     }
-  } catch (const std::exception& e) {
-    result.failed = true;
-    host.HideStatus();
-    const auto* error = dynamic_cast<const Error*>(&e);
-    host.MessageBox(std::string(kFailure) + "\r\n" + Shown(error ? error->Describe() : e.what()),
-                    "", Icon::kNone);
-    return result;
   }
+  batch.Finish();
   host.ShowCloseButton();
   if (!result.selected) {
     host.HideStatus();

@@ -9,12 +9,16 @@ namespace verbadraft {
 // What a run came to, for callers that need an exit status (the window ignores it).
 struct RunResult {
   bool selected = false;      // at least one file was selected
-  bool failed = false;        // the run ended through its failure path
+  bool failed = false;        // a file of the run failed
+  int failures = 0;           // files that failed
+  bool cancelled = false;     // the user stopped the run
   int identifier_errors = 0;  // re-construction: tokens without their identifier line
   int lines_left_out = 0;     // re-construction: translated lines that did not reach the drawing
   int processed = 0;          // files written
   int skipped = 0;            // files left alone because the overwrite question said No
-  bool ok() const { return selected && !failed && identifier_errors == 0 && lines_left_out == 0; }
+  bool ok() const {
+    return selected && !failed && !cancelled && identifier_errors == 0 && lines_left_out == 0;
+  }
 };
 
 // What the runs of the left-hand pane (extraction, word count) say when nothing is selected.

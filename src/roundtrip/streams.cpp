@@ -6,6 +6,7 @@
 #include <random>
 
 #include "codec/error.h"
+#include "roundtrip/held_target.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -173,7 +174,9 @@ bool Utf16LineReader::Fill() {
     n = 1;
     odd_byte_ = -1;
   }
-  n += std::fread(dest + n, 1, room - n, file_);
+  const std::size_t got = std::fread(dest + n, 1, room - n, file_);
+  bytes_read_ += got;
+  n += got;
   if (std::ferror(file_)) throw Error(SystemCause("The file cannot be read"), path_, line_number_);
   if (n % 2 == 1) {
     if (std::feof(file_)) {
@@ -232,6 +235,8 @@ bool Utf16LineReader::Next(std::u16string_view& line) {
 FileWriter::FileWriter(const std::string& path) : path_(path), target_(path) {
   if (IsFolder(path)) throw Error("The file cannot be created: a folder has its name", path);
   file_ = OpenFile(path, "wb");
+  if (!file_ && MeansHeldByAnotherProgram(std::error_code(errno, std::generic_category())))
+    throw Error::Held(SystemCause("The file cannot be created"), path);
   if (!file_) throw Error(SystemCause("The file cannot be created"), path);
   buffer_.resize(kBufferSize);
 }
@@ -284,8 +289,11 @@ void FileWriter::Close() {
 void FileWriter::ReplaceTarget() {
   Close();
   if (!temporary_) return;
+  RefuseHeldTarget(target_);
   std::error_code ec;
   std::filesystem::rename(PathOf(path_), PathOf(target_), ec);
+  if (MeansHeldByAnotherProgram(ec))
+    throw Error::Held("The file cannot be replaced: " + ec.message(), target_);
   if (ec) throw Error("The file cannot be replaced: " + ec.message(), target_);
   temporary_ = false;
   path_ = target_;

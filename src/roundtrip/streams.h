@@ -62,6 +62,8 @@ class Utf16LineReader {
   bool Next(std::u16string_view& line);
   bool AtEnd();
   std::uint64_t line_number() const { return line_number_; }
+  // The bytes read from the file so far (a buffer ahead of the lines handed out), for progress.
+  std::uint64_t bytes_read() const { return bytes_read_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -76,6 +78,7 @@ class Utf16LineReader {
   int odd_byte_ = -1;
   std::u16string long_line_;
   std::uint64_t line_number_ = 0;
+  std::uint64_t bytes_read_ = 0;
 };
 
 // Creates (or replaces) a file and writes it through a large buffer.

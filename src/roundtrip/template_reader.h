@@ -28,6 +28,7 @@ class TemplateReader {
   bool Next(std::u16string_view& line);
   std::uint64_t line_number() const { return in_.line_number(); }
   const std::string& path() const { return in_.path(); }
+  std::uint64_t bytes_read() const { return in_.bytes_read(); }
 
  private:
   void CheckEnd() const;

@@ -92,7 +92,7 @@ void UnitList::Log(Host& host, std::string_view title) const {
     if (!shown_[i].second.empty()) line += " (handle " + utf8::Encode(shown_[i].second) + ")";
   }
   if (more_ > 0) line += " and " + std::to_string(more_) + " more";
-  host.AppendLog(line + "\r\n");
+  host.AppendNote(line + "\r\n");
 }
 
 }  // namespace verbadraft

@@ -31,14 +31,28 @@ bool QtDesktop::Box(QWidget* owner, const BoxRequest& box) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox message(box.icon == Icon::kExclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                       box.title, text, QMessageBox::NoButton, owner);
-  if (box.question) {
+  if (box.question && box.to_all) {
+    message.setStandardButtons(QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                               QMessageBox::NoToAll);
+    message.setDefaultButton(QMessageBox::Yes);
+  } else if (box.question) {
     message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     message.setDefaultButton(QMessageBox::Yes);
   } else {
     message.setStandardButtons(QMessageBox::Ok);
     message.setDefaultButton(QMessageBox::Ok);
   }
-  return message.exec() == QMessageBox::Yes;
+  const int pressed = message.exec();
+  answer_ = pressed == QMessageBox::YesToAll  ? Answer::kYesToAll
+            : pressed == QMessageBox::NoToAll ? Answer::kNoToAll
+            : pressed == QMessageBox::Yes     ? Answer::kYes
+                                              : Answer::kNo;
+  return pressed == QMessageBox::Yes || pressed == QMessageBox::YesToAll;
+}
+
+Answer QtDesktop::Ask(QWidget* owner, const BoxRequest& box) {
+  Box(owner, box);
+  return answer_;
 }
 
 namespace {

@@ -18,6 +18,7 @@ struct BoxRequest {
   QString title;  // never empty: a box given no title shows the program's title
   Icon icon = Icon::kNone;
   bool question = false;  // Yes and No (Yes the default) instead of OK
+  bool to_all = false;    // a question that also offers Yes to All and No to All
 };
 
 class Desktop {
@@ -25,6 +26,10 @@ class Desktop {
   virtual ~Desktop() = default;
   // Shows the box modally over owner (may be null); true when Yes was pressed.
   virtual bool Box(QWidget* owner, const BoxRequest& box) = 0;
+  // A question that may be answered for all the files of a run (box.to_all set).
+  virtual Answer Ask(QWidget* owner, const BoxRequest& box) {
+    return Box(owner, box) ? Answer::kYes : Answer::kNo;
+  }
   // Why the system could not open a target, in a sentence.
   using OpenFailed = std::function<void(const QString& cause)>;
   // Hands the file or address to the system without waiting for what opens it. When the
@@ -44,9 +49,13 @@ class Desktop {
 class QtDesktop : public Desktop {
  public:
   bool Box(QWidget* owner, const BoxRequest& box) override;
+  Answer Ask(QWidget* owner, const BoxRequest& box) override;
   void Open(const QUrl& target, OpenFailed failed) override;
   QString SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
                        const QString& filters, QString* chosen_filter) override;
+
+ private:
+  Answer answer_ = Answer::kNo;  // of the last box
 };
 
 inline constexpr const char* kProgramTitle = "Verbadraft";

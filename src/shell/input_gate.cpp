@@ -115,6 +115,10 @@ bool InputGate::Lets(QObject* receiver, QEvent* event) const {
   // which sort it below.
   if (receiver == window->windowHandle())
     return IsMouse(event->type()) || event->type() == QEvent::Wheel || IsScrollKey(event);
+  // Cancel stops the run; it shows only while one works.
+  if (auto* cancel = window->findChild<QWidget*>(QStringLiteral("cmdCancel"));
+      cancel != nullptr && cancel->isVisible() && Within(receiver, cancel))
+    return IsMouse(event->type());
   if (!Within(receiver, log)) return false;
   if (event->type() == QEvent::Wheel || IsScrollKey(event)) return true;
   // The scroll bar may be dragged; a click into the text would start a selection or a drag.

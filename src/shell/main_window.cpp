@@ -266,11 +266,13 @@ void Main::ReadSettings(const ShellPaths& paths) {
   frmSetup_->SetTranslationFile(s.translation_file);
   frmSetup_->chkFit->setChecked(s.fit == 1);
   frmSetup_->spnFitMin->setValue(s.fit_minimum);
+  frmSetup_->SetLanguages(s.source_language, s.target_language);
+  read_ = s;
   frmSetup_->spnWeight->setValue(s.repetition_weight);
 }
 
 void Main::Guardar() {
-  Settings s;
+  Settings s = read_;  // what this window does not set is written back as it was read
   s.left = Dir1->folder();
   s.right = Dir2->folder();
   s.numbers = StateNumber(frmSetup_->chkNumbers->checkState());
@@ -281,6 +283,8 @@ void Main::Guardar() {
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
   s.fit = frmSetup_->chkFit->isChecked() ? 1 : 0;
   s.fit_minimum = frmSetup_->spnFitMin->value();
+  s.source_language = frmSetup_->SourceLanguage();
+  s.target_language = frmSetup_->TargetLanguage();
   s.repetition_weight = frmSetup_->spnWeight->value();
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
@@ -295,7 +299,14 @@ void Main::Guardar() {
 }
 
 frmStatus* Main::status() {
-  if (frmStatus_ == nullptr) frmStatus_ = new frmStatus([this] { BringBack(); });
+  if (frmStatus_ == nullptr)
+    frmStatus_ = new frmStatus([this] { BringBack(); },
+                               [this] {
+                                 return desktop_.SaveFileName(
+                                     frmStatus_, QStringLiteral("Save log"),
+                                     QDir(Dir1->folder()).filePath("verbadraft-log.txt"),
+                                     QStringLiteral("Text files (*.txt);;All files (*)"), nullptr);
+                               });
   return frmStatus_;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/desktop.h"
 #include "shell/input_gate.h"
 #include "shell/panes.h"
+#include "shell/settings.h"
 #include "shell/setup_dialog.h"
 #include "shell/status_window.h"
 
@@ -139,6 +140,7 @@ class Main : public QMainWindow {
   QPointer<frmAbout> frmAbout_;
   bool running_ = false;
   InputGate gate_;
+  Settings read_;  // the settings file as read at the start
 };
 
 // Where Help > Documentation finds the manual: beside the program, or where the installation

@@ -22,8 +22,28 @@ bool On(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
 
 }  // namespace
 
-void QtHost::HideCloseButton() { main_.status()->Command4->hide(); }
-void QtHost::ShowCloseButton() { main_.status()->Command4->show(); }
+void QtHost::HideCloseButton() {
+  main_.status()->Command4->hide();
+  main_.status()->RunStarts();
+  last_repaint_.invalidate();
+}
+
+void QtHost::ShowCloseButton() {
+  main_.status()->RunEnds();
+  main_.status()->Command4->show();
+}
+
+bool QtHost::Progress(int file, int files, double share) {
+  frmStatus* status = main_.existingStatus();
+  if (status == nullptr) return true;
+  if (last_repaint_.isValid() && last_repaint_.elapsed() < kRepaintInterval)
+    return !status->cancel_requested();
+  status->SetProgress(file, files, share);
+  RepaintStatus();
+  last_repaint_.start();
+  status = main_.existingStatus();  // the user may have closed it meanwhile
+  return status == nullptr || !status->cancel_requested();
+}
 void QtHost::StartLog(std::string_view heading) { main_.status()->StartLog(Text(heading)); }
 
 void QtHost::AppendLog(std::string_view piece) {
@@ -84,6 +104,13 @@ bool QtHost::AskYesNo(std::string_view text, std::string_view title, Icon icon) 
   return main_.desktop_.Box(BoxOwner(main_), MakeBox(text, title, icon, true));
 }
 
+Answer QtHost::AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                            bool several) {
+  BoxRequest box = MakeBox(text, title, icon, true);
+  box.to_all = several;
+  return main_.desktop_.Ask(BoxOwner(main_), box);
+}
+
 bool QtHost::Option(Flag flag) {
   const frmSetup* setup = main_.setup();
   switch (flag) {
@@ -122,6 +149,9 @@ const XliffFormat* QtHost::Xliff() { return &xliff::Format(); }
 
 std::string QtHost::FontName() { return main_.txtFont->text().toStdString(); }
 std::string QtHost::StyleFontName() { return main_.txtStyleFont->text().toStdString(); }
+
+std::string QtHost::SourceLanguage() { return main_.setup()->SourceLanguage().toStdString(); }
+std::string QtHost::TargetLanguage() { return main_.setup()->TargetLanguage().toStdString(); }
 
 void QtHost::RefreshRightList() { main_.RefreshRight(); }
 

@@ -3,6 +3,8 @@
 // a run asks.
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "roundtrip/host.h"
 
 namespace verbadraft::shell {
@@ -22,6 +24,8 @@ class QtHost : public Host {
   void HideStatus() override;
   void MessageBox(std::string_view text, std::string_view title, Icon icon) override;
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
+  Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                      bool several) override;
   bool Option(Flag flag) override;
   std::string FontName() override;
   std::string StyleFontName() override;
@@ -29,9 +33,17 @@ class QtHost : public Host {
   const ReviewFormat* Review() override;
   int FitMinimum() override;
   void RefreshRightList() override;
+  bool Progress(int file, int files, double share) override;
+  // The Options' XLIFF languages; an empty source means "from the drawing".
+  std::string SourceLanguage() override;
+  std::string TargetLanguage() override;
 
  private:
   void TakeEvents();
+  // The window is drawn at most this often while a run works (milliseconds between repaints):
+  // a repaint per line would make the run many times slower than the command line's.
+  static constexpr int kRepaintInterval = 50;
+  QElapsedTimer last_repaint_;
 
   Main& main_;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 namespace verbadraft::shell {
 
@@ -37,7 +38,23 @@ QString Folder(const QByteArray& line, const QString& fallback) {
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
 }
 
+QString Language(const QByteArray& line) {
+  const QString tag = QString::fromLatin1(line.trimmed());
+  return IsLanguageTag(tag) ? tag : QString();
+}
+
+int Number(const QByteArray& line, int low, int high, int fallback) {
+  bool ok = false;
+  const int n = line.trimmed().toInt(&ok);
+  return ok && n >= low && n <= high ? n : fallback;
+}
+
 }  // namespace
+
+bool IsLanguageTag(const QString& tag) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$"));
+  return pattern.match(tag).hasMatch();
+}
 
 SettingsPlace LocateSettings(const QString& program_folder, bool installed,
                              const QString& config_folder, const QString& home_folder) {
@@ -52,10 +69,11 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
-         // Lines 11 to 14 belong to other options; written with their defaults: no source or
-         // target language; the designed window size; no copy of the source in XLIFF targets.
-         "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
-         QByteArray::number(settings.repetition_weight) + " \r\n";
+         settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
+         "\r\n" +
+         // Lines 13 and 14 belong to other options; written with their defaults: the designed
+         // window size, no copy of the source in XLIFF targets.
+         "\r\n" + BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -75,6 +93,8 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
   s.fit = BoxState(line(8), defaults.fit) == 0 ? 0 : 1;
+  s.source_language = Language(line(10));
+  s.target_language = Language(line(11));
   bool ok = false;
   const int minimum = line(9).trimmed().toInt(&ok);
   s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;

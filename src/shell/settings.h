@@ -1,11 +1,13 @@
 // "last.txt": the two pane folders, the Options boxes and the kind of translation file,
-// remembered from one start to the next. Eight lines, each ending in CR LF: the left folder, the
+// remembered from one start to the next. Twelve lines, each ending in CR LF: the left folder, the
 // right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
 // file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
 // " n ". Lines 9 and 10 keep the rebuild's fitting: chkFit (" 1 " or " 0 ") and the smallest
-// width it narrows to, in percent (" 70 "); lines 11 to 14 hold options of their own; line 15
-// the repetition weight of the quote analysis, in percent (" 30 "). Files of fewer lines, from
-// before the last ones, read as their defaults.
+// width it narrows to, in percent (" 70 "); lines 11 and 12 the XLIFF source and target
+// languages (a language tag, or empty: the source from the drawing, no target); lines 13 and
+// 14 hold options of their own (written with their defaults); line 15 the repetition weight of
+// the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last ones, read
+// as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -20,8 +22,14 @@ struct Settings {
   int annotations = 1;         // chkAnnotations
   int fit = 1;                 // chkFit
   int fit_minimum = 70;        // spnFitMin, from 1 to 100
+  QString source_language;     // empty: from the drawing
+  QString target_language;     // empty: none
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
 };
+
+// Whether the text is a language tag as CAT tools take it: letters, then parts of letters and
+// digits after hyphens ("de", "de-DE", "zh-Hans-CN").
+bool IsLanguageTag(const QString& tag);
 
 // Where the file lives and which folder the panes fall back to.
 struct SettingsPlace {
@@ -42,10 +50,10 @@ SettingsPlace LocateSettings(const QString& program_folder, bool installed,
 QByteArray FormatSettings(const Settings& settings);
 
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
-// is not a number from 0 to 2, a translation-file line other than 0 or 1, or a folder that is
-// no longer there gives that value's default (the default folder, the designed box state, the
-// text pair, fitting on down to 70 %, a weight other than 0 to 100 gives 30); lines after the
-// fifteenth are ignored.
+// is not a number from 0 to 2, a translation-file line other than 0 or 1, a language line that
+// is no language tag, or a folder that is no longer there gives that value's default (the
+// default folder, the designed box state, the text pair, fitting on down to 70 %, no language;
+// a weight other than 0 to 100 gives 30); lines after the fifteenth are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

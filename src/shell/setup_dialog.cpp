@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "shell/settings.h"
 #include "shell/twips.h"
 
 namespace verbadraft::shell {
@@ -37,6 +38,24 @@ QCheckBox* Box(const char* name, const QString& caption, QWidget* parent) {
   return box;
 }
 
+constexpr const char* kFromDrawing = "from the drawing";
+
+// Common tags of the languages drawings are translated between; any other may be typed.
+const char* const kLanguages[] = {
+    "en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-BR", "pt-PT", "nl-NL", "sv-SE",
+    "da-DK", "nb-NO", "fi-FI", "pl-PL", "cs-CZ", "hu-HU", "ro-RO", "ru-RU", "uk-UA", "el-GR",
+    "tr-TR", "ar-SA", "he-IL", "ja-JP", "zh-CN", "zh-TW", "ko-KR", "th-TH", "vi-VN"};
+
+QComboBox* LanguageBox(const char* name, const QString& first, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItem(first);
+  for (const char* tag : kLanguages) box->addItem(QString::fromLatin1(tag));
+  return box;
+}
+
 }  // namespace
 
 frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back)
@@ -47,7 +66,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 7695));
+  setFixedSize(TwipSize(5805, 9015));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -111,14 +130,30 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   chkDTEXT->setChecked(true);
   chkAnnotations->setChecked(true);
 
+  Frame5 = new QGroupBox(QStringLiteral("XLIFF Languages"), this);
+  Frame5->setObjectName(QStringLiteral("Frame5"));
+  Place(Frame5, 120, 6840, 5535, 1275);
+  lblSource = new QLabel(QStringLiteral("Source language"), this);
+  lblSource->setObjectName(QStringLiteral("lblSource"));
+  Place(lblSource, 360, 7200, 2295, 315);
+  cboSource = LanguageBox("cboSource", QString::fromLatin1(kFromDrawing), this);
+  Place(cboSource, 2760, 7170, 2655, 345);
+  lblTarget = new QLabel(QStringLiteral("Target language"), this);
+  lblTarget->setObjectName(QStringLiteral("lblTarget"));
+  Place(lblTarget, 360, 7620, 2295, 315);
+  cboTarget = LanguageBox("cboTarget", QString(), this);
+  Place(cboTarget, 2760, 7590, 2655, 345);
+  lblSource->setBuddy(cboSource);
+  lblTarget->setBuddy(cboTarget);
+
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 6960, 1695, 615);
+  Place(cmdCancel, 2040, 8280, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 6960, 1695, 615);
+  Place(Command4, 3960, 8280, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -138,13 +173,36 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   translation_file_ = TranslationFile();
   fit_ = chkFit->checkState();
   fit_minimum_ = spnFitMin->value();
+  source_language_ = SourceLanguage();
+  target_language_ = TargetLanguage();
   weight_ = spnWeight->value();
   show();
   raise();
   activateWindow();
 }
 
+QString frmSetup::SourceLanguage() const {
+  const QString text = cboSource->currentText().trimmed();
+  return text == QLatin1String(kFromDrawing) ? QString() : text;
+}
+
+QString frmSetup::TargetLanguage() const { return cboTarget->currentText().trimmed(); }
+
+void frmSetup::SetLanguages(const QString& source, const QString& target) {
+  cboSource->setEditText(source.isEmpty() ? QString::fromLatin1(kFromDrawing) : source);
+  cboTarget->setEditText(target);
+}
+
 void frmSetup::Apply() {
+  // A language typed wrong would make an XLIFF file that CAT tools refuse: it is not taken.
+  for (QComboBox* box : {cboSource, cboTarget}) {
+    const QString tag = box == cboSource ? SourceLanguage() : TargetLanguage();
+    if (!tag.isEmpty() && !IsLanguageTag(tag)) {
+      box->setEditText(box == cboSource ? source_language_ : target_language_);
+      if (box == cboSource && source_language_.isEmpty())
+        box->setEditText(QString::fromLatin1(kFromDrawing));
+    }
+  }
   Guardar_();
   hide();
   bring_main_back_();
@@ -159,6 +217,7 @@ void frmSetup::Cancel() {
   SetTranslationFile(translation_file_);
   chkFit->setCheckState(fit_);
   spnFitMin->setValue(fit_minimum_);
+  SetLanguages(source_language_, target_language_);
   spnWeight->setValue(weight_);
   hide();
   bring_main_back_();

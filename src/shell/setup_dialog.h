@@ -1,9 +1,10 @@
-// frmSetup, the Options dialog: five check boxes and the choice of the translation file that
-// are, with three boxes of the main window, the options the runs read at the moment they need
-// them.
+// frmSetup, the Options dialog: five check boxes, the choice of the translation file and the
+// XLIFF languages that are, with three boxes of the main window, the options the runs read at
+// the moment they need them.
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +39,11 @@ class frmSetup : public QDialog {
   QCheckBox* chkFit;          // "Fit longer translations, down to"
   QSpinBox* spnFitMin;        // N, in percent
   QLabel* lblFitMin;          // "% width"
+  QGroupBox* Frame5;          // "XLIFF Languages"
+  QLabel* lblSource;          // "Source language"
+  QComboBox* cboSource;       // a tag, or "from the drawing"
+  QLabel* lblTarget;          // "Target language"
+  QComboBox* cboTarget;       // a tag, or empty for none
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -49,6 +55,11 @@ class frmSetup : public QDialog {
   // pair, 1 for XLIFF.
   int TranslationFile() const { return optXliff->isChecked() ? 1 : 0; }
   void SetTranslationFile(int kind) { (kind == 1 ? optXliff : optPair)->setChecked(true); }
+  // The XLIFF languages as typed or chosen: a tag, or empty (the source from the drawing, no
+  // target).
+  QString SourceLanguage() const;
+  QString TargetLanguage() const;
+  void SetLanguages(const QString& source, const QString& target);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,6 +73,7 @@ class frmSetup : public QDialog {
   int translation_file_ = 0;
   Qt::CheckState fit_ = Qt::Checked;
   int fit_minimum_ = 70;
+  QString source_language_, target_language_;
   int weight_ = 30;
   bool placed_ = false;
 };

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "shell/twips.h"
 
@@ -21,10 +23,11 @@ QString ForDisplay(QString text) {
 
 }  // namespace
 
-frmStatus::frmStatus(std::function<void()> bring_main_back)
+frmStatus::frmStatus(std::function<void()> bring_main_back, std::function<QString()> save_log_as)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      bring_main_back_(std::move(bring_main_back)) {
+      bring_main_back_(std::move(bring_main_back)),
+      save_log_as_(std::move(save_log_as)) {
   setObjectName(QStringLiteral("frmStatus"));
   setAttribute(Qt::WA_DeleteOnClose);  // the close box ends the window; hide() keeps it
   setWindowTitle(QStringLiteral("Status window"));
@@ -52,6 +55,32 @@ frmStatus::frmStatus(std::function<void()> bring_main_back)
   Command4->setDefault(true);
   Place(Command4, 10200, 4320, 1695, 615);
   Command4->hide();
+  progress = new QProgressBar(this);
+  progress->setObjectName(QStringLiteral("progress"));
+  progress->setRange(0, 1000);
+  progress->setTextVisible(true);
+  Place(progress, 120, 4440, 7800, 375);
+  progress->hide();
+  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel->setAutoDefault(false);
+  Place(cmdCancel, 10200, 4320, 1695, 615);
+  cmdCancel->hide();
+  cmdSaveLog = new QPushButton(QStringLiteral("Save log..."), this);
+  cmdSaveLog->setObjectName(QStringLiteral("cmdSaveLog"));
+  cmdSaveLog->setAutoDefault(false);
+  Place(cmdSaveLog, 6240, 4320, 1815, 615);
+  cmdSaveLog->hide();
+  connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    cancel_requested_ = true;
+    cmdCancel->setEnabled(false);
+  });
+  connect(cmdSaveLog, &QPushButton::clicked, this, [this] {
+    const QString file = save_log_as_ ? save_log_as_() : QString();
+    QString cause;
+    if (!file.isEmpty() && !SaveLog(file, &cause))
+      AppendLog("The log could not be saved in " + file + ": " + cause + "\r\n");
+  });
   cmdQuote = new QPushButton(QStringLiteral("Quote Analysis…"), this);
   cmdQuote->setObjectName(QStringLiteral("cmdQuote"));
   Place(cmdQuote, 8280, 4320, 1815, 615);
@@ -98,6 +127,39 @@ void frmStatus::AppendLog(const QString& piece) {
   end.movePosition(QTextCursor::End);
   end.insertText(ForDisplay(piece));
   if (following) bar->setValue(bar->maximum());
+}
+
+void frmStatus::RunStarts() {
+  cancel_requested_ = false;
+  progress->setValue(0);
+  progress->setFormat(QString());
+  progress->show();
+  cmdSaveLog->hide();
+  cmdCancel->setEnabled(true);
+  cmdCancel->show();
+}
+
+void frmStatus::RunEnds() {
+  cmdCancel->hide();
+  progress->hide();
+  cmdSaveLog->show();
+}
+
+void frmStatus::SetProgress(int file, int files, double share) {
+  if (files <= 0) return;
+  share = std::clamp(share, 0.0, 1.0);
+  progress->setValue(static_cast<int>(1000.0 * ((file - 1) + share) / files));
+  progress->setFormat(QStringLiteral("File %1 of %2: %3%")
+                          .arg(file)
+                          .arg(files)
+                          .arg(static_cast<int>(share * 100.0)));
+}
+
+bool frmStatus::SaveLog(const QString& file, QString* cause) const {
+  QSaveFile out(file);
+  if (out.open(QIODevice::WriteOnly) && out.write(log().toUtf8()) >= 0 && out.commit()) return true;
+  if (cause != nullptr) *cause = out.errorString();
+  return false;
 }
 
 QString frmStatus::log() const {

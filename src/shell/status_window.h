@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -16,10 +17,26 @@ class frmStatus : public QWidget {
   Q_OBJECT
  public:
   // bring_main_back makes sure the main window is enabled and brings it to the front.
-  explicit frmStatus(std::function<void()> bring_main_back);
+  // save_log_as asks the user for the file the log goes to (empty when none was chosen).
+  explicit frmStatus(std::function<void()> bring_main_back,
+                     std::function<QString()> save_log_as = {});
 
   QPlainTextEdit* texto;
-  QPushButton* Command4;  // "Close Window"
+  QPushButton* Command4;    // "Close Window"
+  QProgressBar* progress;   // file i of n and the share of it done, while a run works
+  QPushButton* cmdCancel;   // "Cancel", while a run works
+  QPushButton* cmdSaveLog;  // "Save log...", once the run is over
+
+  // A run starts: the progress bar and Cancel show, and no stop is asked for yet.
+  void RunStarts();
+  // The run is over: Close Window and Save log... take their places.
+  void RunEnds();
+  // Sets the bar to file `file` of `files` with `share` of it done.
+  void SetProgress(int file, int files, double share);
+  bool cancel_requested() const { return cancel_requested_; }
+  // Asks where to save the log (save_as gives the chosen file, or an empty name) and writes it
+  // there as UTF-8 with CR LF line ends; false with the cause when it could not be written.
+  bool SaveLog(const QString& file, QString* cause) const;
   QPushButton* cmdQuote;  // "Quote Analysis…", after a Count Words run
 
   // The StatusLog as the runs write it: pieces carry their own "\r\n".
@@ -45,7 +62,9 @@ class frmStatus : public QWidget {
 
  private:
   std::function<void()> bring_main_back_;
+  std::function<QString()> save_log_as_;
   bool placed_ = false;
+  bool cancel_requested_ = false;
   QPointer<frmQuote> quote_;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "codec/error.h"
 #include "roundtrip/names.h"
@@ -23,16 +24,35 @@ QUrl LocalFileUrl(const std::string& path) {
   return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
 }
 
+bool IsXliff(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".xlf";
+}
+
 }  // namespace
 
 void HandOffToWord(Host& host, const FileSelection& selection,
                    const std::function<void(const QUrl& copy)>& open) {
-  host.MessageBox(
-      "Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
-      "When you finish the translation, you would need to save it\r\n"
-      "in Unicode text format again overwritting the original text file.",
-      "", Icon::kNone);
-  for (const std::string& name : selection.names) {
+  std::vector<std::string> texts, xliff;
+  for (const std::string& name : selection.names) (IsXliff(name) ? xliff : texts).push_back(name);
+  if (!xliff.empty()) {
+    std::string names;
+    for (const std::string& name : xliff) names += Shown(name) + "\r\n";
+    host.MessageBox(names +
+                        "An XLIFF file is opened in a CAT tool (Trados Studio, memoQ, Phrase, "
+                        "Wordfast, OmegaT...), which protects its tags. A word processor would "
+                        "break it, so no .doc copy was made and nothing was opened.",
+                    "", Icon::kNone);
+  }
+  if (!texts.empty() || xliff.empty())
+    host.MessageBox(
+        "Please note that a .doc (MS-Word) copy of your file(s) will be created.\r\n"
+        "When you finish the translation, you would need to save it\r\n"
+        "in Unicode text format again overwritting the original text file.",
+        "", Icon::kNone);
+  for (const std::string& name : texts) {
     const std::string source = JoinPath(selection.folder, name);
     std::string copy;
     std::error_code error;

@@ -12,7 +12,7 @@ namespace verbadraft::shell {
 // file to its name less the last four characters plus ".doc", replacing an earlier copy, and
 // asks the system to open the copy through open (which tells the user when the system cannot).
 // A copy that cannot be made is reported with its cause and the other files are still handed
-// over.
+// over. XLIFF files are not handed over: a box says that they belong in a CAT tool.
 void HandOffToWord(Host& host, const FileSelection& selection,
                    const std::function<void(const QUrl& copy)>& open);
 

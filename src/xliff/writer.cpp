@@ -96,7 +96,8 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   Start("file");
   Attribute("original", utf8::Decode(file.original));
-  Attribute("source-language", file.source_language);
+  // An empty source language is the drawing's own, taken as en-US.
+  Attribute("source-language", file.source_language.empty() ? "en-US" : file.source_language);
   if (!file.target_language.empty()) Attribute("target-language", file.target_language);
   Attribute("datatype", std::string("x-dxf"));
   Attribute("tool-id", std::string("verbadraft"));

@@ -58,7 +58,8 @@ class Cli(unittest.TestCase):
         code, out, err = run("rebuild", self.base + "-trans1.xlf")
         self.assertEqual(code, 1)
         self.assertRegex(err, r"not well-formed XML: .*, column \d+ \(.*floor-trans1\.xlf, line \d+\)")
-        self.assertEqual(sorted(os.listdir(self.dir)),
+        # (The second extraction may have kept a translated file as its .previous copy.)
+        self.assertEqual(sorted(f for f in os.listdir(self.dir) if ".previous." not in f),
                          ["floor-trans1.xlf", "floor-trans2.txt", "floor.dxf"])
 
     def test_round_trip_and_questions(self):
@@ -86,21 +87,37 @@ class Cli(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(err, "Verbadraft: Please select at least one file from the left-hand file list.\n")
 
-        code, out, err = run("extract", os.path.join(self.dir, "missing.dxf"), self.dxf)
+        # A batch goes on past a file that fails: the others are done, the summary and the
+        # failure (cause first, never "already open") are told, and the exit status is 1.
+        notes = os.path.join(self.dir, "notes.dxf")
+        with open(notes, "w") as f:
+            f.write("Dear translator,\nplease translate the plan.\n")
+        code, out, err = run("extract", os.path.join(self.dir, "missing.dxf"), notes, self.dxf)
         self.assertEqual(code, 1)
-        self.assertIn("Verbadraft: One of the target files is already open", err)
-        self.assertIn("The file does not exist", err)
-        self.assertFalse(os.path.exists(self.base + "-trans1.txt"))
+        self.assertIn("Failed: The file does not exist (" + os.path.join(self.dir, "missing.dxf"), err)
+        self.assertIn("Failed: The file is not a DXF drawing", err)
+        self.assertIn("Verbadraft: 2 of 3 drawings failed:\n", err)
+        self.assertNotIn("already open", err)
+        self.assertTrue(out.endswith("The target files were successfully created.\n\n"
+                                     "3 drawings: 1 extracted, 2 failed\n"), out)
+        self.assertTrue(os.path.exists(self.base + "-trans1.txt"))
 
-        run("extract", self.dxf)
+        # Missing translations keep the drawing's source text, are told with their handles on
+        # stderr, and the log ends on the problems instead of the success line.
         with open(self.base + "-trans1.txt", "wb") as f:
-            f.write("##000001##\r\nonly one\r\n".encode("utf-16"))
+            f.write("##000001##\r\nSala principal\r\n".encode("utf-16"))
         code, out, err = run("rebuild", self.base + "-trans1.txt")
         self.assertEqual(code, 1)
-        self.assertIn("Verbadraft: Error in file: wrong structure or corrupted identifier ##000002##", err)
-        self.assertIn("DXF File successfully created!", out)
+        self.assertRegex(err, r"Missing translation ##000002## \(handle \w+\): no translation; "
+                              r"the source text was kept\n")
+        self.assertIn("DXF File created with 4 problems.\n", err)
+        self.assertNotIn("successfully", out)
+        import ezdxf
+        texts = [e.dxf.text for e in ezdxf.readfile(self.base + "-trans.dxf").modelspace()
+                 if e.dxftype() == "TEXT"]
+        self.assertEqual(texts, ["Sala principal", "Kitchen"])
 
-        # A translation broken over two lines (here in a file saved as UTF-8) is told on stdout
+        # A translation broken over two lines (here in a file saved as UTF-8) is told on stderr
         # and fails the exit status; a blank line is only told.
         run("extract", "--yes", self.dxf)
         lines = open(self.base + "-trans1.txt", encoding="utf-16", newline="").read().split("\r\n")
@@ -110,8 +127,26 @@ class Cli(unittest.TestCase):
             code, out, err = run("rebuild", "--yes", self.base + "-trans1.txt")
             self.assertEqual(code, status, err)
             self.assertIn("floor-trans1.txt, line 3: " +
-                          ('"the rest" is neither an identifier line' if extra else "a blank line"), out)
+                          ('"the rest" is neither an identifier line' if extra else "a blank line"), err)
 
+    def test_reextraction_keeps_a_translated_file(self):
+        for kind, args in [("txt", []), ("xlf", ["--xliff"])]:
+            run("extract", "--yes", *args, self.dxf)
+            trans1 = self.base + "-trans1." + kind
+            if kind == "txt":
+                with open(trans1, "wb") as f:
+                    f.write("##000001##\r\nSala principal\r\n".encode("utf-16"))
+            translated = open(trans1, "rb").read()
+            # An untouched file is replaced without a copy; a translated one is kept first.
+            code, out, err = run("extract", "--yes", *args, self.dxf)
+            self.assertEqual(code, 0, err)
+            self.assertIn("kept as " + self.base + "-trans1.previous." + kind, out)
+            self.assertEqual(open(self.base + "-trans1.previous." + kind, "rb").read(), translated)
+            if kind == "txt":
+                os.remove(self.base + "-trans1.previous.txt")
+                code, out, err = run("extract", "--yes", self.dxf)
+                self.assertNotIn("previous", out)
+                self.assertFalse(os.path.exists(self.base + "-trans1.previous.txt"))
 
 
 def big_drawing(path, texts):

@@ -103,9 +103,10 @@ TEST(Extraction, StatusLogOfOneDrawing) {
   EXPECT_EQ(host.log, "Extracting Text From File:\r\n" + base + ".dxf\r\nTarget Files:\r\n" + base +
                           "-trans1.txt - Use this file to translate with your CAT\r\n" + base +
                           "-trans2.txt - Keep this file untouched\r\n"
-                          "..The target files were successfully created.\r\n\r\n");
+                          "The target files were successfully created.\r\n\r\n");
   EXPECT_EQ(host.events.front(), "hide close");
-  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "repaint"), 2);
+  // Progress goes to the progress bar, not into the log.
+  EXPECT_EQ(host.progress, std::vector<std::string>{"1/1"});
   EXPECT_EQ(host.events.back(), "refresh");
   EXPECT_TRUE(host.boxes.empty());
 }
@@ -339,7 +340,8 @@ TEST(Extraction, TwoDrawingsNumberedAfreshAndTheOverwriteQuestion) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
-            "the file(s)?");
+            "the file(s)?\r\nA translation file that holds translations is first kept as " +
+                dir / "a-trans1.previous.txt" + ".");
   EXPECT_EQ(host.boxes[0].title, "Warning - File Exists");
   EXPECT_EQ(host.boxes[0].icon, Icon::kExclamation);
   EXPECT_NE(host.log.find("Action canceled - no files were overwritten.\r\n\r\n" + dir / "b.dxf"),

@@ -1,10 +1,17 @@
-// Bad input ends a run through its one failure path, with the cause and the file, and leaves
-// the user's files as they were.
+// Bad input fails its own file with the cause and the file, the run goes on with the next, and
+// the user's files stay as they were. Only a target another program holds is told as "already
+// open".
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "codec/utf8.h"
 #include "roundtrip/drawings.h"
@@ -30,6 +37,8 @@ constexpr const char* kExtractFailure =
     "again.\r\n";
 constexpr const char* kRebuildFailure =
     "The target file is already open by another application. Please close it and try again.\r\n";
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 
 std::string LoneCr(std::string drawing) {
   for (std::size_t at; (at = drawing.find("\r\n")) != std::string::npos;) drawing.erase(at + 1, 1);
@@ -91,17 +100,30 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
     TempDir dir;
     if (r.content) WriteBytes(dir / "floor.dxf", *r.content);
     WriteBytes(dir / "next.dxf", Drawing("AC1015", Text("x")));
+    // Alone, the drawing's failure is its box, cause first.
+    RecordingHost alone;
+    EXPECT_TRUE(ExtractText(alone, {dir.str(), {"floor.dxf"}}).failed) << r.name;
+    ASSERT_EQ(alone.boxes.size(), 1u) << r.name;
+    const std::string first = FirstLine(alone.boxes[0].text);
+    EXPECT_NE(first.find(r.cause), std::string::npos) << r.name << ": " << first;
+    EXPECT_NE(first.find(dir / "floor.dxf"), std::string::npos) << r.name;
+    EXPECT_EQ(first.find("already open"), std::string::npos) << r.name;
+    // The status window stays with its log, the close button back.
+    EXPECT_EQ(alone.events.back(), "refresh") << r.name;
+    // First in a batch, it does not keep the next drawing from being extracted.
     RecordingHost host;
     auto result = ExtractText(host, {dir.str(), {"floor.dxf", "next.dxf"}});
     EXPECT_TRUE(result.failed) << r.name;
-    ASSERT_EQ(host.boxes.size(), 1u) << r.name;
-    const std::string& text = host.boxes[0].text;
-    EXPECT_EQ(text.rfind(kExtractFailure, 0), 0u) << r.name;
-    EXPECT_NE(text.find(r.cause), std::string::npos) << r.name << ": " << text;
-    EXPECT_NE(text.find(dir / "floor.dxf"), std::string::npos) << r.name;
+    EXPECT_EQ(result.processed, 1) << r.name;
+    EXPECT_FALSE(result.ok()) << r.name;
     EXPECT_EQ(std::filesystem::exists(dir / "floor-trans1.txt"), r.targets_created) << r.name;
-    EXPECT_FALSE(std::filesystem::exists(dir / "next-trans1.txt")) << r.name;
-    EXPECT_EQ(host.events.back(), "hide status") << r.name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "next-trans1.txt")) << r.name;
+    EXPECT_NE(host.notes.find("Failed: " + first), std::string::npos) << r.name << host.notes;
+    EXPECT_TRUE(host.log.ends_with("2 drawings: 1 extracted, 1 failed\r\n")) << r.name;
+    ASSERT_EQ(host.boxes.size(), 1u) << r.name;
+    EXPECT_EQ(host.boxes[0].text,
+              "1 of 2 drawings failed:\r\n" + dir / "floor.dxf" + "\r\n    " + first)
+        << r.name;
   }
 }
 
@@ -142,13 +164,13 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
     auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_TRUE(result.failed) << r.name;
     ASSERT_EQ(host.boxes.size(), 1u) << r.name;
-    EXPECT_EQ(host.boxes[0].text.rfind(kRebuildFailure, 0), 0u) << r.name;
-    EXPECT_NE(host.boxes[0].text.find(r.cause), std::string::npos)
-        << r.name << ": " << host.boxes[0].text;
-    EXPECT_NE(host.boxes[0].text.find(dir / r.file), std::string::npos) << r.name;
+    const std::string first = FirstLine(host.boxes[0].text);
+    EXPECT_NE(first.find(r.cause), std::string::npos) << r.name << ": " << first;
+    EXPECT_NE(first.find(dir / r.file), std::string::npos) << r.name;
+    EXPECT_EQ(first.find("already open"), std::string::npos) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans1.txt") && !r.trans1) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "floor-trans2.txt") && !r.trans2) << r.name;
-    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "show close"), 0) << r.name;
+    EXPECT_EQ(host.events.back(), "show close") << r.name;
   }
 }
 
@@ -206,8 +228,8 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
     EXPECT_TRUE(result.failed) << r.name;
     ASSERT_EQ(host.boxes.size(), r.asked ? 2u : 1u) << r.name;
     const std::string& text = host.boxes.back().text;
-    EXPECT_EQ(text.rfind(kRebuildFailure, 0), 0u) << r.name;
-    EXPECT_NE(text.find(r.cause), std::string::npos) << r.name << ": " << text;
+    EXPECT_NE(FirstLine(text).find(r.cause), std::string::npos) << r.name << ": " << text;
+    EXPECT_EQ(text.find("already open"), std::string::npos) << r.name;
     EXPECT_NE(text.find("(" + dir / r.file + ", line " + std::to_string(r.line) + ")"),
               std::string::npos)
         << r.name << ": " << text;
@@ -222,6 +244,61 @@ TEST(ReconstructionFailure, DamagedPairIsRefused) {
         << r.name;
   }
 }
+
+#ifndef _WIN32
+// A lock on a file as another program takes one on what it has open.
+class OtherProgramsLock {
+ public:
+  explicit OtherProgramsLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0) << path;
+  }
+  ~OtherProgramsLock() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// The one failure told as "already open": a target another program holds. Nothing is replaced,
+// the pair is never left half replaced, and no temporary file stays.
+TEST(HeldTarget, IsToldAsAlreadyOpenAndNothingIsReplaced) {
+  struct Row {
+    const char* name;
+    bool extract;
+    std::string locked, message;
+  } rows[] = {
+      {"extraction, trans1 held", true, "floor-trans1.txt", kExtractFailure},
+      {"extraction, trans2 held", true, "floor-trans2.txt", kExtractFailure},
+      {"rebuild, drawing held", false, "floor-trans.dxf", kRebuildFailure},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    WriteBytes(dir / "floor.dxf", Drawing("AC1015", Text("Door")));
+    RecordingHost quiet;
+    ExtractText(quiet, {dir.str(), {"floor.dxf"}});
+    WriteUtf16(dir / "floor-trans1.txt", "##000001##\r\nPuerta\r\n");
+    ReconstructDxf(quiet, {dir.str(), {"floor-trans1.txt"}});
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+      before[e.path().filename().string()] = ReadBytes(e.path().string());
+    RecordingHost host;
+    {
+      OtherProgramsLock lock(dir / r.locked);
+      auto result = r.extract ? ExtractText(host, {dir.str(), {"floor.dxf"}})
+                              : ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
+      EXPECT_TRUE(result.failed) << r.name;
+    }
+    ASSERT_EQ(host.boxes.size(), 2u) << r.name;  // the overwrite question, then the failure
+    EXPECT_EQ(host.boxes[1].text, r.message + dir / r.locked) << r.name;
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+      after[e.path().filename().string()] = ReadBytes(e.path().string());
+    EXPECT_EQ(after, before) << r.name;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace verbadraft

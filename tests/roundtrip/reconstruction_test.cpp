@@ -418,12 +418,19 @@ TEST(Reconstruction, IdentifiersAreLookedUpByNumber) {
     WriteUtf16(dir / "floor-trans2.txt", trans2);
     auto result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), "  1\r\n" + r.want + "\r\n" + kEof) << r.name;
-    std::vector<std::string> boxes;
-    for (const auto& b : host.boxes) boxes.push_back(b.text);
-    std::vector<std::string> want;
-    for (const auto& id : r.missing)
-      want.push_back("Error in file: wrong structure or corrupted identifier ##" + id + "##");
-    EXPECT_EQ(boxes, want) << r.name;
+    // Each missing translation is a note with its identifier; without the drawing beside the
+    // pair there is no source text to keep.
+    std::vector<std::string> missing;
+    for (std::size_t at = 0;
+         (at = host.notes.find("Missing translation ##", at)) != std::string::npos; at += 10)
+      missing.push_back(host.notes.substr(at + 22, 6));
+    EXPECT_EQ(missing, r.missing) << r.name;
+    if (!r.missing.empty()) {
+      EXPECT_NE(host.notes.find("no source text (the drawing " + dir / "floor.dxf" +
+                                " is not beside the translation file); the text was left out"),
+                std::string::npos)
+          << r.name << ": " << host.notes;
+    }
     std::vector<std::string> notes;
     const std::string prefix = "floor-trans1.txt, ";
     for (std::size_t at = 0; (at = host.log.find(prefix, at)) != std::string::npos;) {
@@ -432,12 +439,20 @@ TEST(Reconstruction, IdentifiersAreLookedUpByNumber) {
       at = end;
     }
     EXPECT_EQ(notes, r.notes) << r.name;
-    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos) << r.name;
-    // Blank lines lose nothing; every other note and every missing identifier fails the run's
-    // exit status.
+    // Blank lines lose nothing; every other note and every missing identifier is a problem of
+    // the drawing, told in place of the success line and in one box, and fails the exit status.
     const bool lost = !r.missing.empty() ||
                       std::any_of(r.notes.begin(), r.notes.end(),
                                   [](auto& n) { return n.find("left out") != std::string::npos; });
+    EXPECT_EQ(host.log.find("DXF File successfully created!") != std::string::npos, !lost)
+        << r.name;
+    EXPECT_EQ(host.log.find("DXF File created with") != std::string::npos, lost) << r.name;
+    ASSERT_EQ(host.boxes.size(), lost ? 1u : 0u) << r.name;
+    if (lost) {
+      EXPECT_NE(host.boxes[0].text.find(dir / "floor-trans.dxf was created with"),
+                std::string::npos)
+          << r.name;
+    }
     EXPECT_EQ(result.ok(), !lost) << r.name;
   }
 }

@@ -59,6 +59,8 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
     std::string cause;               // in the failure box; empty: the run succeeds
     std::set<std::string> replaced;  // targets that end up as new regular files
     std::string name_selected = "floor.dxf";
+    // A trans1 file that differed from the new one, kept as the .previous copy.
+    std::string previous = {};
   };
   const auto pair = [](const std::string& in) {
     WriteBytes(in + "/floor.dxf", kDrawing);
@@ -77,7 +79,9 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
        true,
        true,
        "",
-       {"floor-trans1.txt", "floor-trans2.txt"}},
+       {"floor-trans1.txt", "floor-trans2.txt"},
+       "floor.dxf",
+       "old 1"},
       {"a header that cannot be read is refused before the question",
        Command::kExtract,
        [](auto& in, auto&) {
@@ -109,7 +113,9 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
        true,
        true,
        "",
-       {"floor-trans1.txt", "floor-trans2.txt"}},
+       {"floor-trans1.txt", "floor-trans2.txt"},
+       "floor.dxf",
+       "not mine to write"},
       {"a dangling link is asked about and No creates nothing",
        Command::kExtract,
        [](auto& in, auto& out) {
@@ -231,6 +237,7 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
     // Nothing else differs, and nothing (a temporary file, a .bak) is left behind.
     auto expected = before;
     for (const std::string& target : r.replaced) expected.erase(target);
+    if (!r.previous.empty()) expected["floor-trans1.previous.txt"] = "file:" + r.previous;
     EXPECT_EQ(after, expected) << r.name;
   }
 }

@@ -76,6 +76,49 @@ class SettingsTest : public QObject {
                                 "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n\r\n 0 \r\n 45 \r\n");
   }
 
+  void LanguagesAreKeptAndGoToTheXliffExtraction() {
+    Installation inst;
+    const std::string p = inst.program.toStdString();
+    // Lines 9 and 10 belong to the fitting options and are written back as they were.
+    WriteLastTxt(
+        inst,
+        p + "\r\n" + p +
+            "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 85 \r\nru\r\nnot a tag\r\n");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    shell::frmSetup* setup = main->setup();
+    QCOMPARE(setup->SourceLanguage(), QStringLiteral("ru"));
+    QCOMPARE(setup->TargetLanguage(), QString());
+    main->mnuOptions->trigger();
+    setup->cboTarget->setEditText(QStringLiteral("en-GB"));
+    setup->cboSource->setCurrentIndex(0);  // "from the drawing"
+    QCOMPARE(setup->cboSource->currentText(), QStringLiteral("from the drawing"));
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p +
+                                "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 85 "
+                                "\r\n\r\nen-GB\r\n\r\n 0 \r\n 30 \r\n");
+
+    // The XLIFF extraction writes them; a source from the drawing is its own language.
+    WriteBytes(p + "/floor.dxf", Drawing());
+    main->Dir1->setFolder(inst.program);
+    main->RefreshLeft();
+    main->File1->findItems("floor.dxf", Qt::MatchExactly)[0]->setSelected(true);
+    main->ExtractText();
+    const std::string xml = ReadBytes(p + "/floor-trans1.xlf");
+    QVERIFY(xml.find("target-language=\"en-GB\"") != std::string::npos);
+    QVERIFY(xml.find("source-language=\"\"") == std::string::npos);
+
+    // A tag typed wrong is not taken; Cancel puts back what the dialog was shown with.
+    main->mnuOptions->trigger();
+    setup->cboTarget->setEditText(QStringLiteral("English please"));
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QCOMPARE(setup->TargetLanguage(), QStringLiteral("en-GB"));
+    main->mnuOptions->trigger();
+    setup->cboSource->setEditText(QStringLiteral("de-DE"));
+    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    QCOMPARE(setup->SourceLanguage(), QString());
+  }
+
   void DamagedValuesFallBack_data() {
     QTest::addColumn<QByteArray>("file");
     // Dir1 | Dir2 | five box states | translation file | fitting and its minimum | repetition

@@ -165,9 +165,12 @@ class WindowsTest : public QObject {
     const shell::BoxRequest& box = s.desktop.boxes[0];
     QCOMPARE(box.text,
              QStringLiteral("WARNING: One or both of the target file(s) already exist!\r\n"
-                            "Do you want to override the file(s)?"));
+                            "Do you want to override the file(s)?\r\n"
+                            "A translation file that holds translations is first kept as ") +
+                 QString::fromStdString(s.Path("a-trans1.previous.txt")) + ".");
     QCOMPARE(box.title, QStringLiteral("Warning - File Exists"));
     QVERIFY(box.question);
+    QVERIFY(box.to_all);  // two files selected: Yes to All and No to All are offered
     QCOMPARE(box.icon, Icon::kExclamation);
     QVERIFY(close_hidden_during_run);
     QVERIFY(!s.main->status()->Command4->isHidden());
@@ -221,7 +224,8 @@ class WindowsTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(s.desktop.texts().size(), 1);  // only the question of d129
     QCOMPARE(s.Log().count("Extracting Text From File:"), 1);
-    QVERIFY(s.Log().endsWith("The target files were successfully created.\r\n\r\n"));
+    QVERIFY(s.Log().endsWith(
+        "The target files were successfully created.\r\n\r\n30 drawings: 30 extracted\r\n"));
     QVERIFY(s.desktop.opened.empty());
     QCOMPARE(s.main->Dir2->folder(), s.inst.home);
     QCOMPARE(s.main->Text1->text(), QStringLiteral("*.DXF"));
@@ -245,6 +249,58 @@ class WindowsTest : public QObject {
     // Once the run is over, the window takes input again.
     QTest::mouseClick(s.main->Command5, Qt::LeftButton);
     QCOMPARE(s.main->Dir2->folder(), s.plans);
+  }
+
+  void BatchGoesOnPastADrawingThatFailsAndTellsItOnce() {
+    Session s({"floor.dxf"});
+    WriteBytes(s.Path("notes.dxf"), "Dear translator,\r\nplease translate the plan.\r\n");
+    s.main->RefreshLeft();
+    s.Select(s.main->File1, {"notes.dxf", "floor.dxf"});
+    Press(*s.main, "Command1");
+    QVERIFY(std::filesystem::exists(s.Path("floor-trans1.txt")));
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
+    const QString path = QString::fromStdString(s.Path("notes.dxf"));
+    QVERIFY(s.desktop.boxes[0].text.startsWith("1 of 2 drawings failed:\r\n" + path + "\r\n    "));
+    QVERIFY(!s.desktop.boxes[0].text.contains("already open"));
+    // The status window stays with the whole log, which can be saved.
+    QVERIFY(s.main->status()->isVisible());
+    QVERIFY(s.Log().contains("Failed: The file is not a DXF drawing"));
+    QVERIFY(s.Log().endsWith("2 drawings: 1 extracted, 1 failed\r\n"));
+    QVERIFY(!s.main->status()->cmdCancel->isVisible());
+    QVERIFY(s.main->status()->cmdSaveLog->isVisible());
+    s.desktop.save_as = QString::fromStdString(s.Path("run.log"));
+    QTest::mouseClick(s.main->status()->cmdSaveLog, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(ReadBytes(s.Path("run.log"))), s.Log());
+  }
+
+  void CancelStopsTheRunAndKeepsWhatWasFinished() {
+    Session s({"a.dxf", "b.dxf", "c.dxf", "d.dxf"});
+    WriteBytes(s.Path("b-trans1.txt"), "old");
+    s.Select(s.main->File1, {"a.dxf", "b.dxf", "c.dxf", "d.dxf"});
+    s.main->show();
+    bool bar_shown = false;
+    // At b's overwrite question the user presses Cancel: b is not done, nor are c and d.
+    s.desktop.on_box = [&](const shell::BoxRequest&) {
+      bar_shown = s.main->status()->progress->isVisibleTo(s.main->status());
+      QTest::mouseClick(s.main->status()->cmdCancel, Qt::LeftButton);
+    };
+    Press(*s.main, "Command1");
+    QVERIFY(bar_shown);
+    QVERIFY(std::filesystem::exists(s.Path("a-trans1.txt")));
+    QCOMPARE(ReadBytes(s.Path("b-trans1.txt")), std::string("old"));
+    QVERIFY(!std::filesystem::exists(s.Path("b-trans2.txt")));
+    QVERIFY(!std::filesystem::exists(s.Path("c-trans1.txt")));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(s.plans.toStdString()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    QCOMPARE(files, (std::vector<std::string>{"a-trans1.txt", "a-trans2.txt", "a.dxf",
+                                              "b-trans1.txt", "b.dxf", "c.dxf", "d.dxf"}));
+    QVERIFY(s.Log().contains("Not started: c.dxf, d.dxf\r\n"));
+    QVERIFY(s.Log().endsWith("4 drawings: 1 extracted, 3 not done (cancelled)\r\n"));
+    QVERIFY(!s.main->status()->progress->isVisibleTo(s.main->status()));
+    QVERIFY(!s.main->status()->Command4->isHidden());
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});  // the question only
   }
 
   void StatusWindowIsDrawnWhenShownAndForEveryDrawing() {
@@ -611,6 +667,24 @@ class WindowsTest : public QObject {
     QCOMPARE(s.desktop.boxes.size(), std::size_t{2});
     QVERIFY(s.desktop.boxes[1].text.startsWith("The .doc copy of this file could not be made:\r\n" +
                                                QString::fromStdString(s.Path("a-trans1.doc"))));
+    QCOMPARE(
+        s.desktop.opened,
+        (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));
+  }
+
+  void WordHandOffLeavesXliffToTheCatTool() {
+    Session s({});
+    WriteBytes(s.Path("a-trans1.xlf"), "<xliff/>");
+    WriteBytes(s.Path("b-trans1.txt"), std::string("\xFF\xFE"
+                                                   "b\0",
+                                                   4));
+    s.main->RefreshRight();
+    s.Select(s.main->File2, {"a-trans1.xlf", "b-trans1.txt"});
+    QTest::mouseClick(s.main->cmdOpen, Qt::LeftButton);
+    QCOMPARE(s.desktop.texts().size(), 2);
+    QVERIFY(
+        s.desktop.texts()[0].startsWith("a-trans1.xlf\r\nAn XLIFF file is opened in a CAT tool"));
+    QVERIFY(!std::filesystem::exists(s.Path("a-trans1.doc")));
     QCOMPARE(
         s.desktop.opened,
         (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(s.Path("b-trans1.doc")))}));

@@ -1,7 +1,8 @@
 // verbadraft-screenshots: pictures of the windows for the README and the manual. It starts the
-// main window on a folder of drawings, extracts one as a user would (the overwrite question
-// answered Yes), counts the words of all three for the quote analysis, and saves each window
-// as a PNG. Run it under a display (Xvfb).
+// main window on a folder of drawings, extracts two as a user would, extracts them again (the
+// Status window with its progress bar is taken at the overwrite question, which is answered
+// Yes), counts the words of all three for the quote analysis, and saves each window as a PNG.
+// Run it under a display (Xvfb).
 //
 //   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "shell/main_window.h"
 #include "shell/quote_window.h"
@@ -23,8 +26,10 @@ class ScriptedDesktop : public verbadraft::shell::Desktop {
  public:
   bool Box(QWidget*, const BoxRequest& box) override {
     std::fprintf(stderr, "box: %s | %s\n", qPrintable(box.title), qPrintable(box.text));
+    if (box.question && on_question) std::exchange(on_question, nullptr)();
     return true;
   }
+  std::function<void()> on_question;
   void Open(const QUrl& target, OpenFailed) override {
     std::fprintf(stderr, "open: %s\n", qPrintable(target.toString()));
   }
@@ -75,11 +80,17 @@ int main(int argc, char** argv) {
   main.File1->item(0)->setSelected(true);
   main.File1->item(2)->setSelected(true);
   QTest::mouseClick(main.Command1, Qt::LeftButton);
+  bool ok = true;
+  desktop.on_question = [&] {
+    main.status()->SetProgress(1, 2, 0.0);
+    ok = Save(main.status(), output + QStringLiteral("/progress.png")) && ok;
+  };
+  QTest::mouseClick(main.Command1, Qt::LeftButton);
   main.File2->item(0)->setSelected(true);
   main.chkFont->setChecked(true);
   main.txtFont->setText(QStringLiteral("SimSun"));
 
-  bool ok = Save(&main, output + QStringLiteral("/main.png"));
+  ok = Save(&main, output + QStringLiteral("/main.png")) && ok;
   ok = Save(main.status(), output + QStringLiteral("/status.png")) && ok;
   for (int i = 0; i < main.File1->count(); ++i) main.File1->item(i)->setSelected(true);
   main.CountWords();

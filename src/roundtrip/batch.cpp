@@ -1,0 +1,122 @@
+#include "roundtrip/batch.h"
+
+#include "codec/error.h"
+#include "roundtrip/names.h"
+
+namespace verbadraft {
+
+namespace {
+
+std::string Count(int n, const Batch::Words& words) {
+  return std::to_string(n) + " " + (n == 1 ? words.one : words.many);
+}
+
+// A message on one line, for the log.
+std::string OneLine(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " - ");
+  return text;
+}
+
+}  // namespace
+
+std::string FailureMessage(const std::exception& e, std::string_view held_text) {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (error == nullptr) return Shown(e.what());
+  if (error->held()) return std::string(held_text) + "\r\n" + Shown(error->file());
+  return Shown(error->Describe());
+}
+
+Batch::Batch(Host& host, RunResult& result, Words words, std::string_view held_text,
+             const std::vector<std::string>& names)
+    : host_(host), result_(result), words_(words), held_text_(held_text), names_(names) {}
+
+void Batch::Begin(const std::string& file) {
+  ++index_;
+  current_ = file;
+  Progress(0);
+}
+
+void Batch::Progress(double share) {
+  if (!host_.Progress(index_, static_cast<int>(names_.size()), share)) throw RunCancelled();
+}
+
+void Batch::Done(int problems, const std::string& made) {
+  ++result_.processed;
+  if (problems == 0) return;
+  ++with_problems_;
+  problems_.push_back(
+      {made.empty() ? current_ : made,
+       "created with " + std::to_string(problems) + (problems == 1 ? " problem" : " problems")});
+}
+
+void Batch::Skipped() { ++result_.skipped; }
+
+bool Batch::Overwrite(std::string_view text, std::string_view title) {
+  if (to_all_) return *to_all_;
+  switch (host_.AskOverwrite(text, title, Icon::kExclamation, names_.size() > 1)) {
+    case Answer::kYesToAll:
+      to_all_ = true;
+      return true;
+    case Answer::kNoToAll:
+      to_all_ = false;
+      return false;
+    case Answer::kYes:
+      return true;
+    case Answer::kNo:
+      return false;
+  }
+  return false;
+}
+
+void Batch::Failed(const std::exception& e) {
+  result_.failed = true;
+  ++result_.failures;
+  const std::string message = FailureMessage(e, held_text_);
+  host_.AppendNote("Failed: " + OneLine(message) + "\r\n\r\n");
+  failures_.push_back({current_, message});
+}
+
+void Batch::Cancelled() {
+  result_.cancelled = true;
+  host_.AppendNote("Cancelled: " + current_ +
+                   " was not finished; its files were left as they were.\r\n");
+  const std::size_t next = static_cast<std::size_t>(index_);
+  if (next < names_.size()) {
+    std::string rest;
+    for (std::size_t i = next; i < names_.size(); ++i)
+      rest += (rest.empty() ? "" : ", ") + Shown(names_[i]);
+    host_.AppendNote("Not started: " + rest + "\r\n");
+  }
+  host_.AppendNote("\r\n");
+}
+
+void Batch::Finish() {
+  const int files = static_cast<int>(names_.size());
+  if (files > 1 || result_.cancelled) {
+    std::string line =
+        Count(files, words_) + ": " + std::to_string(result_.processed) + " " + words_.done;
+    if (with_problems_ > 0) line += " (" + std::to_string(with_problems_) + " with problems)";
+    if (result_.skipped > 0) line += ", " + std::to_string(result_.skipped) + " left as they were";
+    if (result_.failures > 0) line += ", " + std::to_string(result_.failures) + " failed";
+    if (result_.cancelled) {
+      const int undone = files - result_.processed - result_.skipped - result_.failures;
+      line += ", " + std::to_string(undone) + " not done (cancelled)";
+    }
+    host_.AppendLog(line + "\r\n");
+  }
+  if (failures_.size() == 1 && problems_.empty() && files == 1) {
+    host_.MessageBox(failures_[0].message, "", Icon::kNone);
+    return;
+  }
+  if (failures_.empty() && problems_.empty()) return;
+  std::string text;
+  if (!failures_.empty()) {
+    text += std::to_string(failures_.size()) + " of " + Count(files, words_) +
+            (failures_.size() == 1 ? " failed:" : " failed:") + "\r\n";
+    for (const Trouble& t : failures_) text += t.file + "\r\n    " + OneLine(t.message) + "\r\n";
+  }
+  for (const Trouble& t : problems_) text += t.file + " was " + t.message + "; see the log.\r\n";
+  host_.MessageBox(text.substr(0, text.size() - 2), "", Icon::kNone);
+}
+
+}  // namespace verbadraft

@@ -1,0 +1,105 @@
+// How a run goes through the files of a selection: a file that fails is logged with its cause and
+// the run goes on with the next; the run ends with a summary and, when anything went wrong, one
+// box. A run of one file shows its failure in a box as it always did, cause first.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "roundtrip/host.h"
+#include "roundtrip/runs.h"
+#include "roundtrip/scanner.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft {
+
+// Thrown where a run notices that the user asked it to stop; the file being written is left
+// unfinished and its target untouched.
+struct RunCancelled : std::exception {
+  const char* what() const noexcept override { return "The run was cancelled"; }
+};
+
+// The message a failure is told with. Its first line is the cause with the file and line;
+// only a target another program holds gets the run's "already open" text, and then the file.
+std::string FailureMessage(const std::exception& e, std::string_view held_text);
+
+class Batch {
+ public:
+  // How the summary names the files and what became of them.
+  struct Words {
+    const char* one;   // "drawing"
+    const char* many;  // "drawings"
+    const char* done;  // "extracted"
+  };
+  Batch(Host& host, RunResult& result, Words words, std::string_view held_text,
+        const std::vector<std::string>& names);
+
+  // The next file (a path as the log shows it); counts it for progress.
+  void Begin(const std::string& file);
+  // Reports the share of the current file done; throws RunCancelled when the user asked to stop.
+  void Progress(double share);
+  // The current file went through; `made` (the file written, when it is not the one the log
+  // named) has that many problems, which the log lists.
+  void Done(int problems = 0, const std::string& made = {});
+  void Skipped();
+  // Asks whether to replace the current file's targets, unless Yes to All or No to All answered
+  // it for the whole run.
+  bool Overwrite(std::string_view text, std::string_view title);
+  void Failed(const std::exception& e);
+  // The current file was stopped by the user; the files after it are left undone.
+  void Cancelled();
+  bool cancelled() const { return result_.cancelled; }
+  // A scan sink that hands everything to `sink` and tells the batch every few thousand lines
+  // how far the reader is through its file of `size` bytes.
+  class ProgressSink;
+  // The summary line (for more than one file) and the box for what failed or has problems.
+  void Finish();
+
+ private:
+  struct Trouble {
+    std::string file, message;
+  };
+  Host& host_;
+  RunResult& result_;
+  Words words_;
+  std::string held_text_;
+  const std::vector<std::string>& names_;
+  int index_ = 0;
+  std::string current_;
+  int with_problems_ = 0;
+  std::optional<bool> to_all_;
+  std::vector<Trouble> failures_, problems_;
+};
+
+class Batch::ProgressSink : public ScanSink {
+ public:
+  ProgressSink(Batch& batch, ScanSink& sink, const ByteLineReader& in, std::uint64_t size)
+      : batch_(batch), sink_(sink), in_(in), size_(size == 0 ? 1.0 : static_cast<double>(size)) {}
+  bool WantsTrans2() const override { return sink_.WantsTrans2(); }
+  void Trans2Line(std::u16string_view line) override {
+    sink_.Trans2Line(line);
+    if ((++lines_ & 0xFFF) == 0) batch_.Progress(static_cast<double>(in_.offset()) / size_);
+  }
+  void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
+    sink_.Segment(id, suffix, text);
+  }
+  void TailLeftOut(std::uint64_t eof_line, std::uint64_t bytes) override {
+    sink_.TailLeftOut(eof_line, bytes);
+  }
+  bool WantsValues() const override { return sink_.WantsValues(); }
+  void Value(std::u16string_view template_line, const ValueContext& context) override {
+    sink_.Value(template_line, context);
+  }
+
+ private:
+  Batch& batch_;
+  ScanSink& sink_;
+  const ByteLineReader& in_;
+  const double size_;
+  std::uint32_t lines_ = 0;
+};
+
+}  // namespace verbadraft

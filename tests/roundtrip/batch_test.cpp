@@ -1,0 +1,201 @@
+// Runs over several files: each file's outcome is its own, a missing translation keeps the
+// drawing's text, and Cancel keeps what was finished and touches nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "roundtrip/drawings.h"
+#include "roundtrip/runs.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+
+namespace verbadraft {
+namespace {
+
+using testing::Drawing;
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteUtf16;
+using testing::operator+;
+
+// A TEXT entity with its handle.
+std::vector<std::string> HandledText(const std::string& handle, const std::string& value) {
+  return {"  0", "TEXT", "  5", handle,     "100", "AcDbEntity",
+          "  8", "0",    "100", "AcDbText", "  1", value};
+}
+
+std::map<std::string, std::string> Files(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+    files[e.path().filename().string()] = ReadBytes(e.path().string());
+  return files;
+}
+
+TEST(MissingTranslation, KeepsTheDrawingsTextAndIsReported) {
+  const std::string drawing =
+      Drawing("AC1015", HandledText("2A", "Hall") + HandledText("2B", "Kitchen") +
+                            HandledText("2C", "Garage"));
+  struct Row {
+    const char* name;
+    std::string trans1;
+    std::string changed_drawing;  // the drawing as it is at the rebuild; empty: unchanged
+    std::vector<std::string> texts;
+    std::string note;
+  } rows[] = {
+      {"an identifier line and its text dropped by a CAT tool",
+       "##000001##\r\nSala\r\n##000003##\r\nGaraje\r\n",
+       "",
+       {"Sala", "Kitchen", "Garaje"},
+       "Missing translation ##000002## (handle 2B): no translation; the source text was kept"},
+      {"the file ends on an identifier line",
+       "##000001##\r\nSala\r\n##000002##\r\nCocina\r\n##000003##\r\n",
+       "",
+       {"Sala", "Cocina", "Garage"},
+       "Missing translation ##000003## (handle 2C): no translation; the source text was kept"},
+      // A drawing changed since the extraction no longer gives the template's lines: none of
+      // its texts is taken, the handle still comes from the template.
+      {"the drawing changed since",
+       "##000001##\r\nSala\r\n##000003##\r\nGaraje\r\n",
+       Drawing("AC1015", HandledText("2A", "Hall") + HandledText("2B", "Kitchen") +
+                             HandledText("2D", "Porch") + HandledText("2C", "Garage")),
+       {"Sala", "", "Garaje"},
+       "Missing translation ##000002## (handle 2B): no translation, and no source text (the "
+       "drawing "},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    WriteBytes(dir / "floor.dxf", drawing);
+    RecordingHost quiet;
+    ASSERT_TRUE(ExtractText(quiet, {dir.str(), {"floor.dxf"}}).ok());
+    WriteUtf16(dir / "floor-trans1.txt", r.trans1);
+    if (!r.changed_drawing.empty()) WriteBytes(dir / "floor.dxf", r.changed_drawing);
+    RecordingHost host;
+    const RunResult result = ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
+    EXPECT_FALSE(result.ok()) << r.name;
+    EXPECT_EQ(result.identifier_errors, 1) << r.name;
+    const std::string rebuilt = ReadBytes(dir / "floor-trans.dxf");
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; (at = rebuilt.find("AcDbText\r\n  1\r\n", at)) != std::string::npos;) {
+      at += 15;
+      texts.push_back(rebuilt.substr(at, rebuilt.find("\r\n", at) - at));
+    }
+    EXPECT_EQ(texts, r.texts) << r.name;
+    EXPECT_NE(host.notes.find(r.note), std::string::npos) << r.name << ": " << host.notes;
+    EXPECT_TRUE(host.log.ends_with("DXF File created with 1 problem.\r\n\r\n")) << r.name;
+    ASSERT_EQ(host.boxes.size(), 1u) << r.name;
+    EXPECT_EQ(host.boxes[0].text, dir / "floor-trans.dxf was created with 1 problem; see the log.")
+        << r.name;
+  }
+}
+
+TEST(Batch, RebuildGoesOnPastAFileThatFails) {
+  TempDir dir;
+  for (const char* name : {"a", "b", "c"}) {
+    WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", HandledText("2A", name)));
+    RecordingHost quiet;
+    ExtractText(quiet, {dir.str(), {std::string(name) + ".dxf"}});
+  }
+  std::filesystem::remove(dir / "a-trans2.txt");
+  RecordingHost host;
+  const RunResult result =
+      ReconstructDxf(host, {dir.str(), {"a-trans1.txt", "b-trans1.txt", "c-trans1.txt"}});
+  EXPECT_EQ(result.processed, 2);
+  EXPECT_EQ(result.failures, 1);
+  EXPECT_FALSE(result.ok());
+  EXPECT_FALSE(std::filesystem::exists(dir / "a-trans.dxf"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "b-trans.dxf"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "c-trans.dxf"));
+  EXPECT_TRUE(host.log.ends_with("3 translation files: 2 rebuilt, 1 failed\r\n")) << host.log;
+  EXPECT_EQ(host.progress, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "1 of 3 translation files failed:\r\n" + dir / "a-trans1.txt" +
+                                    "\r\n    The file does not exist (" + dir / "a-trans2.txt" +
+                                    ")");
+}
+
+// Cancel in the second of three files, halfway through it: the first stays finished, the
+// second's previous files are untouched and its temporary files gone, the third not started.
+TEST(Batch, CancelKeepsWhatWasFinishedAndTouchesNothingElse) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 800; ++i) many = many + HandledText(std::to_string(100 + i), "Door");
+  struct Row {
+    const char* name;
+    bool extract;
+    std::string summary;
+  } rows[] = {
+      {"extraction", true, "3 drawings: 1 extracted, 2 not done (cancelled)\r\n"},
+      {"rebuild", false, "3 translation files: 1 rebuilt, 2 not done (cancelled)\r\n"},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"}) {
+      WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", many));
+      RecordingHost quiet;
+      ExtractText(quiet, {dir.str(), {std::string(name) + ".dxf"}});
+      ReconstructDxf(quiet, {dir.str(), {std::string(name) + "-trans1.txt"}});
+    }
+    auto before = Files(dir);
+    RecordingHost host;
+    host.cancel_at = 2;
+    host.cancel_call = 3;  // after the calls as the file starts and after its question
+    const RunResult result =
+        r.extract
+            ? ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}})
+            : ReconstructDxf(host, {dir.str(), {"a-trans1.txt", "b-trans1.txt", "c-trans1.txt"}});
+    EXPECT_TRUE(result.cancelled) << r.name;
+    EXPECT_FALSE(result.ok()) << r.name;
+    EXPECT_EQ(result.processed, 1) << r.name;
+    auto after = Files(dir);
+    // Only the first file's targets are new; nothing else differs, no temporary file stays.
+    for (const char* made : {"a-trans.dxf", "a-trans1.txt", "a-trans2.txt"}) {
+      after.erase(made);
+      before.erase(made);
+    }
+    EXPECT_EQ(after, before) << r.name;
+    EXPECT_EQ(host.progress, (std::vector<std::string>{"1/3", "2/3"})) << r.name;
+    EXPECT_NE(host.notes.find("Cancelled: " + dir / (r.extract ? "b.dxf" : "b-trans1.txt") +
+                              " was not finished; its files were left as they were.\r\n"
+                              "Not started: " +
+                              (r.extract ? "c.dxf" : "c-trans1.txt")),
+              std::string::npos)
+        << r.name << ": " << host.notes;
+    EXPECT_TRUE(host.log.ends_with(r.summary)) << r.name << ": " << host.log;
+    // The overwrite questions only: a cancelled run has no failure to show.
+    for (const auto& box : host.boxes) EXPECT_TRUE(box.question) << r.name << ": " << box.text;
+  }
+}
+
+// Yes to All and No to All answer the overwrite question for the files after it too.
+TEST(Batch, YesToAllAndNoToAll) {
+  struct Row {
+    const char* name;
+    std::vector<Answer> answers;
+    int asked, processed;
+    bool last_replaced;  // c's pair, which is never asked about
+  } rows[] = {
+      {"No to All at the first file", {Answer::kNoToAll}, 1, 0, false},
+      {"Yes, then Yes to All", {Answer::kYes, Answer::kYesToAll}, 2, 3, true},
+      {"No, then Yes to All", {Answer::kNo, Answer::kYesToAll}, 2, 2, true},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"}) {
+      WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", HandledText("2A", name)));
+      WriteBytes(dir / (std::string(name) + "-trans2.txt"), "old");
+    }
+    RecordingHost host;
+    host.overwrite_answers.assign(r.answers.begin(), r.answers.end());
+    const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
+    EXPECT_EQ(static_cast<int>(host.boxes.size()), r.asked) << r.name;
+    for (const auto& box : host.boxes) EXPECT_TRUE(box.text.ends_with("[to all]")) << r.name;
+    EXPECT_EQ(result.processed, r.processed) << r.name;
+    EXPECT_EQ(result.skipped, 3 - r.processed) << r.name;
+    EXPECT_EQ(ReadBytes(dir / "c-trans2.txt") != "old", r.last_replaced) << r.name;
+  }
+}
+
+}  // namespace
+}  // namespace verbadraft
