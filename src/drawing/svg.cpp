@@ -168,7 +168,7 @@ void WriteSvg(const Geometry& g, const std::vector<Finding>& findings,
            " " + Numbers::Format(-m.c, 6) + " " + Numbers::Format(m.d, 6) + " " + n(m.e) + " " +
            n(-m.f) + ")\"";
       s += " font-family=\"" + Escape(t.family) + "\" font-size=\"" +
-           Numbers::Format(EmSize(t.family, t.height), 6) + "\"";
+           Numbers::Format(EmSize(t.height), 6) + "\"";
       if (t.width > 0)
         s +=
             " textLength=\"" + Numbers::Format(t.width, 6) + "\" lengthAdjust=\"spacingAndGlyphs\"";

@@ -72,8 +72,8 @@ void Walker::DrawText(const Entity& e, const Context& ctx, const Props& props) {
   const int generation = e.Int(71, 0);
   const Point first = e.NeedPt(10, "insertion point");
   const auto second = e.Pt(11);
-  const std::string family = style.family.empty() ? kPlainFamily : style.family;
-  double width = MeasureText(text, family, height) * factor;
+  layout::Font& font = FontOf(style);
+  double width = MeasureText(font, text, height) * factor;
 
   Point anchor = first, offset;
   if ((halign == 3 || halign == 5) && second && Length(*second - first) > 0 && width > 0) {
@@ -99,7 +99,8 @@ void Walker::DrawText(const Entity& e, const Context& ctx, const Props& props) {
   place = Then(place, ctx.place);
   const Point box[4] = {place({0, -kDescent * height}), place({width, -kDescent * height}),
                         place({width, height}), place({0, height})};
-  Emit(props.layer, TextRun{text, family, height, width, place, props.color, std::string(e.Str(5))},
+  Emit(props.layer,
+       TextRun{text, FamilyOf(font), height, width, place, props.color, std::string(e.Str(5))},
        box);
 }
 
@@ -110,7 +111,7 @@ struct Walker::MTextSpec {
   double ref_width = 0;  // 0: no wrapping
   int attachment = 1;    // 1 top left ... 9 bottom right
   double spacing = 1;    // line spacing factor
-  std::string family;
+  layout::Font* font = nullptr;
   double width_factor = 1;
 };
 
@@ -128,7 +129,7 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
   spec.ref_width = std::max(0.0, e.Real(41, 0));
   spec.attachment = std::clamp(e.Int(71, 1), 1, 9);
   spec.spacing = std::clamp(e.Real(44, 1), 0.25, 4.0);
-  spec.family = style.family.empty() ? kPlainFamily : style.family;
+  spec.font = &FontOf(style);
   spec.width_factor = style.width_factor;
   const Point at = e.NeedPt(10, "insertion point");
   // The direction is a world vector when given; otherwise a rotation in the text's plane.
@@ -146,7 +147,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
                          const std::string& handle) {
   struct Format {
     double height, width_factor, oblique = 0;
-    std::string family;
+    layout::Font* font;
     Rgb color;
   };
   struct Piece {
@@ -160,12 +161,12 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
   };
   std::vector<Line> lines(1);
   std::vector<Format> stack;
-  Format f{spec.height, spec.width_factor, 0, spec.family, props.color};
+  Format f{spec.height, spec.width_factor, 0, spec.font, props.color};
   std::string word;            // the pending characters in format f
   std::vector<Piece> pending;  // the word being built, across format changes
 
   auto measure = [](Piece& p) {
-    p.width = MeasureText(p.text, p.format.family, p.format.height) * p.format.width_factor;
+    p.width = MeasureText(*p.format.font, p.text, p.format.height) * p.format.width_factor;
   };
   auto cut = [&] {  // closes the pending characters into a piece of the pending word
     if (word.empty()) return;
@@ -249,12 +250,10 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
         case 'f':
         case 'F': {
           cut();
-          std::string arg = argument(i);
-          std::string family = arg.substr(0, arg.find('|'));
-          const auto dot = family.rfind('.');
-          if (dot != std::string::npos) family.erase(dot);
-          // A shape font keeps the plain face; a TrueType family is named as it is.
-          f.family = code == 'F' || family.empty() ? std::string(kPlainFamily) : family;
+          const std::string arg = argument(i);
+          const std::string name = arg.substr(0, arg.find('|'));
+          // "\f" names a TrueType family, "\F" a font file as a style does.
+          if (!name.empty()) f.font = code == 'f' ? &fonts_.Family(name) : &fonts_.StyleFont(name);
           break;
         }
         case 'H':
@@ -312,6 +311,13 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
       word.assign(1, ' ');
       place_word();
       ++i;
+    } else if ((static_cast<unsigned char>(c) & 0xF0) == 0xE0 && i + 2 < s.size() &&
+               layout::IsCjk(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F))) {
+      // A line may break between any two CJK characters, as between words.
+      place_word();
+      word = s.substr(i, 3);
+      place_word();
+      i += 3;
     } else {
       word += c;
       ++i;
@@ -333,7 +339,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
   const double shift_y = row == 0 ? 0 : row == 1 ? total / 2 : total;
   auto same = [](const Format& a, const Format& b) {
     return a.height == b.height && a.width_factor == b.width_factor && a.oblique == b.oblique &&
-           a.family == b.family && a.color == b.color;
+           a.font == b.font && a.color == b.color;
   };
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const double x0 = column == 0 ? 0 : column == 1 ? -lines[k].width / 2 : -lines[k].width;
@@ -361,7 +367,8 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
       const Point box[4] = {place({0, -kDescent * h}), place({p.width, -kDescent * h}),
                             place({p.width, h}), place({0, h})};
       Emit(props.layer,
-           TextRun{std::move(p.text), p.format.family, h, p.width, place, p.format.color, handle},
+           TextRun{std::move(p.text), FamilyOf(*p.format.font), h, p.width, place, p.format.color,
+                   handle},
            box);
     }
   }
@@ -370,7 +377,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
 void Walker::DrawMultiLeader(const Entity& e, const Context& ctx, const Props& props) {
   enum { kOutside, kContext, kLeader, kLine } where = kOutside;
   MTextSpec spec;
-  spec.family = kPlainFamily;
+  spec.font = &FontOf(StyleOf({}));
   bool has_height = false;
   Point text_at, text_dir{1, 0}, last, dogleg;
   double dogleg_length = 0;

@@ -7,6 +7,7 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "drawing/curves.h"
+#include "drawing/text_metrics.h"
 
 namespace verbadraft::drawing {
 
@@ -71,31 +72,36 @@ void Walker::AddLayer(const Entity& e) {
 
 void Walker::AddStyle(const Entity& e) {
   Style s;
-  // A TrueType style names its family in its extended data; otherwise the font file's name
-  // stands for it, and a shape font (.shx) is drawn with a plain sans-serif face.
-  std::string file(e.Str(3));
-  std::string family;
+  s.file = TextOf(e.Str(3));
+  s.big_font = TextOf(e.Str(4));
+  // A TrueType style may name its family in its extended data.
   bool in_acad = false;
   for (const Tag& t : e.tags) {
     if (t.code == 1001) in_acad = t.value == "ACAD";
-    if (in_acad && t.code == 1000 && family.empty()) family = TextOf(t.value);
+    if (in_acad && t.code == 1000 && s.family.empty()) s.family = TextOf(t.value);
   }
-  if (family.empty()) {
-    const auto slash = file.find_last_of("/\\");
-    if (slash != std::string::npos) file.erase(0, slash + 1);
-    const auto dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : Key(file.substr(dot));
-    family = ext == ".TTF" || ext == ".TTC" || ext == ".OTF" ? TextOf(file.substr(0, dot)) : "";
-  }
-  s.family = family;
   try {
     s.width_factor = e.Real(41, 1);
     s.oblique = e.Real(50, 0);
     s.height = e.Real(40, 0);
-  } catch (const Damaged&) {
+  } catch (const Damaged& d) {
+    out_.AddNote(e.line, "STYLE " + std::string(e.Str(2)) + " read in part: " + d.what());
   }
   if (!(s.width_factor > 0)) s.width_factor = 1;
   styles_[Key(e.Str(2))] = s;
+}
+
+layout::Font& Walker::FontOf(const Style& style) {
+  return fonts_.StyleFont(style.file, style.big_font, style.family);
+}
+
+const std::string& Walker::FamilyOf(layout::Font& font) {
+  auto [it, added] = families_.emplace(&font, kPlainFamily);
+  if (added && font.kind() == layout::Font::Kind::kOutline) {
+    std::string family = fonts_.FamilyOfFile(font.used());
+    if (!family.empty()) it->second = family;
+  }
+  return it->second;
 }
 
 void Walker::AddBlock(const std::string& name, Point base, std::vector<Entity> entities) {

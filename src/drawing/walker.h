@@ -12,6 +12,7 @@
 #include "codec/codepage.h"
 #include "drawing/entity.h"
 #include "drawing/geometry.h"
+#include "layout/fonts.h"
 
 namespace verbadraft::drawing {
 
@@ -53,7 +54,7 @@ class Walker {
     bool off = false, frozen = false;
   };
   struct Style {
-    std::string family;
+    std::string file, big_font, family;  // codes 3 and 4, the ACAD extended data's family
     double width_factor = 1, oblique = 0, height = 0;
   };
   struct Block {
@@ -97,6 +98,9 @@ class Walker {
   void Emit(const std::string& layer, TextRun run, const Point (&box)[4]);
   Layer& LayerOut(const std::string& name);
   const Style& StyleOf(std::string_view name) const;
+  layout::Font& FontOf(const Style& style);
+  // The family an SVG viewer draws a font's texts in.
+  const std::string& FamilyOf(layout::Font& font);
   std::string TextOf(std::string_view raw) const;  // a text value as UTF-8
 
   // The layout of paragraph text (text.cpp).
@@ -110,6 +114,8 @@ class Walker {
   std::unordered_map<std::string_view, Handler> dispatch_;
   std::map<std::string, LayerInfo> layers_;
   std::map<std::string, Style> styles_;
+  layout::FontCatalog fonts_;
+  std::map<layout::Font*, std::string> families_;
   std::map<std::string, Block> blocks_;
   std::map<std::string, std::size_t> layer_index_;
   std::vector<std::string_view> active_blocks_;

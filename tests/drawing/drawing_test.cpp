@@ -10,6 +10,7 @@
 
 #include "codec/error.h"
 #include "drawing/text_metrics.h"
+#include "layout/fonts.h"
 #include "support/files.h"
 
 namespace verbadraft::drawing {
@@ -17,6 +18,13 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteBytes;
+
+// The width the fitting measures for a text in the default style's font ("txt"), width
+// factor 1: what the picture's textLength must say.
+double Measured(const std::string& text, double height) {
+  static layout::FontCatalog fonts;
+  return MeasureText(fonts.StyleFont("txt"), text, height);
+}
 
 // Group codes and values separated by '|', as DXF lines.
 std::string Tags(const std::string& compact) {
@@ -184,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "0|BLOCK|2|A|10|0|20|0|0|LINE|8|0|62|0|10|0|20|0|11|1|21|0|"
                          "0|LINE|8|0|10|0|20|1|11|1|21|1|0|ENDBLK",
                          "0|INSERT|8|GREEN|62|1|2|A|10|0|20|0|0|LINE|8|0|62|0|10|0|20|5|11|1|21|5",
-                         [](const Geometry& g, const std::string& svg) {
+                         [](const Geometry&, const std::string& svg) {
                            // ByBlock takes the reference's red; ByLayer on layer 0 takes the
                            // reference's layer, green; ByBlock outside blocks and colour 7 are
                            // black on the white sheet.
@@ -204,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "0|TEXT|5|2A|8|0|10|0|20|0|11|100|21|50|40|2|41|0.5|72|2|1|A&B <x>",
                          [](const Geometry& g, const std::string& svg) {
                            const TextRun& t = g.layers.at(0).texts.at(0);
-                           const double w = MeasureText("A&B <x>", kPlainFamily, 2) * 0.5;
+                           const double w = Measured("A&B <x>", 2) * 0.5;
                            EXPECT_NEAR(t.width, w, 1e-9);
                            EXPECT_NEAR(t.place.e, 100 - w, 1e-9);
                            EXPECT_NEAR(t.place.f, 50, 1e-9);
@@ -222,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                          }},
             GeometryCase{"mtext_wraps_at_its_width_and_breaks_paragraphs", "", "",
                          "0|MTEXT|8|0|10|0|20|0|40|1|41|" +
-                             std::to_string(MeasureText("aaa bbb", kPlainFamily, 1) * 0.95) +
-                             "|71|1|1|aaa bbb ccc\\Pddd",
+                             std::to_string(Measured("aaa aaa", 1) * 0.95) +
+                             "|71|1|1|aaa aaa aaa\\Pddd",
                          [](const Geometry& g, const std::string&) {
                            const auto& texts = g.layers.at(0).texts;
                            ASSERT_EQ(texts.size(), 4u);
-                           const char* want[] = {"aaa", "bbb", "ccc", "ddd"};
+                           const char* want[] = {"aaa", "aaa", "aaa", "ddd"};
                            for (int i = 0; i < 4; ++i) {
                              EXPECT_EQ(texts[i].text, want[i]);
                              EXPECT_NEAR(texts[i].place.e, 0, 1e-9);
@@ -235,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                              // baselines 5/3 of the height apart.
                              EXPECT_NEAR(texts[i].place.f, -1 - i * 5.0 / 3, 1e-9);
                            }
+                         }},
+            GeometryCase{"mtext_breaks_between_cjk_characters", "", "",
+                         "0|MTEXT|8|0|10|0|20|0|40|1|41|" +
+                             std::to_string(Measured("\u4E2D\u6587", 1) * 1.05) +
+                             "|71|1|1|\u4E2D\u6587\u4E2D\u6587\u4E2D",
+                         [](const Geometry& g, const std::string&) {
+                           const auto& texts = g.layers.at(0).texts;
+                           ASSERT_EQ(texts.size(), 3u);
+                           EXPECT_EQ(texts[2].text, "\u4E2D");
                          }},
             GeometryCase{"mtext_inline_height_colour_and_centred_attachment", "", "",
                          "0|MTEXT|8|0|10|10|20|0|40|2|71|5|1|{\\H2x;\\C1big} small\\~x",
@@ -245,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_NEAR(texts[0].height, 4, 1e-9);
                            EXPECT_EQ(texts[0].color, 0xFF0000u);
                            EXPECT_EQ(texts[1].text, "small\u00A0x");
-                           const double line =
-                               texts[0].width + texts[1].width + MeasureText(" ", kPlainFamily, 2);
+                           const double line = texts[0].width + texts[1].width + Measured(" ", 2);
                            EXPECT_NEAR(texts[0].place.e, 10 - line / 2, 1e-9);
                            EXPECT_NE(svg.find("fill=\"#ff0000\""), std::string::npos);
                          }},
