@@ -467,9 +467,15 @@ void Walker::DrawInsert(const Entity& e, const Context& ctx, const Props& props)
       }
   }
   if (layer_off) return;
-  Context attribs{ctx.place, ctx.layer, props.color, ctx.depth};
-  for (const Entity& f : e.followers)
-    if (f.type == "ATTRIB") Draw(f, attribs);
+  // The attributes stand where the first copy of an array stands; every copy shows them.
+  const Affine turn = Then(Rotation(rot), to_world);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const Point shift = turn(Point{c * col_step, r * row_step}) - turn(Point{});
+      Context attribs{Then(Translation(shift), ctx.place), ctx.layer, props.color, ctx.depth};
+      for (const Entity& f : e.followers)
+        if (f.type == "ATTRIB") Draw(f, attribs);
+    }
 }
 
 void Walker::DrawBlockOf(const Entity& e, const Context& ctx, const Props& props) {
