@@ -1,5 +1,6 @@
 // The SVG picture of a geometry list.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,9 +22,10 @@ class Numbers {
   }
   std::string operator()(double v) const { return Format(v, decimals_); }
   static std::string Format(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s(buf);
+    char buf[400];  // room for the largest double in fixed notation
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+    std::string s(buf, end);
     if (s.find('.') != std::string::npos) {
       while (s.back() == '0') s.pop_back();
       if (s.back() == '.') s.pop_back();
