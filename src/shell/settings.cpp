@@ -51,7 +51,12 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations);
+         BoxLine(settings.annotations) +
+         // Lines 9 to 14 belong to other options; written with their defaults: fitting on,
+         // down to 70 %; no source or target language; the designed window size; no copy of
+         // the source in XLIFF targets.
+         BoxLine(1) + " 70 \r\n" + "\r\n" + "\r\n" + "\r\n" + BoxLine(0) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -70,6 +75,9 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.translation_file = BoxState(line(6), defaults.translation_file);
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
+  bool ok = false;
+  const int weight = line(14).trimmed().toInt(&ok);
+  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
   return s;
 }
 

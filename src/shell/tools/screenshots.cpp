@@ -1,8 +1,8 @@
 // verbadraft-screenshots: pictures of the windows for the README and the manual. It starts the
 // main window on a folder of drawings, extracts one as a user would (the overwrite question
-// answered Yes), and saves each window as a PNG. Given a title block drawing, it also translates
-// its words into German, rebuilds it and pictures the preview window with the findings marked.
-// Run it under a display (Xvfb).
+// answered Yes), counts the words of all three for the quote analysis, and saves each window
+// as a PNG. Given a title block drawing, it also translates its words into German, rebuilds it
+// and pictures the preview window with the findings marked. Run it under a display (Xvfb).
 //
 //   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER [TITLE_BLOCK.dxf]
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include "drawing/drawing.h"
 #include "shell/main_window.h"
 #include "shell/preview_window.h"
+#include "shell/quote_window.h"
 
 namespace {
 
@@ -193,6 +194,11 @@ int main(int argc, char** argv) {
 
   bool ok = Save(&main, output + QStringLiteral("/main.png"));
   ok = Save(main.status(), output + QStringLiteral("/status.png")) && ok;
+  for (int i = 0; i < main.File1->count(); ++i) main.File1->item(i)->setSelected(true);
+  main.CountWords();
+  if (main.status()->quote() != nullptr)
+    ok = Save(main.status()->quote(), output + QStringLiteral("/quote.png")) && ok;
+  main.status()->hide();
   main.ShowOptions();
   ok = Save(main.setup(), output + QStringLiteral("/options.png")) && ok;
   main.setup()->Cancel();
