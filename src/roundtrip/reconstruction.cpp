@@ -14,6 +14,8 @@
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/translations.h"
+#include "roundtrip/unit_check.h"
+#include "roundtrip/value_guard.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
@@ -111,6 +113,15 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2) {
   return styles;
 }
 
+// A font name the user typed, as the rebuild writes it into the drawing.
+std::u16string GuardedFontName(const std::string& typed, const char* what) {
+  try {
+    return Guarded(utf8::Decode(typed), ValueKind::kOneLine);
+  } catch (const Error& e) {
+    throw Error(std::string("The ") + what + " name " + e.cause());
+  }
+}
+
 // What --style-font writes into the STYLE table entries of the translated texts' styles.
 struct StyleFont {
   std::u16string name;              // the file name as typed
@@ -150,10 +161,13 @@ class Merge {
 
   // Takes the translations from an XLIFF file's units instead of the trans1 text file.
   void TakeUnits(UnitReader& units) { units_ = &units; }
+  // The trans1 text file, named where one of its texts is refused.
+  void TakeTextFile(const std::string& path) { trans1_path_ = path; }
 
   void Run() {
     std::u16string_view line;
     while (trans2_.Next(line)) {
+      kinds_.Line(line);
       try {
         if (style_font_) {
           TrackStyleTable(line);
@@ -174,10 +188,12 @@ class Merge {
     if (units_ != nullptr && (unit_ready_ || units_->Next(unit_))) UnknownUnit();
   }
 
-  // XLIFF units left untranslated, and the units whose codes the translation changed.
+  // XLIFF units left untranslated, and the units to check.
   int untranslated() const { return untranslated_; }
   int units() const { return units_read_; }
-  const std::vector<std::uint32_t>& codes_changed() const { return codes_changed_; }
+  const UnitList& codes_changed() const { return codes_changed_; }
+  const UnitList& source_differs() const { return source_differs_; }
+  const UnitList& foreign() const { return foreign_; }
 
  private:
   void MergeLine(std::u16string_view l) {
@@ -190,7 +206,7 @@ class Merge {
     }
     const bool replace = host_.Option(Flag::kReplaceFont);
     std::u16string font;
-    if (replace) font = utf8::Decode(host_.FontName());
+    if (replace) font = Guarded(utf8::Decode(host_.FontName()), ValueKind::kOneLine);
     const bool font_on = replace && !font.empty();
     // The font codes of a template line are all replaced, those before its first token too:
     // a paragraph text's leading code governs the whole text. Without the replacement the part
@@ -251,13 +267,29 @@ class Merge {
     unit_ready_ = false;
     ++units_read_;
     if (unit_.untranslated) ++untranslated_;
-    if (unit_.codes_changed) codes_changed_.push_back(unit_.id);
+    const UnitCheck check = CheckUnit(l.substr(q), unit_);
+    if (check.codes_changed) codes_changed_.Add(unit_);
+    if (check.source_differs) source_differs_.Add(unit_);
+    if (unit_.foreign) foreign_.Add(unit_);
     for (const UnitPiece& piece : unit_.pieces) {
+      // The value's own codes are the drawing's bytes; everything else the file says goes
+      // through the guard.
+      std::u16string_view text = piece.text;
+      if (!(piece.code && check.IsDrawingCode(text))) {
+        guarded_.clear();
+        try {
+          GuardAppend(text, kinds_.kind(), guarded_);
+        } catch (const Error& e) {
+          throw Error("The text of unit " + std::to_string(unit_.id) + " " + e.cause(),
+                      units_->path(), unit_.line);
+        }
+        text = guarded_;
+      }
       if (piece.code) {
-        for (std::size_t k = 0; k < piece.text.size(); ++k) Emit(piece.text, k, font_on, font);
+        for (std::size_t k = 0; k < text.size(); ++k) Emit(text, k, font_on, font);
       } else {
         FlushRun();
-        Encode(piece.text, /*outside=*/true);
+        Encode(text, /*outside=*/true);
         escaped_backslash_ = false;
       }
     }
@@ -394,7 +426,18 @@ class Merge {
   void Fetch(std::u16string_view id) {
     const std::optional<std::uint32_t> number = IdentifierNumber(id);
     if (const auto text = number ? translations_.Find(*number) : std::nullopt) {
-      Encode(*text, /*outside=*/true);
+      if (!NeedsGuard(*text)) {
+        Encode(*text, /*outside=*/true);
+        return;
+      }
+      guarded_.clear();
+      try {
+        GuardAppend(*text, kinds_.kind(), guarded_);
+      } catch (const Error& e) {
+        throw Error("The translation of ##" + utf8::Encode(id) + "## " + e.cause(), trans1_path_,
+                    translations_.TextLine(*number));
+      }
+      Encode(guarded_, /*outside=*/true);
       return;
     }
     ++result_.identifier_errors;
@@ -425,8 +468,10 @@ class Merge {
   TranslationUnit unit_;
   bool unit_ready_ = false;
   int units_read_ = 0, untranslated_ = 0;
-  std::vector<std::uint32_t> codes_changed_;
-  std::u16string run_, escaped_;
+  UnitList codes_changed_, source_differs_, foreign_;
+  std::string trans1_path_;
+  ValueKindTracker kinds_;
+  std::u16string run_, escaped_, guarded_;
   std::string bytes_;
 };
 
@@ -619,6 +664,7 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
                     const DrawingHeader& header, Translations& translations, const std::string& dxf,
                     RunResult& result) {
+  if (host.Option(Flag::kReplaceFont)) GuardedFontName(host.FontName(), "font");
   const XliffFormat* xliff = nullptr;
   if (EndsWithXlf(trans1_path)) {
     xliff = host.Xliff();
@@ -629,7 +675,7 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
-    std::u16string name = utf8::Decode(host.StyleFontName());
+    std::u16string name = GuardedFontName(host.StyleFontName(), "style font");
     if (!name.empty()) {
       Utf16LineReader trans2(trans2_path);
       style_font = StyleFont{std::move(name), TranslatedStyles(trans2)};
@@ -641,17 +687,15 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     TemplateReader trans2(trans2_path);
     Merge merge(host, translations, trans2, intermediate, header, style_font, result);
     if (units) merge.TakeUnits(*units);
+    merge.TakeTextFile(trans1_path);
     merge.Run();
     if (units) {
       host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
                      ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
-      if (!merge.codes_changed().empty()) {
-        std::string ids;
-        for (std::uint32_t id : merge.codes_changed())
-          ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
-                       "\r\n");
-      }
+      merge.codes_changed().Log(host, "Units whose formatting codes differ from the drawing's");
+      merge.source_differs().Log(host, "Units whose source differs from the drawing's text");
+      merge.foreign().Log(host,
+                          "Units with text in elements of another namespace, written as text");
     }
   }
   intermediate.Close();

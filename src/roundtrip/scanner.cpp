@@ -8,6 +8,7 @@
 #include "codec/utf8.h"
 #include "roundtrip/segmentation.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/value_guard.h"
 
 namespace verbadraft {
 
@@ -340,6 +341,7 @@ class Scan {
 
   void ValueLine(std::string_view line) {
     if (want_values_) Context(line);
+    if (value_code_ == 0) object_.assign(line.begin(), line.end());  // names are ASCII
     FollowAnnotation(value_code_, line);
     const Pending pending = pending_;
     pending_ = Pending::kNone;
@@ -497,12 +499,13 @@ class Scan {
 
   void Extract(bool dimension_text) {
     template_.clear();
+    const ValueKind kind = KindOfValue(object_, value_code_);
     auto segment_out = [&](std::u16string_view segment) {
       std::uint32_t id = ++last_id_;
       std::u16string token;
       try {
         token = IdentifierToken(id);
-        text_ = Uni(segment, /*keep_line_breaks=*/true);
+        text_ = ShownForTranslation(Uni(segment, /*keep_line_breaks=*/true), kind);
       } catch (const Error& e) {
         throw e.At(in_.path(), in_.line_number());
       }
@@ -642,7 +645,8 @@ class Scan {
   bool switch_on_ = false;
   bool in_header_ = false, section_start_ = false;
   bool in_mtext_ = false;
-  int value_code_ = -1;  // the group code of the value line being read
+  int value_code_ = -1;    // the group code of the value line being read
+  std::u16string object_;  // the current object's name, its code-0 value
   Pending pending_ = Pending::kNone;
   Annotation annotation_ = Annotation::kNone;
   int leader_depth_ = 0;        // multileader: 1 in the context data, 2 in a leader, 3 in a line

@@ -59,6 +59,11 @@ std::optional<std::u16string_view> Translations::Find(std::uint32_t id) {
   return std::u16string_view(texts_).substr(entry.offset, entry.size);
 }
 
+std::uint64_t Translations::TextLine(std::uint32_t id) const {
+  if (id >= index_.size() || index_[id] == 0) return 0;
+  return entries_[index_[id] - 1].line + 1;  // the text line follows its identifier line
+}
+
 Translations::Notes Translations::NotesAfterMerge() const {
   Notes notes;
   notes.shown = notes_;

@@ -44,6 +44,8 @@ class Translations {
   // The translation of an identifier, or none when the file lacks it. What is found is marked
   // as used; the view lasts as long as the store is not added to.
   std::optional<std::u16string_view> Find(std::uint32_t id);
+  // The line of the file that holds the text of an identifier found; 0 for none.
+  std::uint64_t TextLine(std::uint32_t id) const;
 
   // The loader's notes and one for every identifier no token asked for.
   Notes NotesAfterMerge() const;

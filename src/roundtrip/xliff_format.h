@@ -25,8 +25,10 @@ struct UnitPiece {
 struct TranslationUnit {
   std::uint32_t id = 0;           // the first identifier of its value
   std::vector<UnitPiece> pieces;  // the target, or the source when the target is absent or empty
+  std::vector<UnitPiece> source;  // the source, to set beside the drawing's value
   bool untranslated = false;      // the target is absent or empty
-  bool codes_changed = false;     // the target's inline codes differ from the source's
+  bool foreign = false;           // the part written held elements of another namespace
+  std::u16string handle;          // the object's handle (resname), to find it in the drawing
   std::uint64_t line = 0;         // where the unit starts in the file
 };
 

@@ -18,14 +18,33 @@ std::string_view View(const xmlChar* s) {
   return s == nullptr ? std::string_view() : reinterpret_cast<const char*>(s);
 }
 
-// The inline elements of a unit's part as a comparable list: the order of codes is the
-// translator's to change, their number and text are not.
-std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& part) {
-  std::vector<std::pair<int, std::u16string>> codes;
-  for (const Inline& e : part)
-    if (e.kind != Inline::kText) codes.emplace_back(e.kind, e.text);
-  std::sort(codes.begin(), codes.end());
-  return codes;
+// What an error message quotes of a value from the file: at most 200 characters.
+std::string Quoted(std::u16string_view value) {
+  constexpr std::size_t kMax = 200;
+  std::size_t n = std::min(value.size(), kMax);
+  if (n < value.size() && value[n - 1] >= 0xD800 && value[n - 1] <= 0xDBFF) --n;
+  std::string quoted = "\"";
+  utf8::EncodeAppend(value.substr(0, n), quoted);
+  quoted += n < value.size() ? "...\"" : "\"";
+  return quoted;
+}
+
+std::string Quoted(std::string_view utf8_value) { return Quoted(utf8::Decode(utf8_value)); }
+
+// A part of a unit as the merge writes it: each inline element as the code it holds, and a
+// character XML cannot carry as the character.
+std::vector<UnitPiece> Pieces(const std::vector<Inline>& part) {
+  std::vector<UnitPiece> pieces;
+  for (const Inline& e : part) {
+    if (e.kind == Inline::kText) {
+      pieces.push_back({false, e.text});
+    } else if (char16_t c = e.kind == Inline::kPh ? CarriedCharacter(e.text) : 0; c != 0) {
+      pieces.push_back({false, std::u16string(1, c)});
+    } else if (e.kind != Inline::kOther) {
+      pieces.push_back({true, CodeFromXml(e.text)});
+    }
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -34,18 +53,11 @@ TranslationUnit Resolve(const UnitContent& unit) {
   TranslationUnit t;
   t.id = unit.id;
   t.line = unit.line;
+  t.handle = unit.handle;
   t.untranslated = !unit.has_target || unit.target.empty();
-  const std::vector<Inline>& chosen = t.untranslated ? unit.source : unit.target;
-  if (!t.untranslated) t.codes_changed = Codes(unit.source) != Codes(unit.target);
-  for (const Inline& e : chosen) {
-    if (e.kind == Inline::kText) {
-      t.pieces.push_back({false, e.text});
-    } else if (char16_t c = e.kind == Inline::kPh ? CarriedCharacter(e.text) : 0; c != 0) {
-      t.pieces.push_back({false, std::u16string(1, c)});
-    } else if (e.kind != Inline::kOther) {
-      t.pieces.push_back({true, CodeFromXml(e.text)});
-    }
-  }
+  t.source = Pieces(unit.source);
+  t.pieces = t.untranslated ? t.source : Pieces(unit.target);
+  t.foreign = t.untranslated ? unit.foreign_in_source : unit.foreign_in_target;
   return t;
 }
 
@@ -53,14 +65,13 @@ Reader::Reader(const std::string& path) : path_(path) {
   file_ = OpenFile(path, "rb");
   if (file_ == nullptr) throw Error("The file cannot be opened", path);
   auto read = [](void* context, char* buffer, int len) -> int {
-    auto* file = static_cast<std::FILE*>(context);
-    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(len), file);
-    return n == 0 && std::ferror(file) ? -1 : static_cast<int>(n);
+    return static_cast<Reader*>(context)->Feed(buffer, len);
   };
   // No network and no external entities: a translation file is data, never a fetch.
-  xml_ = xmlReaderForIO(read, nullptr, file_, nullptr, nullptr, XML_PARSE_NONET);
+  xml_ = xmlReaderForIO(read, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
   if (xml_ == nullptr) {
     std::fclose(file_);
+    if (!guard_.cause().empty()) throw Error(guard_.cause(), path, guard_.line());
     throw Error("The XLIFF reader cannot be set up", path);
   }
   // The error type is const in newer libxml2, hence the generic parameter.
@@ -71,6 +82,13 @@ Reader::Reader(const std::string& path) : path_(path) {
     while (!self->parse_error_.empty() &&
            (self->parse_error_.back() == '\n' || self->parse_error_.back() == ' '))
       self->parse_error_.pop_back();
+    // The parser quotes names and values of the file: at most 200 characters of them.
+    if (self->parse_error_.size() > 300) {
+      self->parse_error_.resize(300);
+      while ((self->parse_error_.back() & 0xC0) == 0x80) self->parse_error_.pop_back();
+      self->parse_error_.pop_back();
+      self->parse_error_ += "...";
+    }
     self->error_line_ = error->line > 0 ? static_cast<std::uint64_t>(error->line) : 0;
     self->error_column_ = error->int2;
   };
@@ -82,16 +100,42 @@ Reader::~Reader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void Reader::Fail(const std::string& cause) {
+int Reader::Feed(char* buffer, int len) {
+  // The line ends left out before what the parser has read are no longer needed.
+  if (xml_ != nullptr) ParserLine();
+  while (ready_at_ == ready_.size()) {
+    ready_.clear();
+    ready_at_ = 0;
+    raw_.resize(64 * 1024);
+    const std::size_t n = std::fread(raw_.data(), 1, raw_.size(), file_);
+    if (n == 0) return std::ferror(file_) ? -1 : 0;
+    if (!guard_.Filter(std::string_view(raw_.data(), n), ready_)) return -1;
+  }
+  const std::size_t n = std::min(static_cast<std::size_t>(len), ready_.size() - ready_at_);
+  std::memcpy(buffer, ready_.data() + ready_at_, n);
+  ready_at_ += n;
+  return static_cast<int>(n);
+}
+
+std::uint64_t Reader::ParserLine() {
   const int line = xmlTextReaderGetParserLineNumber(xml_);
+  return line > 0 ? guard_.FileLine(static_cast<std::uint64_t>(line)) : 0;
+}
+
+void Reader::Fail(const std::string& cause) {
+  const std::uint64_t line = ParserLine();
   const int column = xmlTextReaderGetParserColumnNumber(xml_);
-  throw Error(cause + ", column " + std::to_string(column), path_,
-              line > 0 ? static_cast<std::uint64_t>(line) : 0);
+  throw Error(cause + ", column " + std::to_string(column), path_, line);
 }
 
 std::u16string Reader::Attribute(const char* name) {
   xmlChar* value = xmlTextReaderGetAttribute(xml_, reinterpret_cast<const xmlChar*>(name));
-  std::u16string s = utf8::Decode(View(value));
+  const std::string_view bytes = View(value);
+  if (bytes.size() > StreamGuard::kMaxAttributeValue) {
+    xmlFree(value);
+    Fail(std::string("The XLIFF file has an attribute \"") + name + "\" of more than 64 KB");
+  }
+  std::u16string s = utf8::Decode(bytes);
   xmlFree(value);
   return s;
 }
@@ -99,10 +143,12 @@ std::u16string Reader::Attribute(const char* name) {
 bool Reader::Read() {
   const int rc = xmlTextReaderRead(xml_);
   if (rc < 0) {
+    if (!guard_.cause().empty()) throw Error(guard_.cause(), path_, guard_.line());
     std::string cause = "The XLIFF file is not well-formed XML: " +
                         (parse_error_.empty() ? std::string("a read error") : parse_error_);
     if (error_line_ != 0)
-      throw Error(cause + ", column " + std::to_string(error_column_), path_, error_line_);
+      throw Error(cause + ", column " + std::to_string(error_column_), path_,
+                  guard_.FileLine(error_line_));
     Fail(cause);
   }
   return rc == 1;
@@ -145,6 +191,10 @@ bool Reader::NextContent(UnitContent& unit) {
       }
       case XML_READER_TYPE_ENTITY_REFERENCE:
         Fail("The XLIFF file uses an entity reference, which it may not");
+      case XML_READER_TYPE_DOCUMENT_TYPE:
+        Fail(
+            "The XLIFF file has a document type declaration (<!DOCTYPE), which XLIFF needs none "
+            "of; a translation file with one is refused");
       default:
         break;
     }
@@ -159,21 +209,31 @@ void Reader::Element(UnitContent& unit) {
   if (skip_depth_ >= 0) return;
   const std::string_view name = View(xmlTextReaderConstLocalName(xml_));
   const bool ours = View(xmlTextReaderConstNamespaceUri(xml_)) == kNamespace;
+  if (xmlTextReaderAttributeCount(xml_) > StreamGuard::kMaxAttributes)
+    Fail("The XLIFF file has an element with more than 1,000 attributes");
   if (!root_seen_) {
     root_seen_ = true;
     if (name != "xliff" || !ours)
-      Fail("The file is no XLIFF 1.2 document: its root element is <" +
-           std::string(View(xmlTextReaderConstName(xml_))) + "> in namespace \"" +
-           std::string(View(xmlTextReaderConstNamespaceUri(xml_))) + "\"");
+      Fail("The file is no XLIFF 1.2 document: its root element is " +
+           Quoted(View(xmlTextReaderConstName(xml_))) + " in namespace " +
+           Quoted(View(xmlTextReaderConstNamespaceUri(xml_))));
     std::u16string version = Attribute("version");
     if (version != u"1.2")
-      Fail("The file is no XLIFF 1.2 document: its version is \"" + utf8::Encode(version) + "\"");
+      Fail("The file is no XLIFF 1.2 document: its version is " + Quoted(version));
     return;
   }
   auto skip = [&] {
     if (!empty) skip_depth_ = depth;
   };
-  if (!ours) return skip();
+  if (!ours) {
+    // Inside a part, an element of another namespace (a CAT tool's own markup) holds text of
+    // the part: its text is kept, and the unit listed. Elsewhere it says nothing to the merge.
+    if (part_ == nullptr) return skip();
+    if (inline_depth_ < 0) {
+      (part_ == &unit.target ? unit.foreign_in_target : unit.foreign_in_source) = true;
+    }
+    return;
+  }
   if (unit_depth_ < 0) {
     if (name != "trans-unit") return;
     const std::u16string id = Attribute("id");
@@ -183,9 +243,10 @@ void Reader::Element(UnitContent& unit) {
       if (c < u'0' || c > u'9') number = false;
       n = n * 10 + (c - u'0');
     }
-    if (!number || n == 0) Fail("The unit id \"" + utf8::Encode(id) + "\" is no identifier number");
+    if (!number || n == 0) Fail("The unit id " + Quoted(id) + " is no identifier number");
     unit.id = n;
-    unit.line = static_cast<std::uint64_t>(xmlTextReaderGetParserLineNumber(xml_));
+    unit.handle = Attribute("resname");
+    unit.line = ParserLine();
     if (empty) Fail("The unit " + std::to_string(n) + " has no <source>");
     unit_depth_ = depth;
     return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "roundtrip/xliff_format.h"
+#include "xliff/stream_guard.h"
 #include "xliff/units.h"
 
 typedef struct _xmlTextReader xmlTextReader;
@@ -18,6 +19,8 @@ struct UnitContent {
   std::uint32_t id = 0;
   std::vector<Inline> source, target;
   bool has_target = false;
+  bool foreign_in_source = false, foreign_in_target = false;  // elements of another namespace
+  std::u16string handle;                                      // resname
   std::uint64_t line = 0;
 };
 
@@ -40,6 +43,10 @@ class Reader : public UnitReader {
 
  private:
   bool Read();
+  // Hands the parser the next bytes of the file that the stream guard lets through.
+  int Feed(char* buffer, int len);
+  // The file's line where the parser stands.
+  std::uint64_t ParserLine();
   [[noreturn]] void Fail(const std::string& cause);
   std::u16string Attribute(const char* name);
   void Element(UnitContent& unit);
@@ -47,6 +54,9 @@ class Reader : public UnitReader {
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  StreamGuard guard_;
+  std::string raw_, ready_;  // bytes read, and those let through not yet taken by the parser
+  std::size_t ready_at_ = 0;
   xmlTextReader* xml_ = nullptr;
   std::string parse_error_;
   std::uint64_t error_line_ = 0;

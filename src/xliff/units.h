@@ -32,10 +32,6 @@ struct SegmentText {
 std::vector<Inline> BuildUnit(std::u16string_view template_line,
                               const std::vector<SegmentText>& segments);
 
-// A run of formatting characters cut into its codes, each ending where the value segmentation
-// ends a formatting code; a dimension's measurement "<>" is a code of its own.
-std::vector<std::u16string_view> SplitCodes(std::u16string_view run);
-
 // Whether a code unit cannot stand in an XML 1.0 document as itself: the control characters
 // but tab, U+FFFE and U+FFFF, and the carriage return, which XML parsers turn into a line feed.
 // Surrogates are judged in pairs by the callers.

@@ -195,5 +195,73 @@ class Targets(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["caf\udce9"])
 
 
+class CraftedXliff(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.dxf = os.path.join(self.dir, "floor.dxf")
+        shutil.copy(SAMPLE, self.dxf)
+        self.base = self.dxf[:-4]
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_crafted_xliff_files_cost_little(self):
+        # Files made to cost the XML parser time or memory out of all proportion: each is
+        # refused or rebuilt within a bounded memory (and well within the time limit here, a
+        # guard against a hang, not a measurement).
+        run("extract", "--xliff", self.dxf)
+        xlf = self.base + "-trans1.xlf"
+        base = open(xlf, encoding="utf-8").read()
+        # Each file is written piece by piece, so that this process stays small: the runs are
+        # measured from their start as copies of it.
+        head, body = base.split("<body>", 1)
+        cases = [
+            ("entity references in attributes", 1, lambda: [base.replace(
+                "<xliff ", '<!DOCTYPE xliff [<!ENTITY a "' + "A" * 100 + '">]>\n<xliff ', 1)
+                .replace('version="1.2"', 'version="' + "&a;" * 60000 + '"', 1)]),
+            ("200,000 attributes", 1, lambda: [base.replace(
+                "<trans-unit ", "<trans-unit " + " ".join("a%d=\"1\"" % i for i in range(200000)) + " ",
+                1)]),
+            ("a 1 MB version", 1,
+             lambda: [base.replace('version="1.2"', 'version="' + "v" * 1000000 + '"', 1)]),
+            ("white space around the document", 0,
+             lambda: [" " * 1000000] * 40 + [base] + ["\n" * 1000000] * 40),
+            ("comments and notes around the units", 0,
+             lambda: [head, "<body>"] + ["<!-- c -->" * 100000] * 10 + ["<note>n</note>" * 100000] * 3
+             + [body]),
+        ]
+        for name, status, pieces in cases:
+            with self.subTest(name):
+                with open(xlf, "w", encoding="utf-8") as f:
+                    for piece in pieces():
+                        f.write(piece)
+                result = run_measured([CLI, "rebuild", "--yes", xlf], timeout=60)
+                self.assertIsNotNone(result, name + ": no end after 60 s")
+                code, err, peak_mb = result
+                self.assertEqual(code, status, err)
+                self.assertLess(len(err), 1000)
+                self.assertLess(peak_mb, 100, name)
+
+
+def run_measured(args, timeout):
+    """Runs a command; its exit status, standard error and peak resident memory in MB, or None
+    when it has not ended within the timeout."""
+    with tempfile.TemporaryFile() as err:
+        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=err)
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                p.kill()
+                os.wait4(p.pid, 0)
+                return None
+            time.sleep(0.02)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        err.seek(0)
+        return p.returncode, err.read().decode("utf-8", "replace"), usage.ru_maxrss / 1024
+
+
 if __name__ == "__main__":
     unittest.main()

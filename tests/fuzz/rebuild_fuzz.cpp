@@ -1,36 +1,42 @@
 // Re-construction of any trans1 file against the fixed trans2 file of one drawing: it fails
-// with a message or writes a drawing that extraction reads again, and it never crashes.
+// with a message, or writes a drawing that extraction reads again and that holds exactly the
+// objects of the source drawing, whatever control characters the texts hold; it never crashes.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_host.h"
+#include "objects.h"
 
 using namespace verbadraft;
 using namespace verbadraft::fuzz;
 
 namespace {
 
-// The pair of the fixed drawing, extracted once.
-const std::string& FixedTrans2() {
-  static const std::string trans2 = [] {
+struct Fixed {
+  std::string drawing, trans2;
+};
+
+// The fixed drawing and its trans2 file, extracted once.
+const Fixed& FixedPair() {
+  static const Fixed fixed = [] {
     const std::filesystem::path& folder = WorkFolder();
     Clear(folder);
     std::filesystem::copy_file(VERBADRAFT_FUZZ_DRAWING, folder / "d.dxf");
     QuietHost host;
     if (!ExtractText(host, {folder.string(), {"d.dxf"}}).ok())
       Broken("the fixed drawing was refused", host);
-    return Read(folder / "d-trans2.txt");
+    return Fixed{Read(folder / "d.dxf"), Read(folder / "d-trans2.txt")};
   }();
-  return trans2;
+  return fixed;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& trans2 = FixedTrans2();
+  const Fixed& fixed = FixedPair();
   const std::filesystem::path& folder = WorkFolder();
   Clear(folder);
-  Write(folder / "d-trans2.txt", trans2);
+  Write(folder / "d-trans2.txt", fixed.trans2);
   Write(folder / "d-trans1.txt", std::string_view(reinterpret_cast<const char*>(data), size));
 
   QuietHost host;
@@ -40,10 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (rebuilt.processed != 1) Broken("the rebuild neither failed nor wrote its drawing", host);
+  if (Objects(Read(folder / "d-trans.dxf")) != Objects(fixed.drawing))
+    Broken("the rebuilt drawing holds other objects than the source drawing", host);
   std::filesystem::rename(folder / "d-trans.dxf", folder / "e.dxf");
-  // A NUL character of a translation is written as a NUL byte, and extraction refuses a
-  // drawing with one near its start as binary data: such a drawing is not read again here.
-  if (Read(folder / "e.dxf").find('\0') != std::string::npos) return 0;
   if (!ExtractText(host, {folder.string(), {"e.dxf"}}).ok())
     Broken("the rebuilt drawing was refused", host);
   return 0;

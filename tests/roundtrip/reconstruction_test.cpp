@@ -92,7 +92,7 @@ TEST(Reconstruction, UnchangedTranslationGivesTheDrawingBack) {
 // Drawings that are odd but readable: an untouched pair gives each back (less a large tail
 // after its end), and only the texts of its objects go to the translator.
 TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
-  const std::string nul("ab\0cd", 5);
+  const std::string nul("ab\0cd", 5), escaped = "ab\\U+0000cd";
   // A header value "TEXT" turns a release-12 drawing's switch on before $ACADVER.
   const std::string r12_header =
       Join({"  0", "SECTION",      "  2", "HEADER",    "  9", "$CLAYER", "  8", "TEXT",
@@ -111,9 +111,11 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
     std::string rebuilt = "";  // empty: the drawing itself
     std::string log = "";      // a piece of the StatusLog
   } rows[] = {
-      {"NUL in a UTF-8 text", Drawing("AC1021", pad + Text(nul)), "##000001##\r\n" + nul + "\r\n"},
+      // A NUL character of a text reaches the translator, and the drawing again, as its escape.
+      {"NUL in a UTF-8 text", Drawing("AC1021", pad + Text(nul)),
+       "##000001##\r\n" + escaped + "\r\n", Drawing("AC1021", pad + Text(escaped))},
       {"NUL in a code-page text", Drawing("AC1015", pad + Text(nul)),
-       "##000001##\r\n" + nul + "\r\n"},
+       "##000001##\r\n" + escaped + "\r\n", Drawing("AC1015", pad + Text(escaped))},
       {"NUL in a group-code line",
        Drawing("AC1021", pad + Text("x") + std::vector<std::string>{std::string("  1\0", 4), "y"}),
        "##000001##\r\nx\r\n"},

@@ -268,7 +268,7 @@ TEST(XliffRebuild, UnitChecks) {
          "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it><bpt id=\"2\">{\\C1;</bpt>pr\u00FCfen "
          "<ph id=\"3\">\\P</ph></target>"}},
        true,
-       "differ from their source, to check: 1\r\n",
+       "formatting codes differ from the drawing's, to check: 1 (handle 2A)\r\n",
        "",
        "{\\C1;pr\xFC"
        "fen \\P\r\n"},

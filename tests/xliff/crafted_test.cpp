@@ -1,0 +1,223 @@
+// Crafted XLIFF files: each rebuild refuses with its cause, or writes a drawing that holds
+// exactly the objects of the source drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "codec/utf8.h"
+#include "roundtrip/drawings.h"
+#include "roundtrip/runs.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+#include "xliff/xliff.h"
+
+namespace verbadraft::xliff {
+namespace {
+
+using verbadraft::testing::Drawing;
+using verbadraft::testing::ReadBytes;
+using verbadraft::testing::TempDir;
+using verbadraft::testing::Text;
+using verbadraft::testing::WriteBytes;
+using verbadraft::testing::operator+;
+
+class XliffHost : public verbadraft::testing::RecordingHost {
+ public:
+  XliffHost() { flags[Flag::kXliff] = true; }
+  const XliffFormat* Xliff() override { return &Format(); }
+};
+
+// The objects of a drawing in order, with its lines ended as a strict reader ends them.
+std::vector<std::string> Objects(const std::string& drawing) {
+  std::vector<std::string> lines(1), objects;
+  for (std::size_t i = 0; i < drawing.size(); ++i) {
+    if (drawing[i] == '\r' || drawing[i] == '\n') {
+      if (drawing[i] == '\r' && i + 1 < drawing.size() && drawing[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back().push_back(drawing[i]);
+    }
+  }
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    if (lines[i].find_first_not_of(' ') != std::string::npos &&
+        lines[i].substr(lines[i].find_first_not_of(' ')) == "0")
+      objects.push_back(lines[i + 1]);
+  return objects;
+}
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+// UTF-8 text as UTF-16LE bytes after a byte-order mark.
+std::string Utf16(const std::string& text) {
+  std::string b = "\xFF\xFE";
+  for (char16_t c : utf8::Decode(text)) {
+    b.push_back(static_cast<char>(c & 0xFF));
+    b.push_back(static_cast<char>(c >> 8));
+  }
+  return b;
+}
+
+TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
+  const std::vector<std::string> mtext = {"  0", "MTEXT",      "  5", "2B",
+                                          "100", "AcDbEntity", "  8", "0",
+                                          "100", "AcDbMText",  "  1", "{\\fArial|b1;Notes}\\PAll"};
+  const std::string drawing = Drawing("AC1021", Text("Hall") + mtext);
+  const std::string hall = "<target state=\"needs-translation\">Hall</target>";
+  const std::string notes_source =
+      "<source>Notes<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</source>";
+  const std::string notes =
+      "<target state=\"needs-translation\">Notes<it id=\"1\" "
+      "pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</target>";
+  const std::string injection = "  0%LINE%  8%EVIL";
+  auto broken = [&](const std::string& by) {
+    std::string s = injection;
+    for (std::size_t at; (at = s.find('%')) != std::string::npos;) s.replace(at, 1, by);
+    return s;
+  };
+  std::string many_attributes;
+  for (int i = 0; i < 1001; ++i) many_attributes += " a" + std::to_string(i) + "=\"1\"";
+  using Edits = std::vector<std::pair<std::string, std::string>>;
+  struct Row {
+    const char* name;
+    Edits edits;
+    std::string in_dxf;        // written: a piece of the drawing
+    std::string in_log = "";   // written: a piece of the StatusLog
+    std::string refused = "";  // refused: a piece of the message
+    bool utf16 = false;
+  } rows[] = {
+      {"literal line feeds in a single-line text",
+       {{hall, "<target>Halle\n" + broken("\n") + "</target>"}},
+       "Halle   0 LINE   8 EVIL\r\n"},
+      {"line feed references in a paragraph text",
+       {{notes, "<target>Hinweise&#10;" + broken("&#10;") + "</target>"}},
+       "Hinweise\\P  0\\PLINE\\P  8\\PEVIL\r\n"},
+      {"carriage return references",
+       {{hall, "<target>Halle&#13;&#10;" + broken("&#13;") + "</target>"}},
+       "Halle   0 LINE   8 EVIL\r\n"},
+      {"line feeds carried by placeholders",
+       {{hall, "<target>Halle<ph id=\"9\">\\U+000A</ph>" + broken("<ph id=\"9\">\\U+000A</ph>") +
+                   "</target>"}},
+       "Halle   0 LINE   8 EVIL\r\n"},
+      {"next line and line separator",
+       {{hall,
+         "<target>A\xC2\x85"
+         "B\xE2\x80\xA8"
+         "C</target>"}},
+       "A B C\r\n"},
+      {"a line feed in a code of the target",
+       {{notes, "<target>Hinweise<ph id=\"2\">\\P\n  0\nLINE</ph></target>"}},
+       "Hinweise\\P\\P  0\\PLINE\r\n",
+       "formatting codes differ from the drawing's"},
+      {"NUL carried by a placeholder",
+       {{hall, "<target>Hal<ph id=\"9\">\\U+0000</ph>le</target>"}},
+       "",
+       "",
+       "The text of unit 1 holds the control character U+0000"},
+      {"escape character carried by a placeholder",
+       {{hall, "<target><ph id=\"9\">\\U+001B</ph>[2J</target>"}},
+       "",
+       "",
+       "holds the control character U+001B"},
+      {"a document type whose entity the version takes",
+       {{"<xliff ", "<!DOCTYPE xliff [<!ENTITY v \"1.2\">]>\n<xliff "},
+        {"version=\"1.2\"", "version=\"&v;\""}},
+       "",
+       "",
+       "document type declaration (<!DOCTYPE)"},
+      {"an attribute value over 64 KB",
+       {{"resname=\"2B\"", "resname=\"" + std::string(70000, 'x') + "\""}},
+       "",
+       "",
+       "an attribute value of more than 64 KB"},
+      {"too many attributes",
+       {{"<trans-unit id=\"1\"", "<trans-unit" + many_attributes + " id=\"1\""}},
+       "",
+       "",
+       "an element with more than 1,000 attributes"},
+      {"a long version is quoted short",
+       {{"version=\"1.2\"", "version=\"" + std::string(5000, 'v') + "\""}},
+       "",
+       "",
+       "its version is \"" + std::string(200, 'v') + "...\""},
+      {"text in elements of another namespace is kept and listed",
+       {{hall, "<target xmlns:f=\"urn:x\">Haupt<f:b>halle</f:b></target>"}},
+       "Haupthalle\r\n",
+       "Units with text in elements of another namespace, written as text, "
+       "to check: 1"},
+      {"codes changed alike in source and target are listed",
+       {{notes_source,
+         "<source>Notes<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P\\C1;</ph>"
+         "All</source>"},
+        {notes,
+         "<target>Hinweise<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P\\C1;</ph>"
+         "Alle</target>"}},
+       "Hinweise}\\P\\C1;Alle\r\n",
+       "Units whose formatting codes differ from the drawing's, to check: 2 (handle 2B)\r\n"
+       "Units whose source differs from the drawing's text, to check: 2 (handle 2B)\r\n"},
+      {"comments, processing instructions and CDATA in a target",
+       {{hall, "<target>H<!-- a -->al<?x y?>l<![CDATA[e<!--]]></target>"},
+        {"<body>", "<body>\n<!-- one -->\n<!-- two --><?pi?>"}},
+       "Halle<!--\r\n"},
+      {"a '>' in an attribute value", {{"resname=\"2B\"", "resname=\"a>b\""}}, "All\r\n"},
+      {"an XLIFF file in UTF-16",
+       {{"encoding=\"UTF-8\"", "encoding=\"UTF-16\""}, {hall, "<target>Halle</target>"}},
+       "Halle\r\n",
+       "",
+       "",
+       true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", drawing);
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok());
+    std::string xml = ReadBytes(dir / "plan-trans1.xlf");
+    for (const auto& [from, to] : r.edits) xml = Replaced(xml, from, to);
+    WriteBytes(dir / "plan-trans1.xlf", r.utf16 ? Utf16(xml) : xml);
+    XliffHost rebuild;
+    const RunResult result = ReconstructDxf(rebuild, {dir.str(), {"plan-trans1.xlf"}});
+    if (!r.refused.empty()) {
+      EXPECT_TRUE(result.failed);
+      ASSERT_FALSE(rebuild.boxes.empty());
+      const std::string& box = rebuild.boxes.back().text;
+      EXPECT_NE(box.find(r.refused), std::string::npos) << box;
+      EXPECT_LT(box.size(), 1000u);
+      EXPECT_NE(box.find("plan-trans1.xlf, line "), std::string::npos) << box;
+      EXPECT_FALSE(std::filesystem::exists(dir / "plan-trans.dxf"));
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << rebuild.log;
+    const std::string out = ReadBytes(dir / "plan-trans.dxf");
+    EXPECT_EQ(Objects(out), Objects(drawing));
+    EXPECT_NE(out.find(r.in_dxf), std::string::npos) << out;
+    EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos) << rebuild.log;
+  }
+}
+
+// What the reader leaves out before parsing (white space outside the root, comments) still
+// counts for the lines an error names.
+TEST(CraftedXliff, ErrorsNameTheFilesOwnLine) {
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", Drawing("AC1021", Text("Hall")));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok());
+  std::string xml = ReadBytes(dir / "plan-trans1.xlf");
+  xml = Replaced(xml, "<xliff ", "\n\n<!--\n\n-->\n<xliff ");  // 5 lines more
+  xml = Replaced(xml, "<body>", "<body><!--\n-->\n<?x\n?>");   // 3 lines more
+  xml = Replaced(xml, "<source>", "<source><");                // on the unit's line, 5 of the file
+  WriteBytes(dir / "plan-trans1.xlf", xml);
+  XliffHost rebuild;
+  ReconstructDxf(rebuild, {dir.str(), {"plan-trans1.xlf"}});
+  ASSERT_EQ(rebuild.boxes.size(), 1u);
+  EXPECT_NE(rebuild.boxes[0].text.find("plan-trans1.xlf, line 13)"), std::string::npos)
+      << rebuild.boxes[0].text;
+}
+
+}  // namespace
+}  // namespace verbadraft::xliff
