@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/console_host.h"
 #include "cli/count_command.h"
+#include "cli/preview_command.h"
 #include "roundtrip/names.h"
 #include "roundtrip/runs.h"
 
@@ -24,6 +25,7 @@ constexpr const char* kUsage = R"(Usage:
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
                        DRAWING...
+  verbadraft-cli preview [-o OUT.svg] [--check REPORT.csv|--no-check] [--yes|--no] DRAWING
   verbadraft-cli --help
 
 extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
@@ -60,6 +62,8 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
                                   escaped only where that encoding lacks it
 count    counts the words to translate in each drawing and in total, and writes the quote
          analysis of new and repeated words (count --help says more).
+preview  draws a drawing as an SVG picture, NAME.svg, with the findings of a check report
+         marked (preview --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   if (command == "count") return verbadraft::RunCountCommand({args.begin() + 1, args.end()});
+  if (command == "preview") return verbadraft::RunPreviewCommand({args.begin() + 1, args.end()});
   if (command != "extract" && command != "rebuild")
     return Usage("unknown command \"" + command + "\"");
 

@@ -763,6 +763,8 @@ std::unique_ptr<ObjectReview> StartReview(Host& host, const std::string& trans1_
   ReviewSetup setup{trans1_path, dxf, SourceDrawing(trans1_path), header,
                     host.Option(Flag::kReplaceStyleFont) && !host.StyleFontName().empty()};
   return format->Start(setup, host);
+}
+
 // Each translation the merge did not find is reported with its identifier and its object's
 // handle; the text pair's keep their source text, read again from the drawing. Returns how many.
 int ReportMissing(Host& host, const std::vector<std::u16string>& missing,

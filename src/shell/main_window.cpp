@@ -10,10 +10,13 @@
 #include <QStandardPaths>
 #include <exception>
 
+#include "codec/error.h"
 #include "roundtrip/names.h"
 #include "roundtrip/runs.h"
+#include "roundtrip/streams.h"
 #include "shell/config.h"
 #include "shell/count_run.h"
+#include "shell/preview_window.h"
 #include "shell/qt_host.h"
 #include "shell/settings.h"
 #include "shell/twips.h"
@@ -128,6 +131,8 @@ void Main::BuildControls() {
   Place(Command1, 3840, 7440, 1815, 615);
   cmdCount = Button("cmdCount", QStringLiteral("Count Words"), client);
   Place(cmdCount, 1680, 8280, 1815, 615);
+  cmdPreview1 = Button("cmdPreview1", QStringLiteral("Preview"), client);
+  Place(cmdPreview1, 360, 8280, 1215, 615);
   Check1 = Named(new QCheckBox(QStringLiteral("Include Coordinates (X,Y)"), client), "Check1");
   Place(Check1, 3720, 8280, 2055, 495);
 
@@ -175,6 +180,8 @@ void Main::BuildControls() {
   Place(cmdOpen, 6720, 8160, 1215, 615);
   Command5 = Button("Command5", QStringLiteral("< Same Path"), client);
   Place(Command5, 8160, 8160, 1575, 615);
+  cmdPreview2 = Button("cmdPreview2", QStringLiteral("Preview"), client);
+  Place(cmdPreview2, 9960, 8160, 2055, 615);
   // "Open with MS Word" is narrow for its caption; it wraps as the designed button did.
   cmdOpen->setText(QStringLiteral("Open with\nMS Word"));
   cmdOpen->setAccessibleName(QStringLiteral("Open with MS Word"));
@@ -198,6 +205,8 @@ void Main::BuildControls() {
   connect(cmdCount, &QPushButton::clicked, this, &Main::CountWords);
   connect(Command2, &QPushButton::clicked, this, &Main::ReconstructDxf);
   connect(cmdOpen, &QPushButton::clicked, this, &Main::OpenWithWord);
+  connect(cmdPreview1, &QPushButton::clicked, this, [this] { Preview(LeftSelection()); });
+  connect(cmdPreview2, &QPushButton::clicked, this, [this] { Preview(RightSelection()); });
   connect(Command3, &QPushButton::clicked, this, &Main::RefreshLeft);
   connect(Command4, &QPushButton::clicked, this, &Main::RefreshRight);
   connect(Command5, &QPushButton::clicked, this, &Main::SamePath);
@@ -382,6 +391,26 @@ void Main::OpenWithWord() {
       OpenOrTell(copy, QStringLiteral("The .doc copy of this file"));
     });
   });
+}
+
+void Main::Preview(const FileSelection& selection) {
+  if (selection.names.empty()) {
+    desktop_.Box(this, MakeBox("Select a drawing or a translation file to preview.", "",
+                               Icon::kNone, false));
+    return;
+  }
+  const std::string path = (PathOf(selection.folder) / PathOf(selection.names.front())).string();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    auto* window = new PreviewWindow(PreviewFilesFor(path), this);
+    QApplication::restoreOverrideCursor();
+    window->show();
+    window->Fit();
+  } catch (const Error& e) {
+    QApplication::restoreOverrideCursor();
+    desktop_.Box(this, MakeBox("This file cannot be previewed:\r\n" + e.Describe(), "",
+                               Icon::kExclamation, false));
+  }
 }
 
 void Main::ShowOptions() { frmSetup_->ShowDialog(this); }

@@ -73,6 +73,8 @@ class Main : public QMainWindow {
   QPushButton* Command2;  // "Re-Construct DXF"
   QPushButton* Command4;  // "Refresh List", right
   QPushButton* cmdOpen;   // "Open with MS Word"
+  QPushButton* cmdPreview1;  // "Preview", left: the selected drawing
+  QPushButton* cmdPreview2;  // "Preview", right: the selected trans1 file's drawings
   QPushButton* Command5;  // "< Same Path"
 
   QAction* munExtract;
@@ -104,6 +106,8 @@ class Main : public QMainWindow {
   void ReconstructDxf();
   void CountWords();
   void OpenWithWord();
+  // Opens the preview window for the first file selected in a pane.
+  void Preview(const FileSelection& selection);
   void ShowOptions();
   void OpenDocumentation();
   void ShowAbout();

@@ -2,19 +2,27 @@
 // main window on a folder of drawings, extracts two as a user would, extracts them again (the
 // Status window with its progress bar is taken at the overwrite question, which is answered
 // Yes), counts the words of all three for the quote analysis, and saves each window as a PNG.
-// Run it under a display (Xvfb).
+// Given a title block drawing, it also translates its words into German, rebuilds it and
+// pictures the preview window with the findings marked. Run it under a display (Xvfb).
 //
-//   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER
+//   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER [TITLE_BLOCK.dxf]
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <map>
 
+#include "drawing/drawing.h"
 #include "shell/main_window.h"
+#include "shell/preview_window.h"
 #include "shell/quote_window.h"
 
 namespace {
@@ -43,12 +51,117 @@ bool Save(QWidget* window, const QString& path) {
   return ok;
 }
 
+// German words for the Russian ones of LibreCAD's A4 title block sheet.
+const std::map<QString, QString> kGerman = {{"Подп.", "Unterschr."},
+                                            {"и", "und"},
+                                            {"дата", "Datum"},
+                                            {"Масштаб", "Maßstab"},
+                                            {"Масса", "Masse"},
+                                            {"Листов", "Blattanzahl"},
+                                            {"Лист", "Blatt"},
+                                            {"Инв.", "Inventar"},
+                                            {"Дата", "Datum"},
+                                            {"скруглить", "abrunden"},
+                                            {"размеров", "Maße"},
+                                            {"примен.", "Verwendung"},
+                                            {"предельные", "Grenzabweichungen"},
+                                            {"подл.", "Original"},
+                                            {"отклонения", "der"},
+                                            {"отверстий", "Bohrungen"},
+                                            {"остальных", "übrige"},
+                                            {"кромки", "Kanten"},
+                                            {"инв.N", "Inventarnr."},
+                                            {"дубл.", "Duplikat"},
+                                            {"докум.", "Dokument"},
+                                            {"валов", "Wellen"},
+                                            {"Формат", "Format"},
+                                            {"Утв.", "Freigegeben"},
+                                            {"Т.контр.", "Techn.Prüfung"},
+                                            {"Справ.", "Referenz"},
+                                            {"Разраб.", "Bearbeitet"},
+                                            {"Пров.", "Geprüft"},
+                                            {"Перв.", "Erstverwendung"},
+                                            {"Острые", "Scharfe"},
+                                            {"Неуказанные", "Nicht angegebene"},
+                                            {"Н.контр.", "Normprüfung"},
+                                            {"Литер.", "Kennzeichen"},
+                                            {"Лист.", "Blatt"},
+                                            {"Копировал", "Kopiert von"},
+                                            {"Изм.", "Änderung"},
+                                            {"ГОСТ", "GOST"},
+                                            {"Взам.", "Ersatz für"},
+                                            {"А4", "A4"},
+                                            {"Н14,", "H14,"}};
+
+// Translates the text lines of a trans1 file (UTF-16 with a byte-order mark) word by word.
+bool TranslateTrans1(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QString text = QStringDecoder(QStringDecoder::Utf16)(file.readAll());
+  file.close();
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  for (QString& line : lines) {
+    auto it = kGerman.find(line);
+    if (it != kGerman.end()) line = it->second;
+  }
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QStringEncoder encode(QStringEncoder::Utf16LE, QStringConverter::Flag::WriteBom);
+  file.write(encode(lines.join(QStringLiteral("\r\n"))));
+  return true;
+}
+
+// A check report of the rebuilt title block for its picture: texts drawn more than a tenth
+// wider than their source, and texts left as they were. Quoted for CSV.
+void WriteCheckReport(const std::string& source, const std::string& translation,
+                      const QString& report) {
+  auto widths = [](const std::string& path) {
+    std::map<std::string, std::pair<double, std::string>> by_handle;
+    for (const auto& layer : verbadraft::drawing::ReadDrawing(path).layers)
+      for (const auto& t : layer.texts) {
+        auto& [width, text] = by_handle[t.handle];
+        width += t.width;
+        text += t.text;
+      }
+    return by_handle;
+  };
+  const auto before = widths(source), after = widths(translation);
+  auto quoted = [](const std::string& s) {
+    QString q = QString::fromStdString(s);
+    return "\"" + q.replace("\"", "\"\"") + "\"";
+  };
+  QString csv = QStringLiteral("unit,handle,object,layer,problem,detail,source,translation\r\n");
+  int unit = 0;
+  for (const auto& [handle, was] : before) {
+    auto now = after.find(handle);
+    if (now == after.end() || handle.empty()) continue;
+    ++unit;
+    const double grew = now->second.first / was.first;
+    QString problem, detail;
+    if (grew > 1.1) {
+      problem = QStringLiteral("too-wide");
+      detail = QStringLiteral("%1% wider than its source").arg(qRound((grew - 1) * 100));
+    } else if (was.second == now->second.second &&
+               QString::fromStdString(was.second).contains(QRegularExpression("[A-Za-z]{2}"))) {
+      problem = QStringLiteral("untranslated");
+    } else {
+      continue;
+    }
+    csv += QStringLiteral("%1,%2,TEXT,0,%3,%4,%5,%6\r\n")
+               .arg(unit)
+               .arg(QString::fromStdString(handle), problem, detail, quoted(was.second),
+                    quoted(now->second.second));
+  }
+  QFile out(report);
+  if (out.open(QIODevice::WriteOnly)) out.write("\xEF\xBB\xBF" + csv.toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr,
+                 "usage: verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER [TITLE_BLOCK.dxf]\n");
     return 2;
   }
   const QString sample = QString::fromLocal8Bit(argv[1]);
@@ -102,6 +215,38 @@ int main(int argc, char** argv) {
   main.setup()->Cancel();
   main.ShowAbout();
   ok = Save(main.existingAbout(), output + QStringLiteral("/about.png")) && ok;
+  main.existingAbout()->close();
+
+  if (argc == 4) {
+    // The title block extracted, translated, rebuilt and previewed beside its source.
+    const QString sheet = plans + QStringLiteral("/title-block.dxf");
+    QFile::copy(QString::fromLocal8Bit(argv[3]), sheet);
+    main.Dir1->setFolder(plans);
+    main.RefreshLeft();
+    main.File1->clearSelection();
+    for (int i = 0; i < main.File1->count(); ++i)
+      main.File1->item(i)->setSelected(main.File1->item(i)->text() == "title-block.dxf");
+    QTest::mouseClick(main.Command1, Qt::LeftButton);
+    ok = TranslateTrans1(plans + QStringLiteral("/title-block-trans1.txt")) && ok;
+    main.RefreshRight();
+    main.File2->clearSelection();
+    for (int i = 0; i < main.File2->count(); ++i)
+      main.File2->item(i)->setSelected(main.File2->item(i)->text() == "title-block-trans1.txt");
+    QTest::mouseClick(main.Command2, Qt::LeftButton);
+    WriteCheckReport(sheet.toStdString(), (plans + "/title-block-trans.dxf").toStdString(),
+                     plans + QStringLiteral("/title-block-trans-check.csv"));
+    auto* preview = new verbadraft::PreviewWindow(
+        verbadraft::PreviewFilesFor((plans + "/title-block-trans1.txt").toStdString()));
+    preview->resize(1260, 640);
+    preview->move(20, 20);
+    preview->show();
+    QTest::qWait(300);
+    preview->Fit();
+    // The notes and the title block, where the findings are.
+    preview->view(0)->fitInView(QRectF(20, -100, 190, 100), Qt::KeepAspectRatio);
+    ok = Save(preview, output + QStringLiteral("/preview.png")) && ok;
+    preview->close();
+  }
   base.removeRecursively();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,48 @@
+// The preview of a drawing: its model space read into a geometry list in one pass, and drawn
+// as SVG, with the findings of a check report marked where their texts stand.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/geometry.h"
+
+namespace verbadraft::drawing {
+
+// Reads what the model space of a text DXF drawing shows. Throws Error, naming the file and
+// the cause, for a file that is no text drawing; objects that cannot be drawn are skipped with
+// a note in the result.
+Geometry ReadDrawing(const std::string& path);
+
+// One row of a check report (NAME-trans-check.csv).
+struct Finding {
+  std::string unit, handle, object, layer, problem, detail, source, translation;
+};
+// Reads a check report. Throws Error naming the file and line for a file that is not one.
+std::vector<Finding> ReadCheckReport(const std::string& path);
+// The colour a problem is marked with, as "#rrggbb".
+std::string ProblemColor(std::string_view problem);
+
+// Where a finding's text stands in the picture, in SVG coordinates (y down).
+struct Mark {
+  const Finding* finding;
+  double x, y, width, height;
+};
+// The marks of the findings whose texts the geometry draws, in the findings' order.
+std::vector<Mark> MarksOf(const Geometry& geometry, const std::vector<Finding>& findings);
+
+// Writes the SVG picture of the geometry in pieces to `out`: a viewBox of the drawn extents
+// in drawing units (y flipped), one group per layer, and the findings' marks with a legend.
+void WriteSvg(const Geometry& geometry, const std::vector<Finding>& findings,
+              const std::function<void(std::string_view)>& out);
+// The same into a file, replaced only when complete. Throws Error when it cannot be written.
+void WriteSvgFile(const Geometry& geometry, const std::vector<Finding>& findings,
+                  const std::string& path);
+
+// The check report that belongs beside a rebuilt drawing (NAME-trans.dxf gives
+// NAME-trans-check.csv); empty for any other name.
+std::string CheckReportBeside(const std::string& drawing);
+
+}  // namespace verbadraft::drawing

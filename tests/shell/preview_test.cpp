@@ -1,0 +1,106 @@
+// The preview window: which drawings a selected file shows, the two halves kept in step, a
+// finding chosen in the list zooming both to its text, and the picture saved.
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include "codec/error.h"
+#include "shell/preview_window.h"
+#include "support/files.h"
+
+namespace verbadraft {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+namespace {
+
+std::string Drawing(const std::string& word) {
+  return testing::Lines({"0", "SECTION", "2",  "ENTITIES", "0",      "LINE", "8",  "0",  "10",
+                         "0", "20",      "0",  "11",       "100",    "21",   "50", "0",  "TEXT",
+                         "5", "2A",      "8",  "0",        "10",     "10",   "20", "10", "40",
+                         "2", "1",       word, "0",        "ENDSEC", "0",    "EOF"});
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void SelectedFilesGiveTheirDrawings() {
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", Drawing("Door"));
+    WriteBytes(dir / "plan-trans.dxf", Drawing("Tuer"));
+    WriteBytes(dir / "plan-trans-check.csv", "unit,handle,problem\n1,2A,too-wide\n");
+    WriteBytes(dir / "alone.dxf", Drawing("Door"));
+    struct Row {
+      const char* selected;
+      std::string source, translation, report;
+    } rows[] = {
+        {"plan.dxf", dir / "plan.dxf", dir / "plan-trans.dxf", dir / "plan-trans-check.csv"},
+        {"plan-trans.dxf", dir / "plan.dxf", dir / "plan-trans.dxf", dir / "plan-trans-check.csv"},
+        {"plan-trans1.txt", dir / "plan.dxf", dir / "plan-trans.dxf", dir / "plan-trans-check.csv"},
+        {"plan-trans1.xlf", dir / "plan.dxf", dir / "plan-trans.dxf", dir / "plan-trans-check.csv"},
+        {"alone.dxf", dir / "alone.dxf", "", ""},
+    };
+    for (const Row& r : rows) {
+      const PreviewFiles f = PreviewFilesFor(dir / r.selected);
+      QCOMPARE(f.source, r.source);
+      QCOMPARE(f.translation, r.translation);
+      QCOMPARE(f.report, r.report);
+    }
+  }
+
+  void HalvesMoveInStepAndAFindingZoomsToItsText() {
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", Drawing("Door"));
+    WriteBytes(dir / "plan-trans.dxf", Drawing("Tuer"));
+    WriteBytes(dir / "plan-trans-check.csv", "unit,handle,problem\n1,2A,too-wide\n");
+    PreviewWindow window(PreviewFilesFor(dir / "plan-trans1.txt"));
+    window.resize(1000, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Fit();
+    QVERIFY(window.view(1) != nullptr);
+    const double fitted = window.view(0)->transform().m11();
+    QCOMPARE(window.view(1)->transform().m11(), fitted);
+
+    // The wheel over the translation zooms the source alike.
+    QWheelEvent wheel(QPointF(100, 100), window.view(1)->viewport()->mapToGlobal(QPointF(100, 100)),
+                      QPoint(), QPoint(0, 480), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(window.view(1)->viewport(), &wheel);
+    QVERIFY(window.view(1)->transform().m11() > fitted * 1.5);
+    QCOMPARE(window.view(0)->transform().m11(), window.view(1)->transform().m11());
+
+    window.Fit();
+    QCOMPARE(window.findings_list()->topLevelItemCount(), 1);
+    window.findings_list()->setCurrentItem(window.findings_list()->topLevelItem(0));
+    // The text (at 10,10, 2 high) fills a good part of both halves, centred.
+    QVERIFY(window.view(0)->transform().m11() > fitted * 3);
+    const QPointF centre = window.view(0)->mapToScene(window.view(0)->viewport()->rect().center());
+    QVERIFY(std::abs(centre.y() - (-11)) < 3);
+    QCOMPARE(window.view(1)->transform().m11(), window.view(0)->transform().m11());
+
+    window.SavePicture(dir / "out.png");
+    QImage png(QString::fromStdString(dir / "out.png"));
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.pixelColor(png.width() - 1, png.height() - 1), QColor(Qt::white));
+    window.SavePicture(dir / "out.svg");
+    QVERIFY(testing::ReadBytes(dir / "out.svg").find("too-wide") != std::string::npos);
+  }
+
+  void AFileThatIsNoDrawingIsRefused() {
+    TempDir dir;
+    WriteBytes(dir / "notes.dxf", "hello\nworld\n");
+    QVERIFY_THROWS_EXCEPTION(Error, PreviewWindow(PreviewFilesFor(dir / "notes.dxf")));
+  }
+};
+
+}  // namespace verbadraft
+
+QTEST_MAIN(verbadraft::PreviewTest)
+#include "preview_test.moc"
