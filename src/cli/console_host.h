@@ -21,8 +21,8 @@ class ConsoleHost : public Host {
   std::map<Flag, bool> flags;
   std::string font;
   std::string style_font;
-  std::optional<bool> answer;  // --yes / --no
-  std::string source_language = "en-US", target_language;
+  std::optional<bool> answer;                    // --yes / --no
+  std::string source_language, target_language;  // empty: from the drawing, none
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}

@@ -9,11 +9,15 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/names.h"
+#include "roundtrip/paragraphs.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
+#include "roundtrip/source_texts.h"
+#include "roundtrip/specials.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/translations.h"
+#include "roundtrip/unit_store.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
@@ -149,12 +153,17 @@ class Merge {
   }
 
   // Takes the translations from an XLIFF file's units instead of the trans1 text file.
-  void TakeUnits(UnitReader& units) { units_ = &units; }
+  // The source texts of the values whose units the file lacks come from sources.
+  void TakeUnits(UnitStore& units, SourceTexts& sources) {
+    units_ = &units;
+    sources_ = &sources;
+  }
 
   void Run() {
     std::u16string_view line;
     while (trans2_.Next(line)) {
       try {
+        if (units_ != nullptr) FollowObject(line);
         if (style_font_) {
           TrackStyleTable(line);
           if (!replacement_.empty() || clear_line_) {
@@ -171,16 +180,19 @@ class Merge {
         throw e.At(trans2_.path(), trans2_.line_number());
       }
     }
-    if (units_ != nullptr && (unit_ready_ || units_->Next(unit_))) UnknownUnit();
   }
 
-  // XLIFF units left untranslated, and the units whose codes the translation changed.
-  int untranslated() const { return untranslated_; }
+  // The XLIFF units the merge took, those left untranslated (no target or an empty one) and
+  // those whose target is their source, among the units with a letter to translate; the units
+  // whose codes the translation changed.
   int units() const { return units_read_; }
-  const std::vector<std::uint32_t>& codes_changed() const { return codes_changed_; }
+  int untranslated() const { return untranslated_; }
+  int identical() const { return identical_; }
+  const std::vector<std::string>& codes_changed() const { return codes_changed_; }
 
  private:
   void MergeLine(std::u16string_view l) {
+    line_ = l;
     bytes_.clear();
     const std::size_t p = l.find(u"##");
     if (p == std::u16string_view::npos) {
@@ -225,51 +237,101 @@ class Merge {
     out_.WriteLine(bytes_);
   }
 
-  // The span of a template line from its first token to its end is its unit's text: codes
-  // are written as the template's are, text as a trans1 text line is.
+  // The object and handle of the value lines to come, for the texts' kinds and the reports.
+  void FollowObject(std::u16string_view line) {
+    const int code = trans2_.value_code();
+    if (code == 0) {
+      object_.assign(line);
+      handle_.clear();
+    } else if (code == 5) {
+      handle_.assign(line);
+    }
+  }
+
+  // The span of a template line from its first token to its end holds its units: one for each
+  // paragraph with text, or one for the whole value, put back between the same paragraph
+  // breaks. Codes are written as the template's are, text as a trans1 text line is.
   void MergeUnit(std::u16string_view l, std::size_t q, bool font_on, const std::u16string& font) {
     std::uint32_t id = 0;
     for (std::size_t i = q + 2; i < q + 8; ++i) id = id * 10 + (l[i] - u'0');
-    if (!unit_ready_) unit_ready_ = units_->Next(unit_);
-    if (unit_ready_ && unit_.id < id) UnknownUnit();
-    if (!unit_ready_ || unit_.id > id) {
-      // As for a missing identifier line: the value keeps its codes and loses its text.
-      ++result_.identifier_errors;
-      host_.MessageBox("Error in file: wrong structure or corrupted identifier " +
-                           utf8::Encode(IdentifierToken(id)),
-                       "", Icon::kNone);
-      for (std::size_t k = q; k < l.size(); ++k) {
-        if (IsToken(l, k)) {
-          k += 9;
-          escaped_backslash_ = false;
-        } else {
-          Emit(l, k, font_on, font);
-        }
-      }
-      return;
-    }
-    unit_ready_ = false;
-    ++units_read_;
-    if (unit_.untranslated) ++untranslated_;
-    if (unit_.codes_changed) codes_changed_.push_back(unit_.id);
-    for (const UnitPiece& piece : unit_.pieces) {
-      if (piece.code) {
-        for (std::size_t k = 0; k < piece.text.size(); ++k) Emit(piece.text, k, font_on, font);
+    const TextKind kind = TextKindOf(object_);
+    bool first = true;
+    for (const TemplateParagraph& p : Paragraphs(l.substr(q))) {
+      if (!first) WriteCodes(u"\\P", font_on, font);
+      first = false;
+      if (!p.text) {
+        WriteCodes(p.span, font_on, font);
+      } else if (units_->Find(id, p.number, found_)) {
+        WriteUnit(kind, font_on, font);
+        if (found_.codes_changed) codes_changed_.push_back(UnitStore::UnitId(id, p.number));
       } else {
-        FlushRun();
-        Encode(piece.text, /*outside=*/true);
-        escaped_backslash_ = false;
+        MissingUnit(id, p, font_on, font);
       }
     }
   }
 
-  // Units stand in the order of their values; one met before its value's place, or after the
-  // last value, is for an identifier the trans2 file does not hold there.
-  [[noreturn]] void UnknownUnit() {
-    throw Error("The XLIFF file has a unit for identifier " +
-                    utf8::Encode(IdentifierToken(unit_.id)) +
-                    ", which no value of the trans2 file starts with at that place",
-                units_->path(), unit_.line);
+  void WriteCodes(std::u16string_view codes, bool font_on, const std::u16string& font) {
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      if (IsTokenAt(codes, k)) {
+        k += 9;
+        escaped_backslash_ = false;
+      } else {
+        Emit(codes, k, font_on, font);
+      }
+    }
+  }
+
+  void WriteText(std::u16string_view text) {
+    FlushRun();
+    Encode(text, /*outside=*/true);
+    escaped_backslash_ = false;
+  }
+
+  void WriteUnit(TextKind kind, bool font_on, const std::u16string& font) {
+    ++units_read_;
+    if (found_.translatable && found_.untranslated) ++untranslated_;
+    if (found_.translatable && found_.identical) ++identical_;
+    for (const UnitStore::Piece& piece : found_.pieces) {
+      if (piece.code) {
+        WriteCodes(piece.text, font_on, font);
+        continue;
+      }
+      written_.clear();
+      WriteSpecials(piece.text, kind, written_);
+      for (const TextPiece& w : written_) {
+        if (w.code) {
+          WriteCodes(w.text, font_on, font);
+        } else {
+          WriteText(w.text);
+        }
+      }
+    }
+  }
+
+  // A paragraph or value whose unit the file lacks keeps its codes and its source text, where
+  // the drawing beside the file gives it, and is reported.
+  void MissingUnit(std::uint32_t id, const TemplateParagraph& p, bool font_on,
+                   const std::u16string& font) {
+    ++result_.identifier_errors;
+    const std::string unit = UnitStore::UnitId(id, p.number);
+    const bool kept = sources_ != nullptr && sources_->Holds(trans2_.line_number(), line_);
+    for (std::size_t k = 0; k < p.span.size(); ++k) {
+      if (!IsTokenAt(p.span, k)) {
+        Emit(p.span, k, font_on, font);
+        continue;
+      }
+      if (kept) {
+        const std::u16string_view six = p.span.substr(k + 2, 6);
+        if (auto text = sources_->Find(*IdentifierNumber(six))) WriteText(*text);
+      }
+      k += 9;
+      escaped_backslash_ = false;
+    }
+    host_.AppendLog("The XLIFF file has no unit " + unit +
+                    (handle_.empty() ? std::string() : " (handle " + utf8::Encode(handle_) + ")") +
+                    (kept ? ": the drawing keeps its source text.\r\n"
+                          : ": its text is left out (the drawing it was extracted from is not "
+                            "beside the file as it was).\r\n"));
   }
 
   // Text written into the drawing. By default each character goes in the drawing's own
@@ -421,11 +483,14 @@ class Merge {
   bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
   int code_ = -1;
   std::u16string replacement_;
-  UnitReader* units_ = nullptr;
-  TranslationUnit unit_;
-  bool unit_ready_ = false;
-  int units_read_ = 0, untranslated_ = 0;
-  std::vector<std::uint32_t> codes_changed_;
+  UnitStore* units_ = nullptr;
+  SourceTexts* sources_ = nullptr;
+  std::u16string_view line_;  // the template line being merged
+  UnitStore::Found found_;
+  std::vector<TextPiece> written_;
+  std::u16string object_, handle_;
+  int units_read_ = 0, untranslated_ = 0, identical_ = 0;
+  std::vector<std::string> codes_changed_;
   std::u16string run_, escaped_;
   std::string bytes_;
 };
@@ -614,6 +679,28 @@ void ReportNotes(Host& host, const std::string& trans1_path, const Translations&
   result.lines_left_out += static_cast<int>(notes.lost);
 }
 
+// What the rebuild from an XLIFF file has to say of its units: how many were taken and how many
+// were left untranslated, the units whose codes changed, and each unit that went into no value.
+void ReportUnits(Host& host, const std::string& trans1_path, const Merge& merge,
+                 const UnitStore& units, RunResult& result) {
+  host.AppendLog("XLIFF units: " + std::to_string(merge.units()) + "; " +
+                 std::to_string(merge.untranslated()) + " untranslated, " +
+                 std::to_string(merge.identical()) + " identical to their source\r\n");
+  if (!merge.codes_changed().empty()) {
+    std::string ids;
+    for (const std::string& id : merge.codes_changed()) ids += (ids.empty() ? "" : ", ") + id;
+    host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
+                   "\r\n");
+  }
+  const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
+  for (const UnitStore::Unused& u : units.UnusedAfterMerge()) {
+    host.AppendLog(Shown(name) + ", line " + std::to_string(u.line) + ": unit " + u.id +
+                   (u.repeated ? " was given before; this one was left out\r\n"
+                               : " is for no value of the trans2 file; it was left out\r\n"));
+    ++result.lines_left_out;
+  }
+}
+
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
 void ReconstructOne(Host& host, const std::string& trans1_path, const std::string& trans2_path,
@@ -636,23 +723,14 @@ void ReconstructOne(Host& host, const std::string& trans1_path, const std::strin
     }
   }
   {
-    std::unique_ptr<UnitReader> units;
-    if (xliff) units = xliff->Read(trans1_path);
+    std::optional<UnitStore> units;
+    if (xliff) units.emplace(*xliff->Read(trans1_path));
+    SourceTexts sources(host, DropLastChars(trans1_path, 11) + ".dxf");
     TemplateReader trans2(trans2_path);
     Merge merge(host, translations, trans2, intermediate, header, style_font, result);
-    if (units) merge.TakeUnits(*units);
+    if (units) merge.TakeUnits(*units, sources);
     merge.Run();
-    if (units) {
-      host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
-                     ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
-      if (!merge.codes_changed().empty()) {
-        std::string ids;
-        for (std::uint32_t id : merge.codes_changed())
-          ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        host.AppendLog("Units whose formatting codes differ from their source, to check: " + ids +
-                       "\r\n");
-      }
-    }
+    if (units) ReportUnits(host, trans1_path, merge, *units, result);
   }
   intermediate.Close();
   ReportNotes(host, trans1_path, translations, result);

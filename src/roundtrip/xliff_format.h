@@ -24,8 +24,11 @@ struct UnitPiece {
 // A unit of an XLIFF file as the re-construction uses it.
 struct TranslationUnit {
   std::uint32_t id = 0;           // the first identifier of its value
+  int paragraph = 0;              // its paragraph among the value's with text; 0: the whole value
   std::vector<UnitPiece> pieces;  // the target, or the source when the target is absent or empty
   bool untranslated = false;      // the target is absent or empty
+  bool identical = false;         // the target is the source itself
+  bool translatable = false;      // the source holds a letter
   bool codes_changed = false;     // the target's inline codes differ from the source's
   std::uint64_t line = 0;         // where the unit starts in the file
 };
@@ -53,6 +56,7 @@ struct XliffFile {
   std::string path;                              // NAME-trans1.xlf
   std::string original;                          // the drawing's file name
   std::string source_language, target_language;  // the target may be empty
+  bool copy_source = false;  // targets written as copies of their sources, for tools that need them
 };
 
 class XliffFormat {

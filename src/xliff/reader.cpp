@@ -30,13 +30,37 @@ std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& par
 
 }  // namespace
 
+bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph) {
+  // "12" for a whole value, "12.3" for its third paragraph with text.
+  const std::size_t dot = id.find(u'.');
+  auto number = [](std::u16string_view digits, std::size_t max, std::uint32_t& n) {
+    n = 0;
+    if (digits.empty() || digits.size() > max) return false;
+    for (char16_t c : digits) {
+      if (c < u'0' || c > u'9') return false;
+      n = n * 10 + (c - u'0');
+    }
+    return n != 0;
+  };
+  std::uint32_t p = 0;
+  if (!number(id.substr(0, dot), 6, value)) return false;
+  if (dot != std::u16string_view::npos && !number(id.substr(dot + 1), 6, p)) return false;
+  paragraph = static_cast<int>(p);
+  return true;
+}
+
 TranslationUnit Resolve(const UnitContent& unit) {
   TranslationUnit t;
   t.id = unit.id;
+  t.paragraph = unit.paragraph;
   t.line = unit.line;
   t.untranslated = !unit.has_target || unit.target.empty();
+  t.translatable = HasLetter(unit.source);
   const std::vector<Inline>& chosen = t.untranslated ? unit.source : unit.target;
-  if (!t.untranslated) t.codes_changed = Codes(unit.source) != Codes(unit.target);
+  if (!t.untranslated) {
+    t.codes_changed = Codes(unit.source) != Codes(unit.target);
+    t.identical = unit.source == unit.target;
+  }
   for (const Inline& e : chosen) {
     if (e.kind == Inline::kText) {
       t.pieces.push_back({false, e.text});
@@ -177,16 +201,13 @@ void Reader::Element(UnitContent& unit) {
   if (unit_depth_ < 0) {
     if (name != "trans-unit") return;
     const std::u16string id = Attribute("id");
-    std::uint32_t n = 0;
-    bool number = !id.empty() && id.size() <= 6;
-    for (char16_t c : id) {
-      if (c < u'0' || c > u'9') number = false;
-      n = n * 10 + (c - u'0');
-    }
-    if (!number || n == 0) Fail("The unit id \"" + utf8::Encode(id) + "\" is no identifier number");
-    unit.id = n;
-    unit.line = static_cast<std::uint64_t>(xmlTextReaderGetParserLineNumber(xml_));
-    if (empty) Fail("The unit " + std::to_string(n) + " has no <source>");
+    if (!ParseUnitId(id, unit.id, unit.paragraph))
+      Fail("The unit id \"" + utf8::Encode(id) + "\" is no identifier number");
+    // The line of the element itself: the parser may have read on.
+    const long line = xmlGetLineNo(xmlTextReaderCurrentNode(xml_));
+    unit.line = line > 0 ? static_cast<std::uint64_t>(line)
+                         : static_cast<std::uint64_t>(xmlTextReaderGetParserLineNumber(xml_));
+    if (empty) Fail("The unit " + utf8::Encode(id) + " has no <source>");
     unit_depth_ = depth;
     return;
   }

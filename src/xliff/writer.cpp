@@ -2,6 +2,9 @@
 
 #include <libxml/xmlwriter.h>
 
+#include <charconv>
+#include <cmath>
+
 #include "codec/codec.h"
 #include "codec/error.h"
 #include "codec/utf8.h"
@@ -47,11 +50,33 @@ std::u16string Place(const ValueContext& c) {
   return u"model space";
 }
 
+// A coordinate as a person reads it: rounded to 4 decimals, without trailing zeros; a value
+// that is no number as it stands.
+std::u16string Coordinate(std::u16string_view value) {
+  const std::u16string trimmed = Trimmed(value);
+  std::string ascii;
+  for (char16_t c : trimmed) {
+    if (c >= 0x80) return trimmed;
+    ascii.push_back(static_cast<char>(c));
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+  if (ec != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v)) return trimmed;
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  if (r.ec != std::errc()) return trimmed;
+  std::string s(buffer, r.ptr);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return std::u16string(s.begin(), s.end());
+}
+
 std::u16string Position(const ValueContext& c) {
   if (c.x.empty()) return {};
-  std::u16string s = Trimmed(c.x);
-  if (!c.y.empty()) s += u", " + Trimmed(c.y);
-  if (!c.z.empty()) s += u", " + Trimmed(c.z);
+  std::u16string s = Coordinate(c.x);
+  if (!c.y.empty()) s += u", " + Coordinate(c.y);
+  if (!c.z.empty()) s += u", " + Coordinate(c.z);
   return s;
 }
 
@@ -68,6 +93,8 @@ std::u16string DescribeContext(const ValueContext& c) {
 
 Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
     : path_(file.path),
+      copy_source_(file.copy_source),
+      page_(header.ansi),
       out_(std::make_unique<FileWriter>(file.path, FileWriter::Temporary{})),
       trans2_(trans2),
       host_(host) {
@@ -106,6 +133,7 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
   Attribute("tool-name", std::string("Verbadraft"));
   End();
   Start("note");
+  Attribute("from", std::string("verbadraft"));
   std::string about = header.version == 0 ? std::string("Drawing without a version")
                                           : "Drawing version AC" + std::to_string(header.version);
   about += ", code page " + header.ansi->name();
@@ -184,9 +212,10 @@ void Writer::Content(const std::vector<Inline>& unit) {
   }
 }
 
-void Writer::Context(const ValueContext& c) {
+void Writer::Context(const ValueContext& c, const std::string& id) {
+  // Context-group names are unique in a file: each carries its unit's or group's id.
   Start("context-group");
-  Attribute("name", std::string("drawing"));
+  Attribute("name", "drawing-" + id);
   Attribute("purpose", std::string("location"));
   auto context = [&](const char* type, std::u16string_view value) {
     if (value.empty()) return;
@@ -203,6 +232,39 @@ void Writer::Context(const ValueContext& c) {
   End();
 }
 
+void Writer::Note(const ValueContext& context) {
+  Start("note");
+  Attribute("from", std::string("verbadraft"));
+  Text(DescribeContext(context));
+  End();
+}
+
+void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
+                  const ValueContext* c) {
+  Start("trans-unit");
+  Attribute("id", id);
+  if (c != nullptr && !c->handle.empty()) Attribute("resname", c->handle);
+  if (!HasLetter(content)) Attribute("translate", std::string("no"));
+  Attribute("xml:space", std::string("preserve"));
+  Start("source");
+  Content(content);
+  End();
+  if (copy_source_) {
+    // For the tools that want a target to type over: marked new, so that no tool takes it for
+    // a translation.
+    Start("target");
+    Attribute("state", std::string("new"));
+    Content(content);
+    End();
+  }
+  if (c != nullptr) {
+    Context(*c, id);
+    Note(*c);
+  }
+  End();  // trans-unit
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+}
+
 void Writer::Value(std::u16string_view template_line, const ValueContext& context) {
   // The value's segments are the first ones waiting whose tokens its template line holds.
   std::vector<SegmentText> mine;
@@ -212,24 +274,22 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
     segments_.pop_front();
   }
   if (mine.empty()) return;
-  const std::vector<Inline> unit = BuildUnit(template_line, mine);
-  Start("trans-unit");
-  Attribute("id", std::to_string(mine.front().id));
+  const std::vector<ValueUnit> units =
+      BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
+  const std::string id = std::to_string(mine.front().id);
+  if (units.size() == 1 && units.front().paragraph == 0)
+    return Unit(id, units.front().content, &context);
+  // A paragraph text: one unit per paragraph, in a group that carries the context once.
+  Start("group");
+  Attribute("id", id);
   if (!context.handle.empty()) Attribute("resname", context.handle);
-  if (!HasLetter(unit)) Attribute("translate", std::string("no"));
   Attribute("xml:space", std::string("preserve"));
-  Start("source");
-  Content(unit);
-  End();
-  Start("target");
-  Attribute("state", std::string("needs-translation"));
-  Content(unit);
-  End();
-  Context(context);
-  Start("note");
-  Text(DescribeContext(context));
-  End();
-  End();  // trans-unit
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Context(context, id);
+  Note(context);
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u.content, nullptr);
+  End();  // group
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }
 

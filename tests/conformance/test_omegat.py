@@ -1,8 +1,9 @@
-"""A drawing translated in OmegaT through XLIFF: extract --xliff, an OmegaT project around the
-NAME-trans1.xlf whose memory (omegat/project_save.tmx, written here) holds the translations,
+"""A drawing translated in OmegaT through XLIFF: extract --xliff --copy-source (OmegaT 3.6 offers
+no unit without a target), an OmegaT project around the NAME-trans1.xlf whose memory (omegat/project_save.tmx, written here) holds the translations,
 OmegaT's console mode writes the translated file, the rebuild takes it, and ezdxf finds each
 translation where its source stood: in the entity of the same handle, one of them with its text
-reordered around a formatting code, the formatting code kept.
+reordered around a formatting code, the formatting code kept, each paragraph a segment of its own,
+and the degree, plus-minus and diameter signs back as their codes.
 
 Usage: test_omegat.py VERBADRAFT_CLI
 Exits with 77 (skipped) when omegat is not installed.
@@ -51,7 +52,9 @@ TRANSLATIONS = {
     "Open the valve slowly": ("{0}Das Ventil{1} langsam öffnen",
                               "{\\C1;Das Ventil} langsam öffnen"),
     "Drawn by": ("Gezeichnet von", "Gezeichnet von"),
-    "Notes:Keep clear": ("Hinweise:{0}Freihalten", "Hinweise:\\PFreihalten"),
+    "Notes:": ("Hinweise:", None),
+    "Keep clear": ("Freihalten", None),
+    "Notes:\\PKeep clear": (None, "Hinweise:\\PFreihalten"),
 }
 
 
@@ -63,8 +66,10 @@ def build(path):
     handles = {
         "Main Hall": msp.add_text("Main Hall", dxfattribs={"insert": (1, 2)}).dxf.handle,
         "Open the valve slowly": msp.add_mtext("Open {\\C1;the valve} slowly").dxf.handle,
-        "Notes:Keep clear": msp.add_mtext("Notes:\\PKeep clear").dxf.handle,
+        "Notes:\\PKeep clear": msp.add_mtext("Notes:\\PKeep clear").dxf.handle,
         "12.5": msp.add_text("12.5").dxf.handle,
+        # Untranslated: OmegaT's copy of the source, with its signs, comes back as the codes.
+        "%%c20 %%p0.1 45%%d": msp.add_text("%%c20 %%p0.1 45%%d").dxf.handle,
     }
     insert = msp.add_blockref("TITLE", (10, 10))
     handles["Drawn by"] = insert.add_attrib("DRAWN", "Drawn by").dxf.handle
@@ -87,7 +92,7 @@ def memory(pseudo):
     for s in sources:
         source = s.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&")
         plain = TAG.sub("", source)
-        if plain in TRANSLATIONS:
+        if TRANSLATIONS.get(plain, (None,))[0] is not None:
             seen.add(plain)
             target = TRANSLATIONS[plain][0].format(*TAG.findall(source))
             units.append(f'<tu><tuv lang="EN-US"><seg>{escape(source)}</seg></tuv>'
@@ -107,7 +112,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         drawing = os.path.join(tmp, "plan.dxf")
         handles = build(drawing)
-        cli.must("extract", "--yes", "--xliff", "--target-lang", "de-DE", drawing)
+        cli.must("extract", "--yes", "--xliff", "--copy-source", "--target-lang", "de-DE", drawing)
 
         project = os.path.join(tmp, "project")
         for folder in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
@@ -119,8 +124,9 @@ def main():
         omegat(project, "--mode=console-createpseudotranslatetmx",
                f"--pseudotranslatetmx={pseudo}", "--pseudotranslatetype=equal")
         seen, tmx = memory(pseudo)
+        wanted = {k for k, v in TRANSLATIONS.items() if v[0] is not None}
         report.case("OmegaT offers a segment for every text to translate",
-                    [] if seen == set(TRANSLATIONS) else [f"segments found: {sorted(seen)}"])
+                    [] if seen == wanted else [f"segments found: {sorted(seen)}"])
         with open(os.path.join(project, "omegat", "project_save.tmx"), "w",
                   encoding="utf-8") as f:
             f.write(tmx)
@@ -133,7 +139,7 @@ def main():
         if r.returncode == 0:
             doc = ezdxf.readfile(os.path.join(tmp, "plan-trans.dxf"))
             for source, handle in handles.items():
-                want = TRANSLATIONS.get(source, (None, source))[1]
+                want = TRANSLATIONS.get(source, (None, source))[1] or source
                 got = doc.entitydb[handle].dxf.text if doc.entitydb[handle].dxftype() != \
                     "MTEXT" else doc.entitydb[handle].text
                 report.case(f"{source!r} becomes {want!r}",
