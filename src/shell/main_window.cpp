@@ -264,6 +264,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkOtros, s.otros);
   SetState(frmSetup_->chkAnnotations, s.annotations);
   frmSetup_->SetTranslationFile(s.translation_file);
+  frmSetup_->chkCopySource->setChecked(s.copy_source == 1);
 }
 
 void Main::Guardar() {
@@ -276,6 +277,7 @@ void Main::Guardar() {
   s.otros = StateNumber(frmSetup_->chkOtros->checkState());
   s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
+  s.copy_source = frmSetup_->chkCopySource->isChecked() ? 1 : 0;
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
   QDir().mkpath(QFileInfo(settings_file_).absolutePath());

@@ -107,6 +107,8 @@ bool QtHost::Option(Flag flag) {
       return On(main_.chkEscape);
     case Flag::kXliff:
       return setup->TranslationFile() == 1;
+    case Flag::kCopySource:
+      return On(setup->chkCopySource);
   }
   return false;
 }

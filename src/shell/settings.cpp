@@ -51,7 +51,9 @@ QByteArray FormatSettings(const Settings& settings) {
   return Encode(settings.left) + "\r\n" + Encode(settings.right) + "\r\n" +
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
-         BoxLine(settings.annotations);
+         BoxLine(settings.annotations) +
+         // Lines 9 to 13, the fitting, the languages and the window size, as their defaults.
+         " 1 \r\n 70 \r\n\r\n\r\n\r\n" + BoxLine(settings.copy_source);
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -70,6 +72,7 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.translation_file = BoxState(line(6), defaults.translation_file);
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
+  s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
   return s;
 }
 

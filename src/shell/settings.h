@@ -1,8 +1,10 @@
 // "last.txt": the two pane folders, the Options boxes and the kind of translation file,
-// remembered from one start to the next. Eight lines, each ending in CR LF: the left folder, the
-// right folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation
-// file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
-// " n ". Files of six lines, from before the last two, read as their defaults.
+// remembered from one start to the next. Lines ending in CR LF: the left folder, the right
+// folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation file
+// (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as " n ";
+// lines 9 to 13 hold the fitting, the languages and the window size (written as their
+// defaults here), line 14 the state of chkCopySource. Lines a file lacks read as their
+// defaults.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +17,7 @@ struct Settings {
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
   int translation_file = 0;  // 0: the text pair, 1: XLIFF
   int annotations = 1;       // chkAnnotations
+  int copy_source = 0;       // chkCopySource: XLIFF targets start as copies of the source
 };
 
 // Where the file lives and which folder the panes fall back to.

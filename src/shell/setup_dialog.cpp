@@ -47,7 +47,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 6735));
+  setFixedSize(TwipSize(5805, 7095));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -71,13 +71,17 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   Place(chkAnnotations, 360, 3600, 4935, 495);
   Frame3 = new QGroupBox(QStringLiteral("Translation File"), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
-  Place(Frame3, 120, 4680, 5535, 1215);
+  Place(Frame3, 120, 4680, 5535, 1575);
   optPair = new QRadioButton(QStringLiteral("Text file pair (trans1.txt)"), this);
   optPair->setObjectName(QStringLiteral("optPair"));
   Place(optPair, 360, 5040, 4935, 375);
   optXliff = new QRadioButton(QStringLiteral("XLIFF 1.2 (trans1.xlf)"), this);
   optXliff->setObjectName(QStringLiteral("optXliff"));
   Place(optXliff, 360, 5400, 4935, 375);
+  // For the CAT tools that offer no unit without a target (OmegaT 3.6).
+  chkCopySource =
+      Box("chkCopySource", QStringLiteral("XLIFF targets start as copies of the source"), this);
+  Place(chkCopySource, 600, 5760, 4935, 375);
   optPair->setChecked(true);
   chkNumbers->setChecked(true);
   chkMTEXT->setChecked(true);
@@ -87,11 +91,11 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 6000, 1695, 615);
+  Place(cmdCancel, 2040, 6360, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 6000, 1695, 615);
+  Place(Command4, 3960, 6360, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -109,6 +113,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   otros = chkOtros->checkState();
   annotations = chkAnnotations->checkState();
   translation_file_ = TranslationFile();
+  copy_source_ = chkCopySource->isChecked();
   show();
   raise();
   activateWindow();
@@ -127,6 +132,7 @@ void frmSetup::Cancel() {
   SetState(chkOtros, StateNumber(otros));
   SetState(chkAnnotations, StateNumber(annotations));
   SetTranslationFile(translation_file_);
+  chkCopySource->setChecked(copy_source_);
   hide();
   bring_main_back_();
 }

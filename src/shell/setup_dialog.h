@@ -29,6 +29,7 @@ class frmSetup : public QDialog {
   QGroupBox* Frame3;          // "Translation File"
   QRadioButton* optPair;      // "Text file pair (trans1.txt)"
   QRadioButton* optXliff;     // "XLIFF 1.2 (trans1.xlf)"
+  QCheckBox* chkCopySource;   // "XLIFF targets start as copies of the source"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -51,6 +52,7 @@ class frmSetup : public QDialog {
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;
+  bool copy_source_ = false;
   bool placed_ = false;
 };
 

@@ -14,6 +14,12 @@ using namespace verbadraft::testing;
 
 namespace {
 
+// Lines 9 to 14 as this program writes them: the fitting, the languages and the window size as
+// their defaults, then the copy-source box.
+std::string Rest(bool copy_source = false) {
+  return std::string(" 1 \r\n 70 \r\n\r\n\r\n\r\n") + (copy_source ? " 1 \r\n" : " 0 \r\n");
+}
+
 std::string LastTxt(const Installation& inst) {
   return ReadBytes(inst.program.toStdString() + "/last.txt");
 }
@@ -32,7 +38,8 @@ class SettingsTest : public QObject {
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+    QCOMPARE(LastTxt(inst),
+             p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
     QCOMPARE(main->Dir1->folder(), inst.program);
     QCOMPARE(main->Dir2->folder(), inst.program);
     QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
@@ -44,12 +51,13 @@ class SettingsTest : public QObject {
     QVERIFY(desktop.boxes.empty());
   }
 
-  void SavedFileIsReadWholeAndRewrittenAsEightLines() {
+  void SavedFileIsReadWholeAndRewritten() {
     Installation inst;
     const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
-                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth line\r\n");
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth "
+                           "line\r\n\r\n\r\n\r\n\r\n 1 \r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -59,10 +67,11 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkDTEXT->checkState(), Qt::PartiallyChecked);
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
+    QVERIFY(main->setup()->chkCopySource->isChecked());
     main->Guardar();
     // The translation-file line is written back as it was read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n");
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n" + Rest(true));
   }
 
   void DamagedValuesFallBack_data() {
@@ -131,7 +140,7 @@ class SettingsTest : public QObject {
     QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
     const std::string home = inst.home.toStdString();
     QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
-             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
     QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
@@ -181,10 +190,11 @@ class SettingsTest : public QObject {
     // Apply writes at once, with the folder the left pane shows now; Enter presses it.
     main->Dir1->setFolder(left);
     setup->optXliff->setChecked(true);
+    Tick(setup->chkCopySource);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
-    QCOMPARE(LastTxt(inst),
-             left.toStdString() + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n");
+    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p +
+                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Rest(true));
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -204,8 +214,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingStatus()->isVisible());
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
-    QCOMPARE(LastTxt(inst),
-             p + "\r\n" + right.toStdString() + "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n");
+    QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() +
+                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {
