@@ -28,6 +28,25 @@ std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& par
   return codes;
 }
 
+// Whether the file holds the end tag of an XLIFF root element ("</xliff>", or one with a
+// prefix); a file cut short does not.
+bool ClosesRoot(const std::string& path) {
+  std::FILE* f = OpenFile(path, "rb");
+  if (f == nullptr) return true;
+  std::string carry, chunk(1 << 16, '\0');
+  bool found = false;
+  while (!found) {
+    const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
+    if (n == 0) break;
+    carry.append(chunk.data(), n);
+    found =
+        carry.find("</xliff") != std::string::npos || carry.find(":xliff>") != std::string::npos;
+    if (carry.size() > 8) carry.erase(0, carry.size() - 8);
+  }
+  std::fclose(f);
+  return found;
+}
+
 }  // namespace
 
 bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph) {
@@ -123,6 +142,15 @@ std::u16string Reader::Attribute(const char* name) {
 bool Reader::Read() {
   const int rc = xmlTextReaderRead(xml_);
   if (rc < 0) {
+    // libxml2 may take a document cut off inside its elements for one with extra content;
+    // the translator needs to hear that the file ends early.
+    if (!ClosesRoot(path_)) {
+      const int line = xmlTextReaderGetParserLineNumber(xml_);
+      throw Error(
+          "The XLIFF file ends early, before its elements are closed: it was cut short (saved "
+          "or copied in part)",
+          path_, line > 0 ? static_cast<std::uint64_t>(line) : 0);
+    }
     std::string cause = "The XLIFF file is not well-formed XML: " +
                         (parse_error_.empty() ? std::string("a read error") : parse_error_);
     if (error_line_ != 0)
