@@ -5,7 +5,11 @@ translation where its source stood: in the entity of the same handle, one of the
 reordered around a formatting code, the formatting code kept, each paragraph a segment of its own,
 and the degree, plus-minus and diameter signs back as their codes.
 
-Usage: test_omegat.py VERBADRAFT_CLI
+With CORPUS_DIR, also the corpus's XLIFF files as one OmegaT project with OmegaT's default
+sentence segmentation: no segment starts with a closing tag (a paragraph's end glued to the next
+one's start, as one unit per paragraph text gave).
+
+Usage: test_omegat.py VERBADRAFT_CLI [CORPUS_DIR]
 Exits with 77 (skipped) when omegat is not installed.
 """
 import sys
@@ -103,6 +107,39 @@ def memory(pseudo):
                   f'<body>{"".join(units)}</body></tmx>\n')
 
 
+def project_around(folder, sentences):
+    project = os.path.join(folder, "project")
+    for sub in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
+        os.makedirs(os.path.join(project, sub))
+    with open(os.path.join(project, "omegat.project"), "w", encoding="utf-8") as f:
+        f.write(PROJECT.replace("<sentence_seg>false", f"<sentence_seg>{str(sentences).lower()}"))
+    return project
+
+
+def corpus_segments(cli, corpus, tmp):
+    """Problems with OmegaT's sentence segments of the corpus's XLIFF files."""
+    from test_corpus import corpus_drawings
+    project = project_around(os.path.join(tmp, "corpus"), sentences=True)
+    source = os.path.join(project, "source")
+    text, _ = corpus_drawings(corpus)
+    for i, relpath in enumerate(text):
+        drawing = rc.copy_into(os.path.join(corpus, relpath), source, f"d{i}.dxf")
+        cli.run("extract", "--yes", "--xliff", "--copy-source", drawing)
+    for name in os.listdir(source):
+        if not name.endswith(".xlf"):
+            os.remove(os.path.join(source, name))
+    pseudo = os.path.join(tmp, "corpus.tmx")
+    omegat(project, "--mode=console-createpseudotranslatetmx",
+           f"--pseudotranslatetmx={pseudo}", "--pseudotranslatetype=equal")
+    with open(pseudo, encoding="utf-8") as f:
+        segments = re.findall(r"<tuv lang=\"EN-US\">\s*<seg>(.*?)</seg>", f.read(), re.S)
+    glued = [s for s in segments if s.lstrip().startswith("&lt;/")]
+    if not segments:
+        return ["OmegaT found no segment in the corpus's XLIFF files"]
+    return [f"{len(glued)} of {len(segments)} segments start with a closing tag: "
+            f"{glued[0][:60]!r}"] if glued else []
+
+
 def main():
     if shutil.which("omegat") is None:
         print("omegat is not installed: skipped")
@@ -114,11 +151,7 @@ def main():
         handles = build(drawing)
         cli.must("extract", "--yes", "--xliff", "--copy-source", "--target-lang", "de-DE", drawing)
 
-        project = os.path.join(tmp, "project")
-        for folder in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
-            os.makedirs(os.path.join(project, folder))
-        with open(os.path.join(project, "omegat.project"), "w", encoding="utf-8") as f:
-            f.write(PROJECT)
+        project = project_around(tmp, sentences=False)
         shutil.copy(os.path.join(tmp, "plan-trans1.xlf"), os.path.join(project, "source"))
         pseudo = os.path.join(tmp, "pseudo.tmx")
         omegat(project, "--mode=console-createpseudotranslatetmx",
@@ -144,6 +177,9 @@ def main():
                     "MTEXT" else doc.entitydb[handle].text
                 report.case(f"{source!r} becomes {want!r}",
                             [] if got == want else [f"the entity {handle} holds {got!r}"])
+        if len(sys.argv) > 2 and os.path.isdir(sys.argv[2]):
+            report.case("the corpus's paragraphs are OmegaT segments of their own",
+                        corpus_segments(cli, sys.argv[2], tmp))
     return report.finish()
 
 
