@@ -1,0 +1,326 @@
+#include "layout/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "codec/error.h"
+#include "layout/lff.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft::layout {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The file name of a path written in a drawing, whichever system's separators it has.
+std::string_view BaseName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view Stem(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool IsShxName(std::string_view name) {
+  const std::string lower = Lower(BaseName(name));
+  // CAD programs take a font named without extension ("txt", "simplex") as an SHX font.
+  return lower.find('.') == std::string::npos ||
+         (lower.size() > 4 && lower.substr(lower.size() - 4) == ".shx");
+}
+
+// A TrueType or OpenType face, its advances kept as they are asked for.
+class OutlineFont : public Font {
+ public:
+  OutlineFont(Kind kind, std::string requested, std::string used, FT_Face face)
+      : Font(kind, std::move(requested), std::move(used)), face_(face) {
+    double cap = 0;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0)
+      cap = os2->sCapHeight;
+    if (cap <= 0 && FT_Load_Char(face, 'H', FT_LOAD_NO_SCALE) == 0)
+      cap = static_cast<double>(face->glyph->metrics.height);
+    if (cap <= 0) cap = 0.7 * face->units_per_EM;
+    per_unit_ = 1.0 / cap;
+  }
+  ~OutlineFont() override { FT_Done_Face(face_); }
+
+  double Advance(char32_t c) override { return Entry(c).advance; }
+  bool Has(char32_t c) override { return Entry(c).has; }
+
+ private:
+  struct Glyph {
+    double advance;
+    bool has;
+  };
+  const Glyph& Entry(char32_t c) {
+    auto it = cache_.find(c);
+    if (it != cache_.end()) return it->second;
+    const FT_UInt index = FT_Get_Char_Index(face_, c);
+    double advance = 0;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+      advance = static_cast<double>(face_->glyph->advance.x) * per_unit_;
+    return cache_.emplace(c, Glyph{advance, index != 0 || c < 0x20}).first->second;
+  }
+  FT_Face face_;
+  double per_unit_ = 1;
+  std::unordered_map<char32_t, Glyph> cache_;
+};
+
+// An SHX font measured by its LibreCAD namesake. Without a big font it has no CJK character;
+// with one, each is drawn a square of the text's height.
+class StrokeFont : public Font {
+ public:
+  StrokeFont(std::string requested, std::string used, std::shared_ptr<const LffFont> lff,
+             bool big_font)
+      : Font(Kind::kStroke, std::move(requested), std::move(used)),
+        lff_(std::move(lff)),
+        big_font_(big_font) {}
+
+  double Advance(char32_t c) override {
+    if (c == U' ') return lff_->word_spacing / LffFont::kCapHeight;
+    if (big_font_ && IsCjk(c)) return 1.0;
+    const auto it = lff_->right_edge.find(c);
+    if (it == lff_->right_edge.end() || (IsCjk(c) && !big_font_)) return kMissing;
+    return (it->second + lff_->letter_spacing) / LffFont::kCapHeight;
+  }
+  bool Has(char32_t c) override {
+    if (c < 0x20 || c == U' ') return true;
+    if (IsCjk(c)) return big_font_;
+    return lff_->right_edge.count(c) > 0;
+  }
+
+ private:
+  // The mark drawn for a missing character: about a capital's width and its spacing.
+  static constexpr double kMissing = 1.0;
+  std::shared_ptr<const LffFont> lff_;
+  bool big_font_;
+};
+
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  std::vector<std::string> families;
+};
+
+}  // namespace
+
+struct FontCatalog::Impl {
+  std::vector<std::string> lff_folders;
+  FT_Library library = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+  std::unordered_map<std::string, std::shared_ptr<const LffFont>> lffs;
+  // Every font file fontconfig knows, by lower-case file name; filled when first needed.
+  std::optional<std::unordered_map<std::string, std::vector<FaceFile>>> by_file;
+
+  FT_Face Open(const std::string& path, int index) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) != 0) return nullptr;
+    return face;
+  }
+
+  const std::vector<FaceFile>* FacesOfFile(std::string_view file) {
+    if (!by_file) {
+      by_file.emplace();
+      FcPattern* pattern = FcPatternCreate();
+      FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
+      FcFontSet* set = FcFontList(nullptr, pattern, objects);
+      for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+        FaceFile face;
+        face.path = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &face.index);
+        FcChar8* family = nullptr;
+        for (int f = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, f, &family) == FcResultMatch;
+             ++f)
+          face.families.emplace_back(reinterpret_cast<const char*>(family));
+        (*by_file)[Lower(BaseName(face.path))].push_back(std::move(face));
+      }
+      if (set != nullptr) FcFontSetDestroy(set);
+      FcObjectSetDestroy(objects);
+      FcPatternDestroy(pattern);
+      for (auto& [name, faces] : *by_file)
+        std::sort(faces.begin(), faces.end(),
+                  [](const FaceFile& a, const FaceFile& b) { return a.index < b.index; });
+    }
+    const auto it = by_file->find(Lower(BaseName(file)));
+    return it == by_file->end() ? nullptr : &it->second;
+  }
+
+  // fontconfig's best face for a family, and whether it is that family and not a substitute.
+  std::optional<FaceFile> MatchFamily(std::string_view family, bool& exact) {
+    FcPattern* pattern = FcPatternCreate();
+    const std::string name(family);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) return std::nullopt;
+    FaceFile face;
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+      face.path = reinterpret_cast<const char*>(path);
+    FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+    exact = false;
+    FcChar8* got = nullptr;
+    for (int f = 0; FcPatternGetString(match, FC_FAMILY, f, &got) == FcResultMatch; ++f) {
+      face.families.emplace_back(reinterpret_cast<const char*>(got));
+      if (Lower(face.families.back()) == Lower(family)) exact = true;
+    }
+    FcPatternDestroy(match);
+    if (face.path.empty()) return std::nullopt;
+    return face;
+  }
+
+  std::shared_ptr<const LffFont> Lff(std::string_view stem) {
+    const std::string key = Lower(stem);
+    if (const auto it = lffs.find(key); it != lffs.end()) return it->second;
+    std::shared_ptr<const LffFont> found;
+    for (const std::string& folder : lff_folders) {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (Lower(name) == key + ".lff") {
+          found = std::make_shared<LffFont>(ReadLff(entry.path().string()));
+          break;
+        }
+      }
+      if (found) break;
+    }
+    lffs.emplace(key, found);
+    return found;
+  }
+
+  Font& StandIn(const std::string& key, std::string requested) {
+    bool exact = false;
+    std::optional<FaceFile> face = MatchFamily("sans-serif", exact);
+    FT_Face ft = face ? Open(face->path, face->index) : nullptr;
+    if (ft == nullptr) throw Error("No sans-serif font is installed to measure texts with");
+    auto font = std::make_unique<OutlineFont>(Font::Kind::kStandIn, std::move(requested),
+                                              std::string(BaseName(face->path)), ft);
+    return *fonts.emplace(key, std::move(font)).first->second;
+  }
+};
+
+std::string Font::Describe() const {
+  switch (kind_) {
+    case Kind::kOutline:
+      return requested_;
+    case Kind::kStroke:
+      return requested_ + " (measured as " + used_ + ")";
+    case Kind::kStandIn:
+      break;
+  }
+  return requested_ + " (not on this machine, measured as " + used_ + ")";
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
+         (c >= 0x2E80 && c <= 0x2FDF) ||  // CJK radicals
+         (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, Hiragana, Katakana
+         (c >= 0x3100 && c <= 0x31FF) ||  // Bopomofo, Hangul compatibility, kana extensions
+         (c >= 0x3200 && c <= 0x4DBF) ||  // enclosed, compatibility, extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // unified ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+         (c >= 0x20000 && c <= 0x3134F);  // extensions B on
+}
+
+std::vector<std::string> DefaultLffFolders() {
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME"))
+    folders.push_back(std::string(home) + "/.librecad/fonts");
+  folders.push_back("/usr/share/librecad/fonts");
+  folders.push_back("/usr/local/share/librecad/fonts");
+  return folders;
+}
+
+FontCatalog::FontCatalog(std::vector<std::string> lff_folders) : impl_(std::make_unique<Impl>()) {
+  impl_->lff_folders = std::move(lff_folders);
+  if (FT_Init_FreeType(&impl_->library) != 0) throw Error("FreeType cannot be started");
+  FcInit();
+}
+
+FontCatalog::~FontCatalog() {
+  impl_->fonts.clear();
+  FT_Done_FreeType(impl_->library);
+}
+
+Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
+                             std::string_view family) {
+  std::string name(file.empty() ? std::string_view("txt") : file);
+  const bool has_big_font = !big_font.empty();
+  const std::string key =
+      "style:" + Lower(name) + "|" + (has_big_font ? "big" : "") + "|" + Lower(family);
+  if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
+  if (IsShxName(name)) {
+    std::string stem = Lower(Stem(BaseName(name)));
+    if (stem == "txt") stem = "standard";
+    if (auto lff = impl_->Lff(stem)) {
+      auto font = std::make_unique<StrokeFont>(name, stem + ".lff", std::move(lff), has_big_font);
+      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+    }
+    return impl_->StandIn(key, name);
+  }
+  if (const auto* faces = impl_->FacesOfFile(name); faces != nullptr && !faces->empty()) {
+    if (FT_Face face = impl_->Open(faces->front().path, faces->front().index)) {
+      auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, name,
+                                                std::string(BaseName(faces->front().path)), face);
+      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+    }
+  }
+  if (!family.empty()) {
+    Font& by_family = Family(family);
+    if (by_family.kind() == Font::Kind::kOutline) return by_family;
+  }
+  return impl_->StandIn(key, name);
+}
+
+Font& FontCatalog::Family(std::string_view family) {
+  const std::string key = "family:" + Lower(family);
+  if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
+  bool exact = false;
+  if (auto face = impl_->MatchFamily(family, exact); face && exact) {
+    if (FT_Face ft = impl_->Open(face->path, face->index)) {
+      auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, std::string(family),
+                                                std::string(BaseName(face->path)), ft);
+      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+    }
+  }
+  return impl_->StandIn(key, std::string(family));
+}
+
+std::string FontCatalog::FamilyOfFile(std::string_view file, std::string_view prefer) {
+  const auto* faces = impl_->FacesOfFile(file);
+  if (faces == nullptr || faces->empty()) return {};
+  // fontconfig lists a face's families with its own name first, then names in other languages.
+  if (!prefer.empty()) {
+    std::string tail(1, ' ');
+    tail += Lower(prefer);
+    for (const FaceFile& face : *faces)
+      if (!face.families.empty()) {
+        const std::string f = Lower(face.families.front());
+        if (f.size() > tail.size() && f.substr(f.size() - tail.size()) == tail)
+          return face.families.front();
+      }
+  }
+  return faces->front().families.empty() ? std::string() : faces->front().families.front();
+}
+
+}  // namespace verbadraft::layout
