@@ -37,8 +37,18 @@ std::u16string Kind(const ValueContext& c) {
     return u"Dimension text override";
   // The objects of the choice "Multileaders, tables and dimensions": the name the translator
   // sees in the CAD program, not the DXF object name.
-  if (o == u"MULTILEADER" || o == u"MLEADER") return u"Multileader text";
-  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") return u"Table cell";
+  if (o == u"MULTILEADER" || o == u"MLEADER")
+    return c.insert.empty() ? u"Multileader text" : u"Multileader attribute of block " + c.insert;
+  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") {
+    std::u16string s = u"Table cell";
+    if (c.row > 0) {
+      const std::string at =
+          ", row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
+      s += std::u16string(at.begin(), at.end());
+    }
+    if (!c.handle.empty()) s += u" of table " + c.handle;
+    return s;
+  }
   if (o.empty()) return u"Object";
   return o + u" object";
 }

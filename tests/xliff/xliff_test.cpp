@@ -296,15 +296,29 @@ TEST(XliffExtraction, AnnotationObjectsAreNamedAndKeepTheMeasurement) {
   const std::vector<std::string> mleader = {
       "  0",           "MULTILEADER", "100", "AcDbEntity", "100",         "AcDbMLeader", "300",
       "CONTEXT_DATA{", "290",         "1",   "304",        "Leader note", "301",         "}"};
+  // A table of two rows and two columns, and a multileader whose content is a block.
+  const std::vector<std::string> table = {
+      "  0", "ACAD_TABLE", "  5", "2B", "100", "AcDbEntity", " 92", "77",   "100", "AcDbTable",
+      " 91", "2",          " 92", "2",  "171", "1",          "  1", "Name", "171", "1",
+      "  1", "Qty",        "171", "1",  "  1", "Bolt",       "171", "1",    "  1", "4"};
+  const std::vector<std::string> block = {"  0", "BLOCK_RECORD",         "  5", "1F",
+                                          "100", "AcDbBlockTableRecord", "  2", "PUMP"};
+  const std::vector<std::string> tagged = {
+      "  0",           "MULTILEADER", "100", "AcDbEntity", "100", "AcDbMLeader", "300",
+      "CONTEXT_DATA{", "341",         "1F",  "301",        "}",   "302",         "Pump 1"};
   Files f;
-  WriteBytes(f.drawing, Drawing("AC1021", dim + mleader));
+  WriteBytes(f.drawing, Drawing("AC1021", dim + mleader + table + block + tagged));
   XliffHost host;
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   const std::string xml = ReadBytes(f.xlf);
-  EXPECT_NE(xml.find(">Dimension text override; model space</note>"), std::string::npos);
-  EXPECT_NE(xml.find(">Multileader text; model space</note>"), std::string::npos);
+  for (const char* note :
+       {">Dimension text override; model space</note>", ">Multileader text; model space</note>",
+        ">Table cell, row 1, column 2 of table 2B; model space</note>",
+        ">Table cell, row 2, column 1 of table 2B; model space</note>",
+        ">Multileader attribute of block PUMP; model space</note>"})
+    EXPECT_NE(xml.find(note), std::string::npos) << note;
   auto units = ReadAll(f.xlf);
-  ASSERT_EQ(units.size(), 2u);
+  ASSERT_EQ(units.size(), 7u);
   EXPECT_EQ(Render(units[0].source), "Typ. [ph1 <>] places");
   EXPECT_EQ(Render(units[1].source), "Leader note");
 }
