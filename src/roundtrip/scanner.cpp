@@ -267,7 +267,7 @@ class Scan {
         // the rebuild reads the drawing's version or code page. The header scan finds those
         // two by their names wherever they stand, so their values stay out of the text even
         // outside a header section.
-        if (in_header_ || names_setting) {
+        if (in_header_ || in_classes_ || names_setting) {
           pending_ = Pending::kNone;
           capture_ = 0;
         }
@@ -297,10 +297,15 @@ class Scan {
   bool EndOfDrawing(int code, std::string_view value) {
     if (code == 0) {
       in_header_ = false;  // the header holds no other code-0 group than its 0/ENDSEC
+      if (value == "ENDSEC" || value == "SECTION" || value == "EOF") in_classes_ = false;
       section_start_ = value == "SECTION";
       return value == "EOF";
     }
-    if (code == 2 && section_start_) in_header_ = value == "HEADER";
+    // The class records name the program's object types (SUN, MLEADERSTYLE...), never text.
+    if (code == 2 && section_start_) {
+      in_header_ = value == "HEADER";
+      in_classes_ = value == "CLASSES";
+    }
     section_start_ = false;
     return false;
   }
@@ -670,7 +675,7 @@ class Scan {
   const bool want_values_;
 
   bool switch_on_ = false;
-  bool in_header_ = false, section_start_ = false;
+  bool in_header_ = false, in_classes_ = false, section_start_ = false;
   bool in_mtext_ = false;
   int value_code_ = -1;  // the group code of the value line being read
   Pending pending_ = Pending::kNone;
