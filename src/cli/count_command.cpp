@@ -19,10 +19,12 @@ namespace {
 constexpr const char* kCountUsage = R"(Usage:
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
-                       [--report FILE.csv|FILE.json] DRAWING...
+                       [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
+                       DRAWING...
 
 count  counts the words a translator gets to translate in each text DXF drawing, and their
-       total: the words of the text segments that extract writes with the same options.
+       total: the words of the units that extract --xliff writes with the same options (texts
+       without a letter, which are marked not to translate, left out).
          --mtext / --no-mtext      paragraph texts (MTEXT): on by default
          --dtext / --no-dtext      single-line texts (TEXT, attributes): on by default
          --other / --no-other      the text of every other object (dimensions...): off by default
@@ -31,12 +33,21 @@ count  counts the words a translator gets to translate in each text DXF drawing,
                                    on by default
          --ignore-numbers          leave out words that hold a digit (Room 101 is one word): the
                                    default; --count-numbers counts them
-         --report FILE             also write, per drawing and in total, the segments, words,
-                                   characters without spaces, repeated segments (those whose
-                                   text came earlier in the run) and CJK characters (Han, kana,
-                                   Hangul), as CSV, or as JSON for FILE.json
-A word is a run of letters of any script, digits and hyphens; each Chinese, Japanese, Thai, Lao,
-Khmer and Myanmar character is a word by itself.
+         --report FILE             also write the quote analysis, per drawing and in total:
+                                   segments (units), words, characters without and with
+                                   spaces, CJK characters (Han, kana, Hangul), and segments and
+                                   words split into new and repeated (a unit whose text came
+                                   earlier in the run, in the same drawing or an earlier one;
+                                   formatting codes and spacing aside, case kept), and the
+                                   weighted words; as CSV, as JSON for FILE.json, or as an
+                                   HTML page to print for FILE.html. In the CSV file
+                                   "repeated" is the repeated segments and "not_counted" the
+                                   cause for a drawing that could not be counted
+         --repetition-weight PERCENT
+                                   what a repeated word counts in the weighted words, in
+                                   percent of a new word (0 to 100): 30 by default
+A word is a run of letters of any script, digits and hyphens (a hyphen standing alone is none);
+each Chinese, Japanese, Thai, Lao, Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
 names. The log goes to standard output, messages to standard error. Exit status: 0 when every
 drawing was counted, 1 when one could not be or none was given, 2 for a usage error.
@@ -66,6 +77,20 @@ std::string NumberLocaleFromEnvironment() {
     return locale;
   }
   return "";
+}
+
+// A whole number from 0 to 100, a "%" after it allowed.
+bool ParsePercent(std::string text, int& percent) {
+  if (!text.empty() && text.back() == '%') text.pop_back();
+  if (text.empty() || text.size() > 3) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > 100) return false;
+  percent = v;
+  return true;
 }
 
 bool IsSeparatorChar(char c) { return c == '/' || (kSeparator == '\\' && c == '\\'); }
@@ -121,6 +146,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
   host.flags[Flag::kAnnotations] = true;
   host.flags[Flag::kNumbers] = true;
   std::optional<std::string> report_path;
+  int weight = 30;
   std::vector<std::string> files;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -138,8 +164,13 @@ int RunCountCommand(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       if (i + 1 >= args.size()) return Usage("--report needs a file name");
       report_path = args[++i];
-      if (!EndsWith(*report_path, ".csv") && !EndsWith(*report_path, ".json"))
-        return Usage("the report's name must end in .csv or .json");
+      if (!EndsWith(*report_path, ".csv") && !EndsWith(*report_path, ".json") &&
+          !EndsWith(*report_path, ".html") && !EndsWith(*report_path, ".htm"))
+        return Usage("the report's name must end in .csv, .json or .html");
+    } else if (a == "--repetition-weight") {
+      if (i + 1 >= args.size() || !ParsePercent(args[i + 1], weight))
+        return Usage("--repetition-weight needs a whole percentage from 0 to 100");
+      ++i;
     } else {
       return Usage("unknown option \"" + a + "\" for count");
     }
@@ -147,8 +178,10 @@ int RunCountCommand(const std::vector<std::string>& args) {
 
   CountSettings settings;
   settings.locale = NumberLocaleFromEnvironment();
-  CountReport report, part;
-  if (report_path) settings.report = &part;
+  settings.repetition_weight = weight;
+  // One report for all selections, so that repetitions are found across them.
+  CountReport report;
+  if (report_path) settings.report = &report;
   bool ok = true;
   try {
     if (files.empty()) {
@@ -158,10 +191,6 @@ int RunCountCommand(const std::vector<std::string>& args) {
     for (const auto& selection : SelectionsOf(files)) {
       RunResult r = CountWords(host, selection, settings);
       ok = ok && r.ok();
-      if (!report_path) continue;
-      for (auto& row : part.drawings) report.drawings.push_back(std::move(row));
-      report.total.path = part.total.path;
-      report.total.Add(part.total);
     }
     if (report_path) WriteCountReport(report, *report_path);
   } catch (const Error& e) {

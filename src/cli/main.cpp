@@ -21,7 +21,8 @@ constexpr const char* kUsage = R"(Usage:
                          (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
-                       [--report FILE.csv|FILE.json] DRAWING...
+                       [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
+                       DRAWING...
   verbadraft-cli --help
 
 extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
@@ -53,7 +54,8 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
                                   CAD programs that read nothing else; by default each
                                   character is written in the drawing's own encoding and
                                   escaped only where that encoding lacks it
-count    counts the words to translate in each drawing and in total (count --help says more).
+count    counts the words to translate in each drawing and in total, and writes the quote
+         analysis of new and repeated words (count --help says more).
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 

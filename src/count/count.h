@@ -1,7 +1,9 @@
-// Word counting for the hosts: the Count Words run and the report a translator quotes from.
+// Word counting for the hosts: the Count Words run and the quote analysis a translator quotes
+// from, with its report as CSV, JSON or an HTML page for the client.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,38 +12,61 @@
 
 namespace verbadraft {
 
-// One drawing's figures, over the text segments extraction with the same options would write.
+class SeenTexts;
+
+// One drawing's figures, over the units to translate that the XLIFF extraction with the same
+// options would write (units marked not to translate left out), whichever translation file
+// the user extracts.
 struct DrawingCount {
   std::string path;
   std::int64_t segments = 0;
-  std::int64_t words = 0;           // by Palabras
-  std::int64_t cjk_characters = 0;  // Han, kana and Hangul, which quotes count one by one
-  std::int64_t characters = 0;      // white space left out
-  std::int64_t repeated = 0;        // segments whose text an earlier segment of the run had
-  std::string not_counted;          // why the drawing could not be counted; empty when it was
+  std::int64_t words = 0;                   // by Palabras, the text runs of each unit apart
+  std::int64_t characters = 0;              // white space left out
+  std::int64_t characters_with_spaces = 0;  // every character of the text
+  std::int64_t cjk_characters = 0;          // Han, kana and Hangul, which quotes count one by one
+  // A unit is repeated when its text (formatting codes removed, runs of white space as one
+  // space, case kept) came earlier in the run, in this drawing or an earlier one.
+  std::int64_t unique_segments = 0, repeated_segments = 0;
+  std::int64_t unique_words = 0, repeated_words = 0;
+  std::string not_counted;  // why the drawing could not be counted; empty when it was
 
-  // Adds the figures of another row (a drawing to a total, or totals of two runs).
-  void Add(const DrawingCount& other) {
-    segments += other.segments;
-    words += other.words;
-    cjk_characters += other.cjk_characters;
-    characters += other.characters;
-    repeated += other.repeated;
+  // Adds the figures of another row (a drawing to a total).
+  void Add(const DrawingCount& other);
+  // Unique words and the given percentage of repeated words, in hundredths of a word.
+  std::int64_t WeightedHundredths(int weight_percent) const {
+    return unique_words * 100 + repeated_words * weight_percent;
   }
+};
+
+// The choices a count was made with, for the report's header.
+struct CountOptions {
+  bool mtext = true, dtext = true, others = false, annotations = true;
+  bool ignore_numbers = true;
 };
 
 struct CountReport {
   std::vector<DrawingCount> drawings;
-  DrawingCount total;  // path "Total"; drawings that were not counted add nothing
+  DrawingCount total;          // path "Total"; drawings that were not counted add nothing
+  int repetition_weight = 30;  // percent of a new word that a repeated word is quoted at
+  std::string date;            // when the count began, local time, "YYYY-MM-DD HH:MM"
+  std::string locale;          // of the numbers in the HTML page, as CountSettings::locale
+  CountOptions options;
+  std::shared_ptr<SeenTexts> seen;  // the texts of the run so far, one copy of each
+
+  std::int64_t counted() const;
+  // "N of M drawings counted".
+  std::string CountedLabel() const;
 };
 
 struct CountSettings {
   // The ICU locale ("en", "es_ES") whose grouping separator the logged counts show; empty for
   // ICU's default locale.
   std::string locale;
-  // When set, receives one row per drawing and the total. Only then are the texts of the run
-  // remembered, to find repetitions: one copy of each distinct text.
+  // When set, receives one row per drawing and the total; runs given the same report add to
+  // it, and repetitions are found across all of them. Only then are the texts of the run
+  // remembered: one copy of each distinct text.
   CountReport* report = nullptr;
+  int repetition_weight = 30;  // 0 to 100
 };
 
 // The Count Words run over the selected drawings (left-hand pane). A drawing that cannot be
@@ -51,8 +76,29 @@ struct CountSettings {
 RunResult CountWords(Host& host, const FileSelection& selection,
                      const CountSettings& settings = {});
 
-// Writes the report as JSON when the path ends in ".json" (any case), else as CSV; both UTF-8.
-// Throws Error when the file cannot be written.
+class CountFormat;
+
+// The figures of the report's table, in the order the page and the window show them: the
+// group a column stands under ("Segments", "Words", "Characters") and its own heading.
+struct ReportColumn {
+  const char* group;
+  const char* heading;
+};
+const std::vector<ReportColumn>& ReportColumns();
+// A row's figures for those columns, formatted; empty for a drawing that was not counted.
+std::vector<std::string> ReportCells(const DrawingCount& row, int weight_percent,
+                                     const CountFormat& format);
+
+// Weighted words as written in reports: whole words, or with the decimals they need ("12.3").
+std::string WeightedWords(std::int64_t hundredths);
+
+// Writes the report as JSON when the path ends in ".json", as an HTML page when it ends in
+// ".html" or ".htm" (any case), else as CSV; all UTF-8. Throws Error when the file cannot be
+// written.
 void WriteCountReport(const CountReport& report, const std::string& path);
+
+// The HTML page of the report: a header with the date, the options and the weight, the table
+// of drawings with their total, and the drawings that were not counted with their causes.
+std::string CountReportHtml(const CountReport& report);
 
 }  // namespace verbadraft

@@ -1,14 +1,11 @@
-#include <unicode/dcfmtsym.h>
-#include <unicode/decimfmt.h>
-#include <unicode/uchar.h>
-
+#include <ctime>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 
 #include "codec/error.h"
+#include "count/analysis.h"
 #include "count/count.h"
-#include "count/words.h"
+#include "count/number_format.h"
 #include "roundtrip/names.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
@@ -17,111 +14,14 @@ namespace verbadraft {
 
 namespace {
 
-// Counts as the log shows them: the pattern "#,##0" with the locale's grouping separator (the
-// locale's own pattern would leave 1234 ungrouped in Spanish).
-class CountFormat {
- public:
-  explicit CountFormat(const std::string& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where =
-        locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
-    auto symbols = std::make_unique<icu::DecimalFormatSymbols>(where, status);
-    if (U_SUCCESS(status)) {
-      format_ = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0"),
-                                                     symbols.release(), status);
-    }
-    if (U_FAILURE(status))
-      throw Error("The number format of the locale \"" + locale + "\" cannot be made (" +
-                  u_errorName(status) + ")");
-  }
-
-  std::string operator()(std::int64_t n) const {
-    icu::UnicodeString text;
-    format_->format(n, text);
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-  }
-
- private:
-  std::unique_ptr<icu::DecimalFormat> format_;
-};
-
-// The texts met so far in the run, one copy of each, to tell repeated segments. A drawing that
-// could not be counted takes back the texts it brought, so that it adds nothing to the report.
-class Repeats {
- public:
-  // Whether an earlier segment had this text; remembers it if not.
-  bool Seen(std::u16string_view text) {
-    if (texts_.find(text) != texts_.end()) return true;
-    added_.push_back(&*texts_.emplace(text).first);
-    return false;
-  }
-  void Keep() { added_.clear(); }
-  void Forget() {
-    for (const std::u16string* text : added_) texts_.erase(texts_.find(*text));
-    added_.clear();
-  }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view s) const {
-      return std::hash<std::u16string_view>{}(s);
-    }
-  };
-  std::unordered_set<std::u16string, Hash, std::equal_to<>> texts_;
-  std::vector<const std::u16string*> added_;  // by the drawing being counted; nodes stay put
-};
-
-std::int64_t CharactersWithoutSpaces(std::u16string_view text) {
-  std::int64_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    UChar32 c = text[i];
-    if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]))
-      c = U16_GET_SUPPLEMENTARY(c, text[++i]);
-    if (!u_isUWhiteSpace(c)) ++n;
-  }
-  return n;
-}
-
-// Adds up the segments of one drawing as the main scan finds them; the trans2 side is skipped.
-class WordTally : public ScanSink {
- public:
-  WordTally(Host& host, DrawingCount& row, Repeats* repeats)
-      : host_(host), row_(row), repeats_(repeats) {}
-
-  bool WantsTrans2() const override { return false; }
-  void Trans2Line(std::u16string_view) override {}
-
-  void Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) override {
-    row_.segments = id;
-    if (id % 10 == 0) {
-      host_.AppendLog(".");
-      host_.RepaintStatus();
-    }
-    row_.words += Palabras(text, host_);
-    if (repeats_ != nullptr) {
-      row_.characters += CharactersWithoutSpaces(text);
-      row_.cjk_characters += CjkCharacters(text);
-      if (repeats_->Seen(text)) ++row_.repeated;
-    }
-  }
-
- private:
-  Host& host_;
-  DrawingCount& row_;
-  Repeats* repeats_;
-};
-
 // Reads the drawing as extraction does: what extraction refuses cannot be counted either.
-void CountOne(Host& host, const std::string& drawing, DrawingCount& row, Repeats* repeats) {
+void CountOne(Host& host, const std::string& drawing, DrawingCount& row, SeenTexts* seen) {
   RefuseNonTextDrawing(drawing);
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
   const DrawingHeader header = ScanHeader(*in);
   in.emplace(drawing);
-  WordTally tally(host, row, repeats);
+  UnitTally tally(host, row, seen, header.ansi.get());
   MainScan(*in, header, host, tally);
 }
 
@@ -135,16 +35,57 @@ std::string CauseOf(const std::exception& e, const std::string& drawing) {
   return cause;
 }
 
+// The local time as a report's header shows it.
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) return {};
+  return text;
+}
+
 }  // namespace
+
+void DrawingCount::Add(const DrawingCount& other) {
+  segments += other.segments;
+  words += other.words;
+  characters += other.characters;
+  characters_with_spaces += other.characters_with_spaces;
+  cjk_characters += other.cjk_characters;
+  unique_segments += other.unique_segments;
+  repeated_segments += other.repeated_segments;
+  unique_words += other.unique_words;
+  repeated_words += other.repeated_words;
+}
+
+std::int64_t CountReport::counted() const {
+  std::int64_t n = 0;
+  for (const DrawingCount& d : drawings) n += d.not_counted.empty();
+  return n;
+}
+
+std::string CountReport::CountedLabel() const {
+  return std::to_string(counted()) + " of " + std::to_string(drawings.size()) +
+         (drawings.size() == 1 ? " drawing counted" : " drawings counted");
+}
 
 RunResult CountWords(Host& host, const FileSelection& selection, const CountSettings& settings) {
   const CountFormat format(settings.locale);
   CountReport* const report = settings.report;
-  std::optional<Repeats> repeats;
+  SeenTexts* seen = nullptr;
   if (report != nullptr) {
-    *report = CountReport();
-    report->total.path = "Total";
-    repeats.emplace();
+    // The first run of a report sets its header; later ones add their drawings to it.
+    if (report->seen == nullptr) {
+      report->seen = std::make_shared<SeenTexts>();
+      report->total.path = "Total";
+      report->date = Now();
+      report->locale = settings.locale;
+      report->repetition_weight = settings.repetition_weight;
+      report->options = {host.Option(Flag::kMText), host.Option(Flag::kDText),
+                         host.Option(Flag::kOthers), host.Option(Flag::kAnnotations),
+                         host.Option(Flag::kNumbers)};
+    }
+    seen = report->seen.get();
   }
 
   RunResult result;
@@ -158,15 +99,17 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
     row.path = JoinPath(selection.folder, name);
     host.AppendLog(Shown(row.path));
     try {
-      CountOne(host, row.path, row, repeats ? &*repeats : nullptr);
-      if (repeats) repeats->Keep();
+      CountOne(host, row.path, row, seen);
+      if (seen != nullptr) seen->Keep();
       total += row.words;
       ++result.processed;
       host.AppendLog("   -   Word count: " + format(row.words) + "\r\n");
     } catch (const std::exception& e) {
-      if (repeats) repeats->Forget();
+      if (seen != nullptr) seen->Forget();
       result.failed = true;
-      row.segments = row.words = row.cjk_characters = row.characters = row.repeated = 0;
+      const std::string path = std::move(row.path);
+      row = DrawingCount();
+      row.path = path;
       row.not_counted = Shown(CauseOf(e, row.path));
       host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
     }

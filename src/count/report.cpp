@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "count/count.h"
 #include "roundtrip/names.h"
@@ -8,11 +9,11 @@ namespace verbadraft {
 
 namespace {
 
-bool EndsWithJson(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string end = path.substr(path.size() - 5);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return end == ".json";
+bool EndsWith(const std::string& path, std::string_view end) {
+  if (path.size() < end.size()) return false;
+  std::string tail = path.substr(path.size() - end.size());
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == end;
 }
 
 // A field quoted when it holds a comma, a quote or a line break, its quotes doubled.
@@ -27,14 +28,19 @@ std::string CsvField(const std::string& s) {
 }
 
 void WriteCsv(const CountReport& report, FileWriter& out) {
-  // The CJK column comes last, so that readers that take the columns by position still find
-  // the earlier ones where they were.
-  out.WriteLine("path,segments,words,characters,repeated,not_counted,cjk_characters");
+  // New columns come after the earlier ones, so that readers that take the columns by
+  // position still find those where they were; "repeated" is the repeated segments.
+  out.WriteLine(
+      "path,segments,words,characters,repeated,not_counted,cjk_characters,"
+      "characters_with_spaces,unique_segments,repeated_segments,unique_words,repeated_words,"
+      "weighted_words");
+  auto n = [](std::int64_t v) { return std::string(",").append(std::to_string(v)); };
   auto row = [&](const DrawingCount& d) {
-    out.WriteLine(CsvField(d.path) + "," + std::to_string(d.segments) + "," +
-                  std::to_string(d.words) + "," + std::to_string(d.characters) + "," +
-                  std::to_string(d.repeated) + "," + CsvField(d.not_counted) + "," +
-                  std::to_string(d.cjk_characters));
+    out.WriteLine(CsvField(d.path) + n(d.segments) + n(d.words) + n(d.characters) +
+                  n(d.repeated_segments) + "," + CsvField(d.not_counted) + n(d.cjk_characters) +
+                  n(d.characters_with_spaces) + n(d.unique_segments) + n(d.repeated_segments) +
+                  n(d.unique_words) + n(d.repeated_words) + "," +
+                  WeightedWords(d.WeightedHundredths(report.repetition_weight)));
   };
   for (const DrawingCount& d : report.drawings) row(d);
   row(report.total);
@@ -60,33 +66,67 @@ std::string JsonString(const std::string& text) {
   return q + '"';
 }
 
-std::string JsonFigures(const DrawingCount& d) {
-  std::string s = "\"segments\": " + std::to_string(d.segments) +
-                  ", \"words\": " + std::to_string(d.words) +
-                  ", \"cjk_characters\": " + std::to_string(d.cjk_characters) +
-                  ", \"characters\": " + std::to_string(d.characters) +
-                  ", \"repeated\": " + std::to_string(d.repeated);
-  if (!d.not_counted.empty()) s += ", \"not_counted\": " + JsonString(d.not_counted);
+std::string JsonFigures(const DrawingCount& d, int weight) {
+  std::string s;
+  auto field = [&](const char* name, const std::string& value) {
+    if (!s.empty()) s += ", ";
+    s.append("\"").append(name).append("\": ").append(value);
+  };
+  field("segments", std::to_string(d.segments));
+  field("words", std::to_string(d.words));
+  field("cjk_characters", std::to_string(d.cjk_characters));
+  field("characters", std::to_string(d.characters));
+  field("repeated", std::to_string(d.repeated_segments));
+  field("characters_with_spaces", std::to_string(d.characters_with_spaces));
+  field("unique_segments", std::to_string(d.unique_segments));
+  field("repeated_segments", std::to_string(d.repeated_segments));
+  field("unique_words", std::to_string(d.unique_words));
+  field("repeated_words", std::to_string(d.repeated_words));
+  field("weighted_words", WeightedWords(d.WeightedHundredths(weight)));
+  if (!d.not_counted.empty()) field("not_counted", JsonString(d.not_counted));
   return s;
 }
 
 void WriteJson(const CountReport& report, FileWriter& out) {
-  out.Write("{\n  \"drawings\": [");
+  const CountOptions& o = report.options;
+  auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+  out.Write("{\n  \"date\": " + JsonString(report.date) +
+            ",\n  \"repetition_weight\": " + std::to_string(report.repetition_weight) +
+            ",\n  \"options\": {\"mtext\": " + flag(o.mtext) + ", \"dtext\": " + flag(o.dtext) +
+            ", \"other\": " + flag(o.others) + ", \"annotations\": " + flag(o.annotations) +
+            ", \"count_numbers\": " + flag(!o.ignore_numbers) + "}" +
+            ",\n  \"drawings_counted\": " + std::to_string(report.counted()) +
+            ",\n  \"drawings_selected\": " + std::to_string(report.drawings.size()) +
+            ",\n  \"drawings\": [");
   for (std::size_t i = 0; i < report.drawings.size(); ++i) {
     const DrawingCount& d = report.drawings[i];
     out.Write(i == 0 ? "\n" : ",\n");
-    out.Write("    {\"path\": " + JsonString(d.path) + ", " + JsonFigures(d) + "}");
+    out.Write("    {\"path\": " + JsonString(d.path) + ", " +
+              JsonFigures(d, report.repetition_weight) + "}");
   }
   out.Write(report.drawings.empty() ? "],\n" : "\n  ],\n");
-  out.Write("  \"total\": {" + JsonFigures(report.total) + "}\n}\n");
+  out.Write("  \"total\": {" + JsonFigures(report.total, report.repetition_weight) + "}\n}\n");
 }
 
 }  // namespace
 
+std::string WeightedWords(std::int64_t hundredths) {
+  std::string s = std::to_string(hundredths / 100);
+  const std::int64_t cents = hundredths % 100;
+  if (cents != 0) {
+    s += '.';
+    s += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) s += static_cast<char>('0' + cents % 10);
+  }
+  return s;
+}
+
 void WriteCountReport(const CountReport& report, const std::string& path) {
   FileWriter out(path, FileWriter::Temporary{});
-  if (EndsWithJson(path)) {
+  if (EndsWith(path, ".json")) {
     WriteJson(report, out);
+  } else if (EndsWith(path, ".html") || EndsWith(path, ".htm")) {
+    out.Write(CountReportHtml(report));
   } else {
     WriteCsv(report, out);
   }

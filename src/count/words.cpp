@@ -60,11 +60,12 @@ bool IsCjk(UChar32 c) {
 
 std::int64_t Palabras(std::u16string_view x, Host& host) {
   std::int64_t count = 0;
-  bool in_word = false, has_digit = false;
+  bool in_word = false, has_digit = false, hyphens_only = false;
   auto end_word = [&] {
-    // The flag only decides words that hold a digit, so it is read for those alone.
-    if (in_word && (!has_digit || !host.Option(Flag::kNumbers))) ++count;
-    in_word = has_digit = false;
+    // A dash set between words ("A - B") is punctuation, not a word to translate. The flag
+    // only decides words that hold a digit, so it is read for those alone.
+    if (in_word && !hyphens_only && (!has_digit || !host.Option(Flag::kNumbers))) ++count;
+    in_word = has_digit = hyphens_only = false;
   };
   for (std::size_t i = 0; i < x.size(); ++i) {
     const UChar32 c = At(x, i);
@@ -79,10 +80,13 @@ std::int64_t Palabras(std::u16string_view x, Host& host) {
         ++count;
       } else {
         in_word = true;
+        hyphens_only = false;
       }
     } else if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
       in_word = has_digit = true;
+      hyphens_only = false;
     } else if (c == u'-') {
+      if (!in_word) hyphens_only = true;
       in_word = true;
     } else {
       end_word();

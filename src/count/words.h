@@ -9,7 +9,8 @@
 namespace verbadraft {
 
 // The number of words of x, in every script. A word is a maximal run of letters (with the
-// combining marks that follow), decimal digits and hyphen-minus; a letter of a script written
+// combining marks that follow), decimal digits and hyphen-minus that holds a letter or a digit
+// (a hyphen or a run of hyphens standing alone is no word); a letter of a script written
 // without spaces between words (Han, Hiragana, Katakana, Thai, Lao, Khmer, Myanmar) is a word by
 // itself, as CAT tools count them. Every other character separates words and counts nothing.
 // A word that holds a digit counts only while the host's Flag::kNumbers (ignore words with

@@ -1,6 +1,7 @@
 #include "shell/desktop.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,6 +19,11 @@ BoxRequest MakeBox(std::string_view text, std::string_view title, Icon icon, boo
   box.icon = icon;
   box.question = question;
   return box;
+}
+
+QString QtDesktop::SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
+                                const QString& filters, QString* chosen_filter) {
+  return QFileDialog::getSaveFileName(owner, caption, suggested, filters, chosen_filter);
 }
 
 bool QtDesktop::Box(QWidget* owner, const BoxRequest& box) {

@@ -31,12 +31,22 @@ class Desktop {
   // system cannot open it, failed gets the cause: at once, or once the system's opener has
   // ended, after this call returned.
   virtual void Open(const QUrl& target, OpenFailed failed) = 0;
+  // Asks modally for the name of a file to write, starting at suggested; filters as Qt's file
+  // dialogs take them, and chosen_filter receives the one the user picked. Empty when the user
+  // cancels (or no dialog can be shown).
+  virtual QString SaveFileName(QWidget* /*owner*/, const QString& /*caption*/,
+                               const QString& /*suggested*/, const QString& /*filters*/,
+                               QString* /*chosen_filter*/) {
+    return {};
+  }
 };
 
 class QtDesktop : public Desktop {
  public:
   bool Box(QWidget* owner, const BoxRequest& box) override;
   void Open(const QUrl& target, OpenFailed failed) override;
+  QString SaveFileName(QWidget* owner, const QString& caption, const QString& suggested,
+                       const QString& filters, QString* chosen_filter) override;
 };
 
 inline constexpr const char* kProgramTitle = "Verbadraft";

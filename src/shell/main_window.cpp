@@ -265,6 +265,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   SetState(frmSetup_->chkAnnotations, s.annotations);
   frmSetup_->SetTranslationFile(s.translation_file);
   frmSetup_->chkCopySource->setChecked(s.copy_source == 1);
+  frmSetup_->spnWeight->setValue(s.repetition_weight);
 }
 
 void Main::Guardar() {
@@ -278,6 +279,7 @@ void Main::Guardar() {
   s.translation_file = frmSetup_->TranslationFile();
   s.annotations = StateNumber(frmSetup_->chkAnnotations->checkState());
   s.copy_source = frmSetup_->chkCopySource->isChecked() ? 1 : 0;
+  s.repetition_weight = frmSetup_->spnWeight->value();
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
   QDir().mkpath(QFileInfo(settings_file_).absolutePath());
@@ -340,7 +342,25 @@ void Main::ReconstructDxf() {
 }
 
 void Main::CountWords() {
-  Start([this] { CountWordsRun(*host_, LeftSelection()); });
+  CountReport report;
+  Start([&] { CountWordsRun(*host_, LeftSelection(), &report, frmSetup_->spnWeight->value()); });
+  // Once the run is over and its input dropped: the analysis opens beside its log.
+  if (report.drawings.empty() || frmStatus_ == nullptr || !frmStatus_->isVisible()) return;
+  const QString folder = Dir1->folder();
+  frmStatus_->ShowQuote(
+      report,
+      [this, folder] {
+        QString filter;
+        const QString path = desktop_.SaveFileName(
+            frmStatus_ != nullptr ? static_cast<QWidget*>(frmStatus_->quote()) : this,
+            QStringLiteral("Save report"), QDir(folder).filePath(QStringLiteral("quote.html")),
+            QuoteFileFilters(), &filter);
+        return path.isEmpty() ? path : WithReportEnding(path, filter);
+      },
+      [this](const std::string& text) {
+        QWidget* owner = frmStatus_ != nullptr ? static_cast<QWidget*>(frmStatus_->quote()) : this;
+        desktop_.Box(owner, MakeBox(text, "", Icon::kNone, false));
+      });
 }
 
 void Main::OpenWithWord() {

@@ -52,8 +52,11 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.numbers) + BoxLine(settings.mtext) + BoxLine(settings.dtext) +
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) +
-         // Lines 9 to 13, the fitting, the languages and the window size, as their defaults.
-         " 1 \r\n 70 \r\n\r\n\r\n\r\n" + BoxLine(settings.copy_source);
+         // Lines 9 to 13 belong to other options; written with their defaults: fitting on,
+         // down to 70 %; no source or target language; the designed window size. Line 14 is
+         // chkCopySource, line 15 the repetition weight.
+         BoxLine(1) + " 70 \r\n" + "\r\n" + "\r\n" + "\r\n" + BoxLine(settings.copy_source) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -73,6 +76,9 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   if (s.translation_file > 1) s.translation_file = defaults.translation_file;
   s.annotations = BoxState(line(7), defaults.annotations);
   s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
+  bool ok = false;
+  const int weight = line(14).trimmed().toInt(&ok);
+  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
   return s;
 }
 

@@ -2,9 +2,9 @@
 // remembered from one start to the next. Lines ending in CR LF: the left folder, the right
 // folder, then the states of chkNumbers, chkMTEXT, chkDTEXT and chkOtros, the translation file
 // (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as " n ";
-// lines 9 to 13 hold the fitting, the languages and the window size (written as their
-// defaults here), line 14 the state of chkCopySource. Lines a file lacks read as their
-// defaults.
+// lines 9 to 13 hold options of their own (written as their defaults here), line 14 the state
+// of chkCopySource, line 15 the repetition weight of the quote analysis, in percent (" 30 ").
+// Files of fewer lines, from before the last ones, read as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -15,9 +15,10 @@ namespace verbadraft::shell {
 struct Settings {
   QString left, right;  // Dir1, Dir2
   int numbers = 1, mtext = 1, dtext = 1, otros = 0;
-  int translation_file = 0;  // 0: the text pair, 1: XLIFF
-  int annotations = 1;       // chkAnnotations
-  int copy_source = 0;       // chkCopySource: XLIFF targets start as copies of the source
+  int translation_file = 0;    // 0: the text pair, 1: XLIFF
+  int annotations = 1;         // chkAnnotations
+  int copy_source = 0;         // chkCopySource: XLIFF targets start as copies of the source
+  int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
 };
 
 // Where the file lives and which folder the panes fall back to.
@@ -41,7 +42,7 @@ QByteArray FormatSettings(const Settings& settings);
 // Reads the values back. Folder lines are taken whole. A file that is short, a box line that
 // is not a number from 0 to 2, a translation-file line other than 0 or 1, or a folder that is
 // no longer there gives that value's default (the default folder, the designed box state, the
-// text pair); lines after the eighth are ignored.
+// text pair, a weight other than 0 to 100 gives 30); lines after the fifteenth are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

@@ -60,6 +60,19 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   chkNumbers =
       Box("chkNumbers", QStringLiteral("Ignore words witn numbers in the word-count"), this);
   Place(chkNumbers, 360, 720, 4335, 375);
+  // What a repeated word costs in the quote analysis, against a new one.
+  lblWeight = new QLabel(QStringLiteral("Repeated words count"), this);
+  lblWeight->setObjectName(QStringLiteral("lblWeight"));
+  Place(lblWeight, 360, 1095, 2280, 300);
+  spnWeight = new QSpinBox(this);
+  spnWeight->setObjectName(QStringLiteral("spnWeight"));
+  spnWeight->setRange(0, 100);
+  spnWeight->setValue(30);
+  spnWeight->setSuffix(QStringLiteral(" %"));
+  Place(spnWeight, 2640, 1065, 960, 330);
+  lblWeightUnit = new QLabel(QStringLiteral("of a new word"), this);
+  lblWeightUnit->setObjectName(QStringLiteral("lblWeightUnit"));
+  Place(lblWeightUnit, 3720, 1095, 1800, 300);
   chkMTEXT = Box("chkMTEXT", QStringLiteral("MTEXT"), this);
   Place(chkMTEXT, 360, 2160, 3735, 375);
   chkDTEXT = Box("chkDTEXT", QStringLiteral("DTEXT"), this);
@@ -114,6 +127,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   annotations = chkAnnotations->checkState();
   translation_file_ = TranslationFile();
   copy_source_ = chkCopySource->isChecked();
+  weight_ = spnWeight->value();
   show();
   raise();
   activateWindow();
@@ -133,6 +147,7 @@ void frmSetup::Cancel() {
   SetState(chkAnnotations, StateNumber(annotations));
   SetTranslationFile(translation_file_);
   chkCopySource->setChecked(copy_source_);
+  spnWeight->setValue(weight_);
   hide();
   bring_main_back_();
 }

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <functional>
 
 namespace verbadraft::shell {
@@ -21,7 +23,10 @@ class frmSetup : public QDialog {
 
   QGroupBox* Frame1;  // "Word Count"
   QCheckBox* chkNumbers;
-  QGroupBox* Frame2;  // "Extract Text From DXF Objects "
+  QLabel* lblWeight;      // "Repeated words count"
+  QSpinBox* spnWeight;    // the repetition weight, 0 to 100 %
+  QLabel* lblWeightUnit;  // "% of a new word"
+  QGroupBox* Frame2;      // "Extract Text From DXF Objects "
   QCheckBox* chkMTEXT;
   QCheckBox* chkDTEXT;
   QCheckBox* chkOtros;
@@ -53,6 +58,7 @@ class frmSetup : public QDialog {
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;
   bool copy_source_ = false;
+  int weight_ = 30;
   bool placed_ = false;
 };
 

@@ -52,6 +52,16 @@ frmStatus::frmStatus(std::function<void()> bring_main_back)
   Command4->setDefault(true);
   Place(Command4, 10200, 4320, 1695, 615);
   Command4->hide();
+  cmdQuote = new QPushButton(QStringLiteral("Quote Analysis…"), this);
+  cmdQuote->setObjectName(QStringLiteral("cmdQuote"));
+  Place(cmdQuote, 8280, 4320, 1815, 615);
+  cmdQuote->hide();
+  connect(cmdQuote, &QPushButton::clicked, this, [this] {
+    if (quote_ == nullptr) return;
+    quote_->show();
+    quote_->raise();
+    quote_->activateWindow();
+  });
   texto->installEventFilter(this);
   connect(Command4, &QPushButton::clicked, this, [this] {
     hide();
@@ -59,7 +69,24 @@ frmStatus::frmStatus(std::function<void()> bring_main_back)
   });
 }
 
-void frmStatus::StartLog(const QString& heading) { texto->setPlainText(ForDisplay(heading)); }
+void frmStatus::StartLog(const QString& heading) {
+  texto->setPlainText(ForDisplay(heading));
+  // The analysis of an earlier count no longer goes with this log.
+  cmdQuote->hide();
+  delete quote_;
+}
+
+void frmStatus::ShowQuote(const CountReport& report, std::function<QString()> ask_path,
+                          std::function<void(const std::string&)> tell) {
+  delete quote_;
+  quote_ = new frmQuote(this, std::move(ask_path), std::move(tell));
+  quote_->SetReport(report);
+  quote_->move(frameGeometry().topLeft() + QPoint(Px(360), Px(360)));
+  cmdQuote->show();
+  quote_->show();
+  quote_->raise();
+  quote_->activateWindow();
+}
 
 void frmStatus::AppendLog(const QString& piece) {
   // Appending at the end keeps whatever the user typed meanwhile, as the log is the text of
@@ -115,8 +142,10 @@ void frmStatus::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
   // Only when another window of the program took the focus, and no box is waiting for an
   // answer: focus leaving for another application must not pull the main window up.
+  // The quote analysis, this window's own, takes the focus without pulling the main window up.
   QWidget* now = QApplication::activeWindow();
-  if (now != nullptr && now != this && QApplication::activeModalWidget() == nullptr)
+  if (now != nullptr && now != this && now->parentWidget() != this &&
+      QApplication::activeModalWidget() == nullptr)
     bring_main_back_();
 }
 

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+
+#include "count/count.h"
+#include "shell/quote_window.h"
 
 namespace verbadraft::shell {
 
@@ -16,6 +20,7 @@ class frmStatus : public QWidget {
 
   QPlainTextEdit* texto;
   QPushButton* Command4;  // "Close Window"
+  QPushButton* cmdQuote;  // "Quote Analysis…", after a Count Words run
 
   // The StatusLog as the runs write it: pieces carry their own "\r\n".
   void StartLog(const QString& heading);
@@ -25,6 +30,14 @@ class frmStatus : public QWidget {
   // Visible, and to the front; centred on the screen the first time.
   void ShowWindow();
 
+  // The quote analysis of the Count Words run that just ended: its window opens, and
+  // "Quote Analysis…" opens it again until the next run starts. ask_path and tell as
+  // frmQuote takes them.
+  void ShowQuote(const CountReport& report, std::function<QString()> ask_path,
+                 std::function<void(const std::string&)> tell);
+  // The window of the last analysis, null when there is none.
+  frmQuote* quote() const { return quote_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -33,6 +46,7 @@ class frmStatus : public QWidget {
  private:
   std::function<void()> bring_main_back_;
   bool placed_ = false;
+  QPointer<frmQuote> quote_;
 };
 
 }  // namespace verbadraft::shell

@@ -50,7 +50,9 @@ class Count(unittest.TestCase):
         code, out, err = run()
         self.assertEqual((code, err),
                          (1, "Verbadraft: Please select at least one file from the left-hand file list.\n"))
-        for args in (["--coords", self.dxf], ["--report"], ["--report", "r.txt", self.dxf]):
+        for args in (["--coords", self.dxf], ["--report"], ["--report", "r.txt", self.dxf],
+                     ["--repetition-weight", "101", self.dxf],
+                     ["--repetition-weight", "-5", self.dxf], ["--repetition-weight"]):
             self.assertEqual(run(*args)[0], 2, args)
 
     def test_options(self):
@@ -85,12 +87,17 @@ class Count(unittest.TestCase):
             self.assertIn("Total Word count: %s\n" % shown, run(big, env=env)[1], env)
 
     def test_report(self):
+        # The sample twice: its five units (its paragraph text is two), new, then repeated.
         csv = os.path.join(self.dir, "words.csv")
-        self.assertEqual(run("--report", csv, self.dxf, self.dxf)[0], 0)
+        self.assertEqual(run("--report", csv, "--repetition-weight", "25%", self.dxf,
+                             self.dxf)[0], 0)
         with open(csv, newline="") as f:
             self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted,"
-                             "cjk_characters\r\n%s,5,16,74,0,,0\r\n%s,5,16,74,5,,0\r\n"
-                             "Total,10,32,148,5,,0\r\n" % (self.dxf, self.dxf))
+                             "cjk_characters,characters_with_spaces,unique_segments,"
+                             "repeated_segments,unique_words,repeated_words,weighted_words\r\n"
+                             "%s,5,16,74,0,,0,85,5,0,16,0,16\r\n"
+                             "%s,5,16,74,5,,0,85,0,5,0,16,4\r\n"
+                             "Total,10,32,148,5,,0,170,5,5,16,16,20\r\n" % (self.dxf, self.dxf))
         # Chinese and Japanese: a word and a CJK character each, kana and the prolonged sound
         # mark included; their punctuation is neither.
         cjk = os.path.join(self.dir, "cjk.dxf")
@@ -100,9 +107,21 @@ class Count(unittest.TestCase):
         self.assertEqual(run("--report", js, self.dxf, cjk)[0], 0)
         import json
         with open(js) as f:
-            self.assertEqual(json.load(f)["total"],
-                             {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
-                              "repeated": 0})
+            report = json.load(f)
+        self.assertEqual(report["total"],
+                         {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
+                          "repeated": 0, "characters_with_spaces": 96, "unique_segments": 6,
+                          "repeated_segments": 0, "unique_words": 23, "repeated_words": 0,
+                          "weighted_words": 23})
+        self.assertEqual((report["repetition_weight"], report["drawings_counted"]), (30, 2))
+        # The page for the client names what was not counted.
+        page = os.path.join(self.dir, "quote.HTML")
+        missing = os.path.join(self.dir, "missing.dxf")
+        self.assertEqual(run("--report", page, self.dxf, missing)[0], 1)
+        with open(page, encoding="utf-8") as f:
+            html = f.read()
+        self.assertIn("Total: 1 of 2 drawings counted", html)
+        self.assertIn("<li>%s: The file does not exist</li>" % missing, html)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,8 @@
 #include "roundtrip/drawings.h"
 #include "support/files.h"
 #include "support/recording_host.h"
+#include "xliff/reader.h"
+#include "xliff/xliff.h"
 
 namespace verbadraft {
 namespace {
@@ -106,14 +108,15 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
   } rows[] = {
       {"accented word of a code-page drawing", Drawing("AC1015", Text("caf\xE9")), 1, 1},
       {"accented word of a UTF-8 drawing", Drawing("AC1021", Text("caf\xC3\xA9")), 1, 1},
-      {"word split across paragraph-text chunks",
+      {"word split across paragraph-text chunks, a unit per paragraph",
        Drawing("AC1021", MText({"{\\fArial|b1;Gen", "eral notes}\\PAll"})), 3, 2},
       {"text in braces without a code", Drawing("AC1015", Text("{Hello}")), 1, 1},
       {"escapes of characters the code page lacks", Drawing("AC1015", Text("\\U+4E2D\\U+6587")), 2,
        1},
       {"code-page characters of the drawing", Drawing("AC1015", Text("\xCF\xEE\xEB"), "ANSI_1251"),
        1, 1},
-      {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 2},
+      {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 1},
+      {"texts without a letter are not offered", Drawing("AC1015", Text("12.5") + Text("-")), 0, 0},
   };
   for (const auto& r : rows) {
     DrawingCount row = CountOne(r.drawing);
@@ -193,78 +196,163 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(report.drawings[i].words, 0) << i;
   }
   // The texts of the drawing that was not counted are no repetitions for the next one.
-  EXPECT_EQ(report.drawings[7].repeated, 0);
+  EXPECT_EQ(report.drawings[7].repeated_segments, 0);
   EXPECT_EQ(report.total.words, 6);
   EXPECT_EQ(report.total.segments, 4);
 }
 
-TEST(CountWords, ReportAsCsvAndJson) {
+// Repetitions across the whole run: each row counts two drawings (words with digits counted,
+// so that a unit left out would show).
+TEST(CountWords, RepeatedUnits) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> first, second;
+    std::int64_t segments, unique_segments, unique_words, repeated_words;
+  } rows[] = {
+      {"same text in two drawings", Text("Drawn by"), Text("Drawn by"), 2, 1, 2, 2},
+      {"same text twice in one drawing", Text("Drawn by") + Text("Drawn by"), {}, 2, 1, 2, 2},
+      {"differing only in formatting codes", MText({"{\\fArial|b1;Drawn}\\L by"}), Text("Drawn by"),
+       2, 1, 2, 2},
+      {"differing only in white space", Text(" Drawn \t by"), MText({"Drawn by  "}), 2, 1, 2, 2},
+      {"differing in case", Text("Drawn by"), Text("DRAWN BY"), 2, 2, 4, 0},
+      {"texts without a letter are neither counted nor repeated", Text("12.5") + Text("12.5"),
+       Text("- 3"), 0, 0, 0, 0},
+  };
+  for (const auto& r : rows) {
+    TempDir dir;
+    WriteBytes(dir / "a.dxf", Drawing("AC1021", r.first));
+    WriteBytes(dir / "b.dxf", Drawing("AC1021", r.second));
+    RecordingHost host = CountingHost();
+    host.flags[Flag::kNumbers] = false;
+    CountReport report;
+    CountWords(host, {dir.str(), {"a.dxf", "b.dxf"}}, {"en", &report});
+    const DrawingCount& t = report.total;
+    EXPECT_EQ(t.segments, r.segments) << r.name;
+    EXPECT_EQ(t.unique_segments, r.unique_segments) << r.name;
+    EXPECT_EQ(t.repeated_segments, r.segments - r.unique_segments) << r.name;
+    EXPECT_EQ(t.unique_words, r.unique_words) << r.name;
+    EXPECT_EQ(t.repeated_words, r.repeated_words) << r.name;
+    EXPECT_EQ(t.words, r.unique_words + r.repeated_words) << r.name;
+  }
+}
+
+// Runs given the same report find repetitions across them, as the command line's drawings of
+// several folders do.
+TEST(CountWords, ReportCarriesOverToTheNextRun) {
+  TempDir dir;
+  WriteBytes(dir / "a.dxf", Drawing("AC1021", Text("Drawn by")));
+  RecordingHost host = CountingHost();
+  CountReport report;
+  CountSettings settings{"en", &report, 50};
+  CountWords(host, {dir.str(), {"a.dxf"}}, settings);
+  CountWords(host, {dir.str(), {"a.dxf", "missing.dxf"}}, settings);
+  EXPECT_EQ(report.drawings.size(), 3u);
+  EXPECT_EQ(report.total.repeated_segments, 1);
+  EXPECT_EQ(report.total.WeightedHundredths(report.repetition_weight), 300);
+  EXPECT_EQ(report.CountedLabel(), "2 of 3 drawings counted");
+}
+
+TEST(CountWords, ReportAsCsvJsonAndHtml) {
   TempDir dir;
   WriteBytes(dir / "a,1.dxf", Drawing("AC1021", Text("Main Hall") + Text("Main Hall") +
                                                     MText({"Fire exit\\PMain ", "Hall"})));
-  WriteBytes(dir / "b.dxf",
+  WriteBytes(dir / "R&D <b>.dxf",
              Drawing("AC1021", Text("Main Hall") + Text("Kitchen 2") +
                                    Text("\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80")));
   WriteBytes(dir / "c.dxf", "");
   RecordingHost host = CountingHost();
   CountReport report;
-  CountWords(host, {dir.str(), {"a,1.dxf", "b.dxf", "c.dxf"}}, {"en", &report});
+  CountWords(host, {dir.str(), {"a,1.dxf", "R&D <b>.dxf", "c.dxf"}}, {"en", &report});
+  report.date = "2026-01-02 03:04";
 
   WriteCountReport(report, dir / "report.csv");
   EXPECT_EQ(ReadBytes(dir / "report.csv"),
-            "path,segments,words,characters,repeated,not_counted,cjk_characters\r\n"
+            "path,segments,words,characters,repeated,not_counted,cjk_characters,"
+            "characters_with_spaces,unique_segments,repeated_segments,unique_words,"
+            "repeated_words,weighted_words\r\n"
             "\"" +
-                (dir / "a,1.dxf") + "\",4,8,32,2,,0\r\n" + (dir / "b.dxf") + ",3,5,19,1,,2\r\n" +
-                (dir / "c.dxf") +
-                ",0,0,0,0,The file is empty,0\r\n"
-                "Total,7,13,51,3,,2\r\n");
+                (dir / "a,1.dxf") + "\",4,8,32,2,,0,36,2,2,4,4,5.2\r\n" + (dir / "R&D <b>.dxf") +
+                ",3,5,19,1,,2,22,2,1,3,2,3.6\r\n" + (dir / "c.dxf") +
+                ",0,0,0,0,The file is empty,0,0,0,0,0,0,0\r\n"
+                "Total,7,13,51,3,,2,58,4,3,7,6,8.8\r\n");
 
   WriteCountReport(report, dir / "report.JSON");
-  EXPECT_EQ(ReadBytes(dir / "report.JSON"),
-            "{\n  \"drawings\": [\n"
-            "    {\"path\": \"" +
-                (dir / "a,1.dxf") +
-                "\", \"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
-                "\"repeated\": 2},\n"
-                "    {\"path\": \"" +
-                (dir / "b.dxf") +
-                "\", \"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
-                "\"repeated\": 1},\n"
-                "    {\"path\": \"" +
-                (dir / "c.dxf") +
-                "\", \"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
-                "\"repeated\": 0, "
-                "\"not_counted\": \"The file is empty\"}\n"
-                "  ],\n"
-                "  \"total\": {\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, "
-                "\"characters\": 51, "
-                "\"repeated\": 3}\n"
-                "}\n");
+  auto figures = [](const char* numbers) { return std::string(numbers); };
+  EXPECT_EQ(
+      ReadBytes(dir / "report.JSON"),
+      "{\n  \"date\": \"2026-01-02 03:04\",\n  \"repetition_weight\": 30,\n"
+      "  \"options\": {\"mtext\": true, \"dtext\": true, \"other\": false, "
+      "\"annotations\": true, \"count_numbers\": false},\n"
+      "  \"drawings_counted\": 2,\n  \"drawings_selected\": 3,\n"
+      "  \"drawings\": [\n"
+      "    {\"path\": \"" +
+          (dir / "a,1.dxf") + "\", " +
+          figures("\"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
+                  "\"repeated\": 2, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
+                  "\"repeated_segments\": 2, \"unique_words\": 4, \"repeated_words\": 4, "
+                  "\"weighted_words\": 5.2},\n") +
+          "    {\"path\": \"" + (dir / "R&D <b>.dxf") + "\", " +
+          figures("\"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
+                  "\"repeated\": 1, \"characters_with_spaces\": 22, \"unique_segments\": 2, "
+                  "\"repeated_segments\": 1, \"unique_words\": 3, \"repeated_words\": 2, "
+                  "\"weighted_words\": 3.6},\n") +
+          "    {\"path\": \"" + (dir / "c.dxf") + "\", " +
+          figures("\"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
+                  "\"repeated\": 0, \"characters_with_spaces\": 0, \"unique_segments\": 0, "
+                  "\"repeated_segments\": 0, \"unique_words\": 0, \"repeated_words\": 0, "
+                  "\"weighted_words\": 0, \"not_counted\": \"The file is empty\"}\n") +
+          "  ],\n  \"total\": {" +
+          figures("\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
+                  "\"repeated\": 3, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
+                  "\"repeated_segments\": 3, \"unique_words\": 7, \"repeated_words\": 6, "
+                  "\"weighted_words\": 8.8}\n}\n"));
+
+  // The page: its header, a row per drawing under the shared folder, the total, the drawing
+  // that was not counted listed with its cause, and every name escaped.
+  WriteCountReport(report, dir / "report.html");
+  const std::string page = ReadBytes(dir / "report.html");
+  for (const std::string& part : {
+           std::string("<td>Date</td><td>2026-01-02 03:04</td>"),
+           "<td>Folder</td><td>" + dir.str() + "/</td>",
+           std::string("<td>Drawings</td><td>2 of 3 drawings counted</td>"),
+           std::string("weighted at 30&nbsp;%"),
+           std::string("<tr><td>R&amp;D &lt;b&gt;.dxf</td><td class=\"n\">3</td>"),
+           std::string("<td class=\"n strong\">8.8</td>"),
+           std::string("<td>Total: 2 of 3 drawings counted</td>"),
+           "<li>" + (dir / "c.dxf") + ": The file is empty</li>",
+       })
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
-// The sum of Palabras over the text lines of the trans1 file that extraction writes.
+// The words of the units to translate in the XLIFF file that extraction writes: Palabras over
+// the text runs of each unit's source, units without a letter (translate="no") left out.
 struct Extracted {
   std::int64_t words = 0, segments = 0;
   bool ok = false;
 };
 
+class XliffHost : public RecordingHost {
+ public:
+  const XliffFormat* Xliff() override { return &xliff::Format(); }
+};
+
 Extracted ExtractAndCount(const std::string& folder, const std::string& name,
                           const std::map<Flag, bool>& flags) {
-  RecordingHost host = CountingHost();
+  XliffHost host;
+  host.flags[Flag::kNumbers] = true;
   for (auto [flag, on] : flags) host.flags[flag] = on;
+  host.flags[Flag::kXliff] = true;
   Extracted e;
   e.ok = ExtractText(host, {folder, {name}}).ok();
   if (!e.ok) return e;
-  const std::string trans1 =
-      testing::ReadUtf16(folder + "/" + name.substr(0, name.size() - 4) + "-trans1.txt");
-  std::size_t at = 0;
-  for (int n = 0; at < trans1.size(); ++n) {
-    const std::size_t end = trans1.find("\r\n", at);
-    if (n % 2 == 1) {
-      ++e.segments;
-      e.words += Palabras(utf8::Decode(trans1.substr(at, end - at)), host);
-    }
-    at = end + 2;
+  xliff::Reader reader(folder + "/" + name.substr(0, name.size() - 4) + "-trans1.xlf");
+  xliff::UnitContent unit;
+  while (reader.NextContent(unit)) {
+    if (!xliff::HasLetter(unit.source)) continue;
+    ++e.segments;
+    for (const xliff::Inline& part : unit.source)
+      if (part.kind == xliff::Inline::kText) e.words += Palabras(part.text, host);
   }
   return e;
 }
@@ -285,7 +373,7 @@ const std::map<Flag, bool> kOptionSets[] = {
     {{Flag::kMText, false}, {Flag::kCoordinates, true}},
 };
 
-TEST(CountWords, EqualsTheWordsOfTheExtractedTrans1File) {
+TEST(CountWords, EqualsTheUnitsOfTheExtractedXliffFile) {
   std::vector<std::string> attrib = {"  0", "ATTRIB",  "100", "AcDbEntity",    "100", "AcDbText",
                                      "  1", "Room 12", "100", "AcDbAttribute", "  2", "TAG"};
   std::vector<std::string> dimension = {"  0", "DIMENSION",     "100", "AcDbEntity",
@@ -321,7 +409,7 @@ TEST(CountWords, EqualsTheWordsOfTheExtractedTrans1File) {
 }
 
 // Every text drawing of the shared corpus, copied aside because extraction writes beside it.
-TEST(CountWords, EqualsTheWordsOfTheExtractedTrans1FileOnTheCorpus) {
+TEST(CountWords, EqualsTheUnitsOfTheExtractedXliffFileOnTheCorpus) {
   const std::filesystem::path corpus = VERBADRAFT_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int compared = 0;

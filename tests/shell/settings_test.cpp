@@ -14,18 +14,19 @@ using namespace verbadraft::testing;
 
 namespace {
 
-// Lines 9 to 14 as this program writes them: the fitting, the languages and the window size as
-// their defaults, then the copy-source box.
-std::string Rest(bool copy_source = false) {
-  return std::string(" 1 \r\n 70 \r\n\r\n\r\n\r\n") + (copy_source ? " 1 \r\n" : " 0 \r\n");
-}
-
 std::string LastTxt(const Installation& inst) {
   return ReadBytes(inst.program.toStdString() + "/last.txt");
 }
 
 void WriteLastTxt(const Installation& inst, const std::string& bytes) {
   WriteBytes(inst.program.toStdString() + "/last.txt", bytes);
+}
+
+// Lines 9 to 13 (other options' defaults), line 14, the copy-source box, and line 15, the
+// repetition weight.
+std::string Tail(bool copy_source = false, int weight = 30) {
+  return std::string(" 1 \r\n 70 \r\n\r\n\r\n\r\n") + (copy_source ? " 1 " : " 0 ") + "\r\n " +
+         std::to_string(weight) + " \r\n";
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ class SettingsTest : public QObject {
     auto main = inst.Start(desktop);
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst),
-             p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
+             p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Tail());
+    QCOMPARE(main->setup()->spnWeight->value(), 30);
     QCOMPARE(main->Dir1->folder(), inst.program);
     QCOMPARE(main->Dir2->folder(), inst.program);
     QCOMPARE(main->setup()->chkNumbers->checkState(), Qt::Checked);
@@ -51,13 +53,13 @@ class SettingsTest : public QObject {
     QVERIFY(desktop.boxes.empty());
   }
 
-  void SavedFileIsReadWholeAndRewritten() {
+  void SavedFileIsReadWholeAndRewrittenWhole() {
     Installation inst;
     const QString left = inst.Make("Jobs/Smith, J  rev B");  // comma and spaces belong to it
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
-                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth "
-                           "line\r\n\r\n\r\n\r\n\r\n 1 \r\n");
+                           "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\nninth line\r\n" +
+                           "\r\n\r\n\r\n\r\n 1 \r\n45\r\nsixteenth line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -68,22 +70,30 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
     QVERIFY(main->setup()->chkCopySource->isChecked());
+    QCOMPARE(main->setup()->spnWeight->value(), 45);
     main->Guardar();
-    // The translation-file line is written back as it was read.
+    // The translation-file line and the weight are written back as they were read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n" + Rest(true));
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n" + Tail(true, 45));
   }
 
   void DamagedValuesFallBack_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("expected");  // Dir1 | Dir2 | five box states | translation file
-    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0";
-    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0";
+    // Dir1 | Dir2 | five box states | translation file | repetition weight
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty file") << QByteArray() << "program|program|11101|0|30";
+    QTest::newRow("two lines only") << QByteArray("@\r\n@\r\n") << "home|home|11101|0|30";
     QTest::newRow("states out of range or not numbers")
-        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n") << "home|home|11101|0";
+        << QByteArray("@\r\n@\r\n 3 \r\n x \r\n-1\r\n\r\n 2 \r\n 3 \r\n") << "home|home|11101|0|30";
     QTest::newRow("folders gone, LF line ends, six lines")
         << QByteArray("/no/such/folder\n/no/such/other\n 0 \n 0 \n 0 \n 1 \n")
-        << "program|program|00011|0";
+        << "program|program|00011|0|30";
+    QTest::newRow("weight above 100")
+        << QByteArray("@\r\n@\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n 150 \r\n")
+        << "home|home|11101|0|30";
+    QTest::newRow("no weight, a weight of 0")
+        << QByteArray("@\r\n@\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n 0 \r\n")
+        << "home|home|11101|0|0";
   }
 
   void DamagedValuesFallBack() {
@@ -107,7 +117,8 @@ class SettingsTest : public QObject {
       states += QString::number(shell::StateNumber(box->checkState()));
     const int translation_file = main->setup()->TranslationFile();
     QCOMPARE(name(main->Dir1->folder()) + "|" + name(main->Dir2->folder()) + "|" + states + "|" +
-                 QString::number(translation_file),
+                 QString::number(translation_file) + "|" +
+                 QString::number(main->setup()->spnWeight->value()),
              expected);
   }
 
@@ -140,7 +151,7 @@ class SettingsTest : public QObject {
     QVERIFY(!std::filesystem::exists(inst.program.toStdString() + "/last.txt"));
     const std::string home = inst.home.toStdString();
     QCOMPARE(ReadBytes(inst.config.toStdString() + "/last.txt"),
-             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
+             home + "\r\n" + home + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Tail());
     QCOMPARE(main->Dir1->folder(), inst.home);
   }
 
@@ -163,6 +174,7 @@ class SettingsTest : public QObject {
     QTest::mouseClick(setup->optXliff, Qt::LeftButton, Qt::NoModifier,
                       QPoint(6, setup->optXliff->height() / 2));
     QCOMPARE(setup->TranslationFile(), 1);
+    setup->spnWeight->setValue(55);
     QCOMPARE(setup->chkOtros->checkState(), Qt::Unchecked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Unchecked);
     QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
@@ -170,6 +182,7 @@ class SettingsTest : public QObject {
     QCOMPARE(setup->chkOtros->checkState(), Qt::Checked);
     QCOMPARE(setup->chkAnnotations->checkState(), Qt::Checked);
     QCOMPARE(setup->TranslationFile(), 0);
+    QCOMPARE(setup->spnWeight->value(), 30);
 
     // The close box does what Cancel does and keeps the dialog.
     main->mnuOptions->trigger();
@@ -191,10 +204,11 @@ class SettingsTest : public QObject {
     main->Dir1->setFolder(left);
     setup->optXliff->setChecked(true);
     Tick(setup->chkCopySource);
+    setup->spnWeight->setValue(20);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p +
-                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Rest(true));
+                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Tail(true, 20));
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -215,7 +229,7 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Rest());
+                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Tail());
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {

@@ -27,6 +27,9 @@ class FakeDesktop : public shell::Desktop {
   QString open_fails;
   // Called while a box is up, to look at the windows as the user sees them then.
   std::function<void(const shell::BoxRequest&)> on_box;
+  // The answer to the save dialogs: a file name (empty: Cancel) and the filter chosen.
+  QString save_as, save_filter;
+  QStringList save_suggested;  // what each save dialog offered
 
   bool Box(QWidget*, const shell::BoxRequest& box) override {
     boxes.push_back(box);
@@ -35,6 +38,12 @@ class FakeDesktop : public shell::Desktop {
     bool answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString& suggested, const QString&,
+                       QString* chosen_filter) override {
+    save_suggested << suggested;
+    if (chosen_filter != nullptr) *chosen_filter = save_filter;
+    return save_as;
   }
   void Open(const QUrl& target, OpenFailed failed) override {
     opened.push_back(target);

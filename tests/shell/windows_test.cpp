@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -423,6 +424,81 @@ class WindowsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(status));
     s.main->mnuAbout->trigger();  // another window of the program takes the focus
     QTRY_VERIFY(s.main->isActiveWindow());
+  }
+
+  void CountWordsOpensTheQuoteAnalysis() {
+    Session s({"a.dxf", "b.dxf"});
+    WriteBytes(s.Path("c.dxf"), "Plan notes: the drawing follows by mail.\r\n");
+    s.main->RefreshLeft();
+    s.main->show();
+    s.main->setup()->spnWeight->setValue(50);
+    s.Select(s.main->File1, {"a.dxf", "b.dxf", "c.dxf"});
+    s.main->cmdCount->click();
+    QVERIFY2(s.Log().contains("c.dxf   -   Not counted: The file is not a DXF drawing") &&
+                 s.Log().endsWith("\r\nTotal Word count: 8\r\n"),
+             qPrintable(s.Log()));
+
+    // The analysis opens by itself and keeps the focus: the main window does not come over it.
+    shell::frmStatus* status = s.main->status();
+    shell::frmQuote* quote = status->quote();
+    QVERIFY(quote != nullptr);
+    QVERIFY(quote->isVisible());
+    QVERIFY(!status->cmdQuote->isHidden());
+    QTRY_VERIFY(quote->isActiveWindow());
+    QTest::qWait(50);
+    QVERIFY(quote->isActiveWindow());
+
+    // A row a drawing; the one not counted with its cause; the total says how many were.
+    // The same two texts in both drawings: 4 new words, 4 repeated at 50 %.
+    QTableWidget* grid = quote->grdQuote;
+    QCOMPARE(grid->rowCount(), 4);
+    auto cell = [&](int row, const char* group, const char* heading) {
+      for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->horizontalHeaderItem(c)->text() ==
+            QString::fromLatin1(group) + "\n" + QString::fromLatin1(heading))
+          return grid->item(row, c)->text();
+      return QStringLiteral("no column");
+    };
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("a.dxf"));
+    QCOMPARE(cell(0, "Words", "New"), QStringLiteral("4"));
+    QCOMPARE(cell(1, "Words", "Repeated"), QStringLiteral("4"));
+    QVERIFY(grid->item(2, 1)->text().startsWith("Not counted: The file is not a DXF drawing"));
+    QCOMPARE(grid->columnSpan(2, 1), grid->columnCount() - 1);
+    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Total: 2 of 3 drawings counted"));
+    QCOMPARE(cell(3, "Segments", "Repeated"), QStringLiteral("2"));
+    QCOMPARE(cell(3, "Words", "Weighted"), QStringLiteral("6"));
+    QVERIFY(quote->lblAbout->text().contains("new words + 50 % of repeated words"));
+
+    // Save report…: the name gets the ending of the chosen form; Cancel writes nothing; a
+    // file that cannot be written is told.
+    s.desktop.save_as = s.plans + "/quote";
+    s.desktop.save_filter = "CSV table (*.csv)";
+    QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
+    QCOMPARE(s.desktop.save_suggested.value(0), s.plans + "/quote.html");
+    QVERIFY(ReadBytes(s.Path("quote.csv")).starts_with("path,segments,words,"));
+    s.desktop.save_as = s.plans + "/report.HTML";
+    QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
+    QVERIFY(ReadBytes(s.Path("report.HTML")).find("Total: 2 of 3 drawings counted") !=
+            std::string::npos);
+    s.desktop.save_as.clear();
+    QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
+    QVERIFY(s.desktop.boxes.empty());
+    s.desktop.save_as = s.plans + "/missing/quote.json";
+    QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
+    QVERIFY(s.desktop.boxes[0].text.startsWith("The report could not be saved:\r\n"));
+
+    // Closed, it opens again from the Status window; the next run takes it away.
+    quote->close();
+    QVERIFY(!quote->isVisible());
+    QTest::mouseClick(status->cmdQuote, Qt::LeftButton);
+    QVERIFY(quote->isVisible());
+    QPointer<shell::frmQuote> old = quote;
+    s.Select(s.main->File1, {"a.dxf"});
+    s.desktop.answers = {true, true};
+    s.main->Command1->click();
+    QVERIFY(old.isNull());
+    QVERIFY(status->cmdQuote->isHidden());
   }
 
   void AboutTextIsBuiltOnceAndAgainAfterItsCloseBox() {

@@ -1,6 +1,7 @@
-// verbadraft-screenshots: pictures of the four windows for the README and the manual. It
-// starts the main window on a folder of drawings, extracts one as a user would (the overwrite
-// question answered Yes), and saves each window as a PNG. Run it under a display (Xvfb).
+// verbadraft-screenshots: pictures of the windows for the README and the manual. It starts the
+// main window on a folder of drawings, extracts one as a user would (the overwrite question
+// answered Yes), counts the words of all three for the quote analysis, and saves each window
+// as a PNG. Run it under a display (Xvfb).
 //
 //   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "shell/main_window.h"
+#include "shell/quote_window.h"
 
 namespace {
 
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
 
   bool ok = Save(&main, output + QStringLiteral("/main.png"));
   ok = Save(main.status(), output + QStringLiteral("/status.png")) && ok;
+  for (int i = 0; i < main.File1->count(); ++i) main.File1->item(i)->setSelected(true);
+  main.CountWords();
+  if (main.status()->quote() != nullptr)
+    ok = Save(main.status()->quote(), output + QStringLiteral("/quote.png")) && ok;
+  main.status()->hide();
   main.ShowOptions();
   ok = Save(main.setup(), output + QStringLiteral("/options.png")) && ok;
   main.setup()->Cancel();

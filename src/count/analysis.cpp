@@ -1,0 +1,105 @@
+#include "count/analysis.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "count/words.h"
+
+namespace verbadraft {
+
+bool SeenTexts::Seen(std::u16string_view text) {
+  if (texts_.find(text) != texts_.end()) return true;
+  added_.push_back(&*texts_.emplace(text).first);
+  return false;
+}
+
+void SeenTexts::Forget() {
+  for (const std::u16string* text : added_) texts_.erase(texts_.find(*text));
+  added_.clear();
+}
+
+namespace {
+
+// Walks the characters of s, a surrogate pair read as one.
+template <typename F>
+void ForEachCharacter(std::u16string_view s, F f) {
+  for (std::int32_t i = 0, n = static_cast<std::int32_t>(s.size()); i < n;) {
+    UChar32 c;
+    U16_NEXT(s.data(), i, n, c);
+    f(c);
+  }
+}
+
+}  // namespace
+
+std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit) {
+  std::u16string key;
+  bool space = false;
+  for (const xliff::Inline& e : unit) {
+    if (e.kind != xliff::Inline::kText) continue;
+    ForEachCharacter(e.text, [&](UChar32 c) {
+      if (u_isUWhiteSpace(c)) {
+        space = !key.empty();
+        return;
+      }
+      if (space) key.push_back(u' ');
+      space = false;
+      if (U_IS_BMP(c)) {
+        key.push_back(static_cast<char16_t>(c));
+      } else {
+        key.push_back(U16_LEAD(c));
+        key.push_back(U16_TRAIL(c));
+      }
+    });
+  }
+  return key;
+}
+
+void UnitTally::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
+  segments_.push_back({id, std::u16string(text)});
+  if (id % 10 == 0) {
+    host_.AppendLog(".");
+    host_.RepaintStatus();
+  }
+}
+
+void UnitTally::Value(std::u16string_view template_line, const ValueContext& context) {
+  // The units as the XLIFF extraction makes them: a value's segments are the first ones
+  // waiting whose tokens its template line holds.
+  std::vector<xliff::SegmentText> mine;
+  while (!segments_.empty() &&
+         template_line.find(IdentifierToken(segments_.front().id)) != std::u16string_view::npos) {
+    mine.push_back(std::move(segments_.front()));
+    segments_.pop_front();
+  }
+  if (mine.empty()) return;
+  // A unit without a letter is marked not to translate, and nobody pays for it.
+  for (const xliff::ValueUnit& unit :
+       xliff::BuildUnits(template_line, mine, {TextKindOf(context.object), page_}))
+    if (xliff::HasLetter(unit.content)) Unit(unit.content);
+}
+
+void UnitTally::Unit(const std::vector<xliff::Inline>& unit) {
+  std::int64_t words = 0;
+  for (const xliff::Inline& e : unit) {
+    if (e.kind != xliff::Inline::kText) continue;
+    // Each text run apart, as the word counter has always seen the text between codes.
+    words += Palabras(e.text, host_);
+    row_.cjk_characters += CjkCharacters(e.text);
+    ForEachCharacter(e.text, [&](UChar32 c) {
+      ++row_.characters_with_spaces;
+      if (!u_isUWhiteSpace(c)) ++row_.characters;
+    });
+  }
+  ++row_.segments;
+  row_.words += words;
+  if (seen_ != nullptr && seen_->Seen(RepetitionKey(unit))) {
+    ++row_.repeated_segments;
+    row_.repeated_words += words;
+  } else {
+    ++row_.unique_segments;
+    row_.unique_words += words;
+  }
+}
+
+}  // namespace verbadraft
