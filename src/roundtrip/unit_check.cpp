@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codec/utf8.h"
-#include "roundtrip/segmentation.h"
+#include "roundtrip/paragraphs.h"
 
 namespace verbadraft {
 
@@ -74,9 +74,12 @@ UnitCheck CheckUnit(std::u16string_view span, const TranslationUnit& unit) {
   return check;
 }
 
-void UnitList::Add(const TranslationUnit& unit) {
+void UnitList::Add(const TranslationUnit& unit) { Add(unit.id, unit.handle); }
+
+void UnitList::Add(std::uint32_t id, std::u16string_view handle) {
+  if (!shown_.empty() && shown_.back().first == id) return;  // paragraphs of one value
   if (shown_.size() < kShown) {
-    shown_.emplace_back(unit.id, unit.handle.substr(0, 32));
+    shown_.emplace_back(id, std::u16string(handle.substr(0, 32)));
   } else {
     ++more_;
   }

@@ -36,6 +36,7 @@ class UnitList {
  public:
   static constexpr std::size_t kShown = 100;
   void Add(const TranslationUnit& unit);
+  void Add(std::uint32_t id, std::u16string_view handle);
   // One StatusLog line, "title, to check: 3 (handle 2F), 7 (handle 31)", when there are any.
   void Log(Host& host, std::string_view title) const;
   bool empty() const { return shown_.empty(); }

@@ -49,7 +49,12 @@ class Cli(unittest.TestCase):
 
         code, out, err = run("rebuild", self.base + "-trans1.xlf")
         self.assertEqual((code, err), (0, ""))
-        self.assertIn("XLIFF units: 4, left untranslated: 0\n", out)
+        self.assertIn("XLIFF units: 5; 5 untranslated, 0 identical to their source\n", out)
+        # Targets copied for the tools that need them are no translations either.
+        run("extract", "--yes", "--xliff", "--copy-source", self.dxf)
+        code, out, err = run("rebuild", "--yes", self.base + "-trans1.xlf")
+        self.assertEqual(code, 0)
+        self.assertIn("XLIFF units: 5; 0 untranslated, 5 identical to their source\n", out)
         # A damaged file stops the rebuild with its place; nothing is written.
         os.remove(self.base + "-trans.dxf")
         os.remove(self.base + "-trans-check.csv")
