@@ -23,7 +23,11 @@ using verbadraft::testing::operator+;
 
 class XliffHost : public verbadraft::testing::RecordingHost {
  public:
-  XliffHost() { flags[Flag::kXliff] = true; }
+  // Targets copied from their sources: the crafted cases edit them.
+  XliffHost() {
+    flags[Flag::kXliff] = true;
+    flags[Flag::kCopySource] = true;
+  }
   const XliffFormat* Xliff() override { return &Format(); }
 };
 
@@ -67,11 +71,11 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
                                           "100", "AcDbEntity", "  8", "0",
                                           "100", "AcDbMText",  "  1", "{\\fArial|b1;Notes}\\PAll"};
   const std::string drawing = Drawing("AC1021", Text("Hall") + mtext);
-  const std::string hall = "<target state=\"needs-translation\">Hall</target>";
+  const std::string hall = "<target state=\"new\">Hall</target>";
   const std::string notes_source =
       "<source>Notes<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</source>";
   const std::string notes =
-      "<target state=\"needs-translation\">Notes<it id=\"1\" "
+      "<target state=\"new\">Notes<it id=\"1\" "
       "pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</target>";
   const std::string injection = "  0%LINE%  8%EVIL";
   auto broken = [&](const std::string& by) {
