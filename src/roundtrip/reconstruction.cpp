@@ -9,12 +9,14 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/charset.h"
+#include "roundtrip/chunking.h"
 #include "roundtrip/batch.h"
 #include "roundtrip/names.h"
 #include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/source_texts.h"
+#include "roundtrip/style_fonts.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/text_changes.h"
@@ -30,8 +32,6 @@ namespace {
 constexpr std::string_view kFailure =
     "The target file is already open by another application. Please close it and try again.";
 
-constexpr std::size_t kChunk = 254;
-constexpr std::size_t kCellChunk = 250;
 
 bool IsAscii(std::u16string_view text) {
   char16_t any = 0;
@@ -49,84 +49,6 @@ bool IsToken(std::u16string_view l, std::size_t k) {
          l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
 }
 
-bool HoldsToken(std::u16string_view l) {
-  for (std::size_t k = l.find(u"##"); k != std::u16string_view::npos; k = l.find(u"##", k + 1))
-    if (IsToken(l, k)) return true;
-  return false;
-}
-
-// A symbol-table name as AutoCAD compares it: letters of either case are the same name.
-std::u16string FoldName(std::u16string_view name) {
-  std::u16string out(name.size() * 3 + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t len =
-      u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                    reinterpret_cast<const UChar*>(name.data()), static_cast<int32_t>(name.size()),
-                    U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) return std::u16string(name);
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
-
-bool EndsWithShx(std::u16string_view name) {
-  if (name.size() < 4) return false;
-  std::u16string_view ext = name.substr(name.size() - 4);
-  return ext[0] == u'.' && (ext[1] | 0x20) == u's' && (ext[2] | 0x20) == u'h' &&
-         (ext[3] | 0x20) == u'x';
-}
-
-// The text styles the translated objects of a trans2 file use, folded: the group-code 7 value of
-// each object of the BLOCKS and ENTITIES sections with an identifier token in one of its values,
-// and "Standard" for a text, paragraph text or attribute that names none or names a style the
-// STYLE table lacks (CAD programs draw those in Standard); such names go to missing.
-std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2,
-                                          std::set<std::u16string>& missing) {
-  std::set<std::u16string> styles, table;
-  bool in_table_style = false;
-  std::u16string_view line;
-  std::u16string section, object, style;
-  bool code_position = true, translated = false;
-  int code = -1;
-  auto finish = [&] {
-    if (translated) {
-      if (!style.empty() && table.count(FoldName(style)) > 0) {
-        styles.insert(FoldName(style));
-      } else if (!style.empty()) {
-        missing.insert(style);
-        styles.insert(FoldName(u"Standard"));
-      } else if (object == u"TEXT" || object == u"MTEXT" || object == u"ATTRIB" ||
-                 object == u"ATTDEF") {
-        styles.insert(FoldName(u"Standard"));
-      }
-    }
-    translated = false;
-    style.clear();
-    object.clear();
-  };
-  while (trans2.Next(line)) {
-    if (code_position) {
-      std::string ascii;
-      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-      code = GroupCode(ascii);
-    } else if (code == 0) {
-      finish();
-      object.assign(line);
-      in_table_style = object == u"STYLE" && section == u"TABLES";
-      if (object == u"ENDSEC") section.clear();
-    } else if (code == 2 && object == u"SECTION") {
-      section.assign(line);
-    } else if (code == 2 && in_table_style) {
-      table.insert(FoldName(line));
-    } else if (section == u"ENTITIES" || section == u"BLOCKS") {
-      if (code == 7) style.assign(line);
-      if (HoldsToken(line)) translated = true;
-    }
-    code_position = !code_position;
-  }
-  finish();
-  return styles;
-}
-
 // A font name the user typed, as the rebuild writes it into the drawing.
 std::u16string GuardedFontName(const std::string& typed, const char* what) {
   try {
@@ -134,35 +56,6 @@ std::u16string GuardedFontName(const std::string& typed, const char* what) {
   } catch (const Error& e) {
     throw Error(std::string("The ") + what + " name " + e.cause());
   }
-}
-
-// What --style-font writes into the STYLE table entries of the translated texts' styles.
-struct StyleFont {
-  std::u16string name;              // the font's file name, without the folder it was typed with
-  std::u16string family;            // the TrueType family name it goes with
-  std::set<std::u16string> styles;  // folded style names
-  bool big_font() const { return EndsWithShx(name); }
-};
-
-// The file name of a font typed with its folder: a drawing keeps only the name, which CAD
-// programs look up in their own font folders on the machine that opens it.
-std::u16string FontFileName(std::u16string_view typed) {
-  const std::size_t slash = typed.find_last_of(u"/\\");
-  return std::u16string(slash == typed.npos ? typed : typed.substr(slash + 1));
-}
-
-// The family a style names beside its font file: the one the font gives itself where this
-// machine has it (a collection's face chosen by the translation's script), else the file name
-// without its extension.
-std::u16string FamilyOf(Host& host, const std::u16string& typed, std::u16string_view text) {
-  if (const ReviewFormat* review = host.Review()) {
-    const std::string family = review->FamilyOfFontFile(utf8::Encode(typed), text);
-    if (!family.empty()) return utf8::Decode(family);
-  }
-  std::u16string stem = FontFileName(typed);
-  const std::size_t dot = stem.rfind(u'.');
-  if (dot != stem.npos && dot > 0) stem.resize(dot);
-  return stem;
 }
 
 // The merge pass: the trans2 file line by line into the intermediate file, each identifier
@@ -561,148 +454,6 @@ class Merge {
   std::string bytes_;
 };
 
-bool StartsWithAcdb(std::string_view line) {
-  if (line.size() < 4 || (line[0] != 'a' && line[0] != 'A')) return false;
-  const char* want = "acdb";
-  for (int i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(line[i])) != want[i]) return false;
-  return true;
-}
-
-// The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
-// value longer than 254 characters is cut into code-3 chunks, and a table cell's text longer
-// than 250 characters into code-2 chunks, as tables store them; code-3 values of nothing but
-// spaces come back empty; every other line is written as it was.
-class Chunking {
- public:
-  Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header)
-      : in_(in), out_(out), ver_(header.version), ansi_(*header.ansi) {}
-
-  void Run() {
-    std::string_view line;
-    bool code_position = true;
-    std::string code_line;
-    int code = -1;
-    while (in_.Next(line)) {
-      try {
-        if (code_position) {
-          code_line.assign(line);
-          code = GroupCode(line);
-          if (code != 1 && code != 3) Copy(line);
-        } else {
-          Value(code, code_line, line);
-        }
-      } catch (const Error& e) {
-        throw e.At(in_.path(), in_.line_number());
-      }
-      code_position = !code_position;
-    }
-    // A drawing that ends on a group-code line of code 1 or 3 keeps it.
-    if (!code_position && (code == 1 || code == 3)) out_.WriteLine(code_line);
-  }
-
- private:
-  void Copy(std::string_view line) {
-    if (IsUtf8Version(ver_)) {
-      bool plain = true;
-      for (char c : line)
-        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
-          plain = false;
-          break;
-        }
-      if (!plain) {
-        text_.clear();
-        DecodificarAppend(line, ver_, ansi_, text_);
-        bytes_.clear();
-        CodificarAppend(text_, ver_, ansi_, bytes_);
-        out_.WriteLine(bytes_);
-        return;
-      }
-    }
-    // Single-byte pages read and write every byte as itself; double-byte text came from our
-    // own merge pass and is well formed.
-    out_.WriteLine(line);
-  }
-
-  void Value(int code, const std::string& code_line, std::string_view line) {
-    if (StartsWithAcdb(line)) in_mtext_ = line == "AcDbMText";
-    FollowTable(code, line);
-    if (code == 3) {
-      out_.WriteLine(code_line);
-      if (line.find_first_not_of(' ') == std::string_view::npos) {
-        out_.WriteLine("");
-      } else {
-        Copy(line);
-      }
-      return;
-    }
-    if (code == 1 && in_mtext_) {
-      text_.clear();
-      DecodificarAppend(line, ver_, ansi_, text_);
-      if (text_.size() > kChunk && text_.find(u"OPEN:") == std::u16string::npos) {
-        Cut(code_line, '3', kChunk);
-        return;
-      }
-    }
-    if (code == 1 && table_cells_ && !in_value_) {
-      text_.clear();
-      DecodificarAppend(line, ver_, ansi_, text_);
-      if (text_.size() > kCellChunk) {
-        Cut(code_line, '2', kCellChunk);
-        return;
-      }
-    }
-    if (code == 1) out_.WriteLine(code_line);
-    Copy(line);
-  }
-
-  // Writes text_ as chunks of the given size under the chunk code, the rest under code 1.
-  void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
-    std::string chunk_code = code_line;
-    chunk_code[chunk_code.rfind('1')] = chunk_digit;
-    std::u16string_view r(text_);
-    while (r.size() >= size) {
-      // A character above U+FFFF is never cut in two: its halves would each be lost.
-      std::size_t n = size;
-      if (r.size() > n && r[n - 1] >= 0xD800 && r[n - 1] <= 0xDBFF && r[n] >= 0xDC00 &&
-          r[n] <= 0xDFFF)
-        --n;
-      out_.WriteLine(chunk_code);
-      bytes_.clear();
-      CodificarAppend(r.substr(0, n), ver_, ansi_, bytes_);
-      out_.WriteLine(bytes_);
-      r.remove_prefix(n);
-    }
-    out_.WriteLine(code_line);
-    bytes_.clear();
-    CodificarAppend(r, ver_, ansi_, bytes_);
-    out_.WriteLine(bytes_);
-  }
-
-  // A table lists the text of each cell as code 1 after its AcDbTable marker; inside a cell
-  // value (CELL_VALUE to ACVALUE_END) code 1 is a value of its own, which is left whole.
-  void FollowTable(int code, std::string_view line) {
-    if (code == 0) {
-      in_table_ = line == "ACAD_TABLE";
-      table_cells_ = in_value_ = false;
-    } else if (in_table_ && code == 100 && line == "AcDbTable") {
-      table_cells_ = true;
-    } else if (table_cells_ && code == 301 && line == "CELL_VALUE") {
-      in_value_ = true;
-    } else if (in_value_ && (code == 304 || code == 309)) {
-      in_value_ = false;
-    }
-  }
-
-  ByteLineReader& in_;
-  FileWriter& out_;
-  const int ver_;
-  const CodePage& ansi_;
-  bool in_mtext_ = false;
-  bool in_table_ = false, table_cells_ = false, in_value_ = false;
-  std::u16string text_;
-  std::string bytes_;
-};
 
 // Whether the path ends in this lower-case ending, in any letter case.
 bool EndsWithAnyCase(const std::string& path, std::string_view end) {
@@ -880,7 +631,7 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   FileWriter out(dxf, FileWriter::Temporary{});
   {
     ByteLineReader in(intermediate->path());
-    Chunking(in, out, header).Run();
+    ChunkValues(in, out, header);
   }
   batch.Progress(1.0);
   out.ReplaceTarget();

@@ -1,0 +1,166 @@
+#include "roundtrip/chunking.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "codec/codec.h"
+#include "roundtrip/scanner.h"
+
+namespace verbadraft {
+
+namespace {
+
+constexpr std::size_t kChunk = 254;
+constexpr std::size_t kCellChunk = 250;
+
+bool StartsWithAcdb(std::string_view line) {
+  if (line.size() < 4 || (line[0] != 'a' && line[0] != 'A')) return false;
+  const char* want = "acdb";
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != want[i]) return false;
+  return true;
+}
+
+// The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
+// value longer than 254 characters is cut into code-3 chunks, and a table cell's text longer
+// than 250 characters into code-2 chunks, as tables store them; code-3 values of nothing but
+// spaces come back empty; every other line is written as it was.
+class Chunking {
+ public:
+  Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header)
+      : in_(in), out_(out), ver_(header.version), ansi_(*header.ansi) {}
+
+  void Run() {
+    std::string_view line;
+    bool code_position = true;
+    std::string code_line;
+    int code = -1;
+    while (in_.Next(line)) {
+      try {
+        if (code_position) {
+          code_line.assign(line);
+          code = GroupCode(line);
+          if (code != 1 && code != 3) Copy(line);
+        } else {
+          Value(code, code_line, line);
+        }
+      } catch (const Error& e) {
+        throw e.At(in_.path(), in_.line_number());
+      }
+      code_position = !code_position;
+    }
+    // A drawing that ends on a group-code line of code 1 or 3 keeps it.
+    if (!code_position && (code == 1 || code == 3)) out_.WriteLine(code_line);
+  }
+
+ private:
+  void Copy(std::string_view line) {
+    if (IsUtf8Version(ver_)) {
+      bool plain = true;
+      for (char c : line)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
+          plain = false;
+          break;
+        }
+      if (!plain) {
+        text_.clear();
+        DecodificarAppend(line, ver_, ansi_, text_);
+        bytes_.clear();
+        CodificarAppend(text_, ver_, ansi_, bytes_);
+        out_.WriteLine(bytes_);
+        return;
+      }
+    }
+    // Single-byte pages read and write every byte as itself; double-byte text came from our
+    // own merge pass and is well formed.
+    out_.WriteLine(line);
+  }
+
+  void Value(int code, const std::string& code_line, std::string_view line) {
+    if (StartsWithAcdb(line)) in_mtext_ = line == "AcDbMText";
+    FollowTable(code, line);
+    if (code == 3) {
+      out_.WriteLine(code_line);
+      if (line.find_first_not_of(' ') == std::string_view::npos) {
+        out_.WriteLine("");
+      } else {
+        Copy(line);
+      }
+      return;
+    }
+    if (code == 1 && in_mtext_) {
+      text_.clear();
+      DecodificarAppend(line, ver_, ansi_, text_);
+      if (text_.size() > kChunk && text_.find(u"OPEN:") == std::u16string::npos) {
+        Cut(code_line, '3', kChunk);
+        return;
+      }
+    }
+    if (code == 1 && table_cells_ && !in_value_) {
+      text_.clear();
+      DecodificarAppend(line, ver_, ansi_, text_);
+      if (text_.size() > kCellChunk) {
+        Cut(code_line, '2', kCellChunk);
+        return;
+      }
+    }
+    if (code == 1) out_.WriteLine(code_line);
+    Copy(line);
+  }
+
+  // Writes text_ as chunks of the given size under the chunk code, the rest under code 1.
+  void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
+    std::string chunk_code = code_line;
+    chunk_code[chunk_code.rfind('1')] = chunk_digit;
+    std::u16string_view r(text_);
+    while (r.size() >= size) {
+      // A character above U+FFFF is never cut in two: its halves would each be lost.
+      std::size_t n = size;
+      if (r.size() > n && r[n - 1] >= 0xD800 && r[n - 1] <= 0xDBFF && r[n] >= 0xDC00 &&
+          r[n] <= 0xDFFF)
+        --n;
+      out_.WriteLine(chunk_code);
+      bytes_.clear();
+      CodificarAppend(r.substr(0, n), ver_, ansi_, bytes_);
+      out_.WriteLine(bytes_);
+      r.remove_prefix(n);
+    }
+    out_.WriteLine(code_line);
+    bytes_.clear();
+    CodificarAppend(r, ver_, ansi_, bytes_);
+    out_.WriteLine(bytes_);
+  }
+
+  // A table lists the text of each cell as code 1 after its AcDbTable marker; inside a cell
+  // value (CELL_VALUE to ACVALUE_END) code 1 is a value of its own, which is left whole.
+  void FollowTable(int code, std::string_view line) {
+    if (code == 0) {
+      in_table_ = line == "ACAD_TABLE";
+      table_cells_ = in_value_ = false;
+    } else if (in_table_ && code == 100 && line == "AcDbTable") {
+      table_cells_ = true;
+    } else if (table_cells_ && code == 301 && line == "CELL_VALUE") {
+      in_value_ = true;
+    } else if (in_value_ && (code == 304 || code == 309)) {
+      in_value_ = false;
+    }
+  }
+
+  ByteLineReader& in_;
+  FileWriter& out_;
+  const int ver_;
+  const CodePage& ansi_;
+  bool in_mtext_ = false;
+  bool in_table_ = false, table_cells_ = false, in_value_ = false;
+  std::u16string text_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+void ChunkValues(ByteLineReader& in, FileWriter& out, const DrawingHeader& header) {
+  Chunking(in, out, header).Run();
+}
+
+}  // namespace verbadraft
