@@ -6,6 +6,7 @@
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
+#include "roundtrip/copies.h"
 #include "roundtrip/segmentation.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/value_guard.h"
@@ -238,14 +239,16 @@ class Scan {
   enum class Annotation { kNone, kDimension, kMultileader, kTable, kTableContent };
 
  public:
-  Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink)
+  Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink,
+       CopyTracker copies)
       : in_(in),
         ver_(header.version),
         ansi_(*header.ansi),
         host_(host),
         sink_(sink),
         want_trans2_(sink.WantsTrans2()),
-        want_values_(sink.WantsValues()) {}
+        want_values_(sink.WantsValues()),
+        copies_(std::move(copies)) {}
 
   void Run() {
     std::string_view line;
@@ -267,7 +270,7 @@ class Scan {
         // the rebuild reads the drawing's version or code page. The header scan finds those
         // two by their names wherever they stand, so their values stay out of the text even
         // outside a header section.
-        if (in_header_ || names_setting) {
+        if (in_header_ || in_classes_ || names_setting) {
           pending_ = Pending::kNone;
           capture_ = 0;
         }
@@ -297,10 +300,15 @@ class Scan {
   bool EndOfDrawing(int code, std::string_view value) {
     if (code == 0) {
       in_header_ = false;  // the header holds no other code-0 group than its 0/ENDSEC
+      if (value == "ENDSEC" || value == "SECTION" || value == "EOF") in_classes_ = false;
       section_start_ = value == "SECTION";
       return value == "EOF";
     }
-    if (code == 2 && section_start_) in_header_ = value == "HEADER";
+    // The class records name the program's object types (SUN, MLEADERSTYLE...), never text.
+    if (code == 2 && section_start_) {
+      in_header_ = value == "HEADER";
+      in_classes_ = value == "CLASSES";
+    }
     section_start_ = false;
     return false;
   }
@@ -343,6 +351,8 @@ class Scan {
     if (want_values_) Context(line);
     if (value_code_ == 0) object_.assign(line.begin(), line.end());  // names are ASCII
     FollowAnnotation(value_code_, line);
+    copies_.Group(value_code_, line);
+    if (pending_ == Pending::kValue && copies_.LeavesOut()) pending_ = Pending::kNone;
     const Pending pending = pending_;
     pending_ = Pending::kNone;
     if (pending == Pending::kChunk && !line.empty()) {
@@ -498,35 +508,26 @@ class Scan {
   }
 
   void Extract(bool dimension_text) {
-    template_.clear();
     const ValueKind kind = KindOfValue(object_, value_code_);
-    auto segment_out = [&](std::u16string_view segment) {
-      std::uint32_t id = ++last_id_;
-      std::u16string token;
+    auto shown = [&](std::u16string_view segment) {
       try {
-        token = IdentifierToken(id);
-        text_ = ShownForTranslation(Uni(segment, /*keep_line_breaks=*/true), kind);
+        return ShownForTranslation(Uni(segment, /*keep_line_breaks=*/true), kind);
       } catch (const Error& e) {
         throw e.At(in_.path(), in_.line_number());
       }
-      sink_.Segment(id, suffix_, text_);
-      template_ += token;
     };
-    SegmentValue(
-        value_, [&](std::u16string_view format) { template_ += format; },
-        [&](std::u16string_view segment) {
-          if (!dimension_text) return segment_out(segment);
-          // A dimension draws its measurement where "<>" stands: the placeholder stays in the
-          // template, so that no translation can drop it, and the text around it is offered.
-          for (;;) {
-            const std::size_t at = segment.find(u"<>");
-            if (at != 0) segment_out(segment.substr(0, at));
-            if (at == std::u16string_view::npos) break;
-            template_ += u"<>";
-            segment.remove_prefix(at + 2);
-            if (segment.empty()) break;
-          }
-        });
+    auto offer = [&](std::u16string_view text) {
+      const std::uint32_t id = ++last_id_;
+      try {
+        IdentifierToken(id);
+      } catch (const Error& e) {
+        throw e.At(in_.path(), in_.line_number());
+      }
+      sink_.Segment(id, suffix_, text);
+      return id;
+    };
+    auto decode = [&](const std::string& raw) { return Decodificar(raw, ver_, ansi_); };
+    copies_.Build(value_, dimension_text, shown, offer, decode, template_);
     if (want_values_) values_.push_back(template_);
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
@@ -643,7 +644,7 @@ class Scan {
   const bool want_values_;
 
   bool switch_on_ = false;
-  bool in_header_ = false, section_start_ = false;
+  bool in_header_ = false, in_classes_ = false, section_start_ = false;
   bool in_mtext_ = false;
   int value_code_ = -1;    // the group code of the value line being read
   std::u16string object_;  // the current object's name, its code-0 value
@@ -659,16 +660,22 @@ class Scan {
   std::string held_;  // raw bytes of the held-back chunks
   std::vector<Deferred> held_lines_;
   std::u16string suffix_;
-  std::u16string decoded_, value_, template_, text_;
+  std::u16string decoded_, value_, template_;
   RawContext ctx_;
   std::string section_, block_, insert_;
   std::vector<std::u16string> values_;  // template lines of the object's values
+  CopyTracker copies_;
 };
 
 }  // namespace
 
 void MainScan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink) {
-  Scan(in, header, host, sink).Run();
+  CopyTracker copies;
+  if (host.Option(Flag::kAnnotations)) {
+    ByteLineReader first_pass(in.path());
+    copies = CopyTracker(GatherCopyOwners(first_pass));
+  }
+  Scan(in, header, host, sink, std::move(copies)).Run();
 }
 
 }  // namespace verbadraft

@@ -299,13 +299,13 @@ TEST(Extraction, AnnotationObjects) {
        old_table,
        {"Long cell text", "Short"},
        "\r\n  2\r\n\r\n  1\r\n##000001##\r\n  7\r\nStandard\r\n"},
-      {"cell values: the string and its shown copy, not a number's",
+      {"cell values: the string once (its shown copy takes the same identifier), not a number's",
        new_table,
-       {"Title", "Title"},
+       {"Title"},
        "\r\n302\r\n1.50\r\n"},
       {"table content cells, not the names of its parts",
        content + content_short,
-       {"Body", "Body", "Text"},
+       {"Body", "Text"},
        "\r\n  1\r\nFORMATTEDCELLCONTENT_BEGIN\r\n"},
   };
   for (const auto& r : rows) {
