@@ -10,6 +10,7 @@
 #include "codec/utf8.h"
 #include "roundtrip/charset.h"
 #include "roundtrip/chunking.h"
+#include "roundtrip/copy_units.h"
 #include "roundtrip/batch.h"
 #include "roundtrip/names.h"
 #include "roundtrip/review_output.h"
@@ -102,6 +103,7 @@ class Merge {
     std::u16string_view line;
     while (trans2_.Next(line)) {
       kinds_.Line(line);
+      if (units_ != nullptr) copy_units_.Line(line);
       if (batch_ != nullptr && (trans2_.line_number() & 0xFFF) == 0)
         batch_->Progress(0.9 * static_cast<double>(trans2_.bytes_read()) / size_);
       try {
@@ -194,6 +196,12 @@ class Merge {
   void MergeUnit(std::u16string_view l, std::size_t q, bool font_on, const std::u16string& font) {
     std::uint32_t id = 0;
     for (std::size_t i = q + 2; i < q + 8; ++i) id = id * 10 + (l[i] - u'0');
+    if (const CopyUnits::Kept* kept = copy_units_.Find(id)) {
+      // A structural copy: its original's unit, with the copy's own codes.
+      WritePieces(CopyPieces(kept->unit.pieces, kept->span, l.substr(q)),
+                  CheckUnit(l.substr(q), kept->unit), kept->unit, font_on, font);
+      return;
+    }
     if (!unit_ready_) unit_ready_ = units_->Next(unit_);
     if (unit_ready_ && unit_.id < id) UnknownUnit();
     if (!unit_ready_ || unit_.id > id) {
@@ -216,7 +224,13 @@ class Merge {
     if (check.codes_changed) codes_changed_.Add(unit_);
     if (check.source_differs) source_differs_.Add(unit_);
     if (unit_.foreign) foreign_.Add(unit_);
-    for (const UnitPiece& piece : unit_.pieces) {
+    WritePieces(unit_.pieces, check, unit_, font_on, font);
+    copy_units_.Merged(unit_, l.substr(q));
+  }
+
+  void WritePieces(const std::vector<UnitPiece>& pieces, const UnitCheck& check,
+                   const TranslationUnit& unit, bool font_on, const std::u16string& font) {
+    for (const UnitPiece& piece : pieces) {
       // The value's own codes are the drawing's bytes; everything else the file says goes
       // through the guard.
       std::u16string_view text = piece.text;
@@ -225,8 +239,8 @@ class Merge {
         try {
           GuardAppend(text, kinds_.kind(), guarded_);
         } catch (const Error& e) {
-          throw Error("The text of unit " + std::to_string(unit_.id) + " " + e.cause(),
-                      units_->path(), unit_.line);
+          throw Error("The text of unit " + std::to_string(unit.id) + " " + e.cause(),
+                      units_->path(), unit.line);
         }
         text = guarded_;
       }
@@ -441,6 +455,7 @@ class Merge {
   int code_ = -1;
   std::u16string replacement_;
   UnitReader* units_ = nullptr;
+  CopyUnits copy_units_;
   TranslationUnit unit_;
   bool unit_ready_ = false;
   int units_read_ = 0, untranslated_ = 0;
@@ -606,6 +621,9 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     }
   };
   merge_pass(true);
+  // A text and its structural copies share an identifier: a missing one is told once.
+  std::set<std::u16string> told;
+  std::erase_if(missing, [&](const std::u16string& six) { return !told.insert(six).second; });
   int problems = 0;
   if (!missing.empty()) {
     std::set<std::uint32_t> ids;

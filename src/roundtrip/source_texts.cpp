@@ -46,7 +46,8 @@ class SourceSink : public ScanSink {
   void Value(std::u16string_view template_line, const ValueContext& context) override {
     if (context.handle.empty()) return;
     ForEachToken(template_line, [&](std::uint32_t id) {
-      if (ids_.count(id) > 0) found_.handles[id] = context.handle;
+      // A structural copy's handle never hides its original's.
+      if (ids_.count(id) > 0) found_.handles.emplace(id, context.handle);
     });
   }
 

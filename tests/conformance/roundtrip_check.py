@@ -320,9 +320,12 @@ def check_pair(drawing_lines, trans1, trans2):
     t2 = t2[:-1] if t2 and t2[-1] == "" else t2
     if len(t2) != drawing_lines:
         problems.append(f"trans2 has {len(t2)} lines, the drawing {drawing_lines}")
+    # A structural copy (a table cell's shown string, a drawn copy) repeats its original's
+    # token; the first stand of every token rises in steps of one.
     ids = [int(m) for line in t2 for m in TOKEN.findall(line)]
-    if ids != list(range(1, len(ids) + 1)) or len(ids) != len(segments):
-        problems.append(f"trans2 holds {len(ids)} tokens, trans1 {len(segments)} segments, "
+    firsts = list(dict.fromkeys(ids))
+    if firsts != list(range(1, len(firsts) + 1)) or len(firsts) != len(segments):
+        problems.append(f"trans2 holds {len(firsts)} tokens, trans1 {len(segments)} segments, "
                         "or tokens do not rise in steps of one")
     return problems, segments
 

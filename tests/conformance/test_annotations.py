@@ -177,6 +177,15 @@ def check_ezdxf_entities(doc):
     shown = sorted(d.dxf.text for d in doc.modelspace().query("DIMENSION"))
     if shown != sorted(wants.values()):
         problems.append(f"dimension overrides {shown!r}, expected {sorted(wants.values())!r}")
+    # Each dimension's drawn copy: the override's translation around the measurement it shows;
+    # a copy that shows the measurement alone stays as it was.
+    for d in doc.modelspace().query("DIMENSION"):
+        drawn = " ".join(m.plain_text() for m in doc.blocks[d.dxf.geometry].query("MTEXT"))
+        for part in (p for p in (d.dxf.text or "").split("<>") if p):
+            if part not in drawn:
+                problems.append(f"block {d.dxf.geometry} shows {drawn!r}, not {part!r}")
+        if d.dxf.text == "<>" and "Перевод" in drawn:
+            problems.append(f"block {d.dxf.geometry} of a measurement shows {drawn!r}")
     return problems
 
 

@@ -42,16 +42,18 @@ def escape_unfit(text):
 
 
 def expected_units(trans1, trans2):
-    """(id, source, codes) of every template line, from the text pair: the line from its first
-    token on with the segments' texts in place of the tokens, and the characters between and
-    after them, which the inline elements must hold."""
+    """(id, source, codes) of every template line but a structural copy's, from the text pair:
+    the line from its first token on with the segments' texts in place of the tokens, and the
+    characters between and after them, which the inline elements must hold."""
     lines = utf16_lines(trans1)
     texts = {int(lines[i][2:8]): lines[i + 1] for i in range(0, len(lines) - 1, 2)}
-    units = []
+    units, seen = [], set()
     for line in utf16_lines(trans2):
         first = TOKEN.search(line)
-        if not first:
+        # A structural copy repeats its original's tokens and has no unit of its own.
+        if not first or int(first.group(1)) in seen:
             continue
+        seen.update(int(t) for t in TOKEN.findall(line))
         span = line[first.start():]
         parts = TOKEN.split(span)  # "", id, codes, id, codes...
         source = "".join(texts[int(p)] if i % 2 else p for i, p in enumerate(parts))

@@ -3,7 +3,7 @@
 // content) takes the one translation.
 #include <gtest/gtest.h>
 
-#include "roundtrip/drawings.h"
+#include "roundtrip/copy_drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
@@ -17,67 +17,15 @@ using testing::RecordingHost;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteUtf16;
+using testing::Block;
+using testing::Dimension;
+using testing::kTable;
+using testing::kTableBlock;
+using testing::kTableObjects;
+using testing::MText;
+using testing::SectionedDrawing;
 using testing::operator+;
 using V = std::vector<std::string>;
-
-std::string Join(const V& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-// A drawing with the sections where copies and their owners stand.
-std::string Drawing(const V& classes, const V& blocks, const V& entities, const V& objects) {
-  V lines = {"  0", "SECTION", "  2", "HEADER",  "  9", "$ACADVER", "  1",
-             "AC1027", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252", "  0", "ENDSEC"};
-  auto section = [&](const char* name, const V& body) {
-    lines = lines + V{"  0", "SECTION", "  2", name} + body + V{"  0", "ENDSEC"};
-  };
-  section("CLASSES", classes);
-  section("BLOCKS", blocks);
-  section("ENTITIES", entities);
-  section("OBJECTS", objects);
-  return Join(lines + V{"  0", "EOF"});
-}
-
-V Block(const std::string& name, const V& content) {
-  return V{"  0", "BLOCK", "  5", "A6", "100", "AcDbEntity", "  8", "0", "100",
-           "AcDbBlockBegin", "  2", name, " 70", "1", "  3", name, "  1", ""} +
-         content + V{"  0", "ENDBLK", "100", "AcDbEntity", "100", "AcDbBlockEnd"};
-}
-
-V MText(const std::string& handle, const std::string& text) {
-  return {"  0", "MTEXT", "  5", handle, "100", "AcDbEntity", "  8", "0", "100",
-          "AcDbMText", " 10", "1.0", " 20", "2.0", " 40", "2.5", "  1", text};
-}
-
-V CellValue(const std::string& text) {
-  return {"301", "CELL_VALUE", " 93", "2", " 90", "4", "  1", text,
-          " 94", "0", "300", "", "302", text, "304", "ACVALUE_END"};
-}
-
-// A table as AutoCAD 2013 writes it: its drawn copy *T1, the cells in the entity, and the table
-// content reached through the table's extension dictionary and a record in it.
-const V kTableBlock = Block("*T1", MText("9E", "Title") + MText("9F", "\\pxqc;Steel\\PGrade 2"));
-const V kTable = V{"  0", "ACAD_TABLE", "  5", "9C", "102", "{ACAD_XDICTIONARY",
-                   "360", "B2", "102", "}", "330", "1F", "100", "AcDbEntity", "  8", "0",
-                   "100", "AcDbBlockReference", "  2", "*T1", "100", "AcDbTable",
-                   "171", "1"} +
-                 CellValue("Title") + V{"171", "1"} + CellValue("Steel\\PGrade 2");
-const V kTableObjects = {"  0", "DICTIONARY", "  5", "B2", "330", "9C", "100", "AcDbDictionary",
-                         "  3", "ACAD_XREC_ROUNDTRIP", "360", "B3",
-                         "  0", "XRECORD", "  5", "B3", "102", "{ACAD_REACTORS", "330", "B2",
-                         "102", "}", "330", "B2", "100", "AcDbXrecord", "360", "AF",
-                         "  0", "TABLECONTENT", "  5", "AF", "330", "B3",
-                         "100", "AcDbLinkedData", "  1", "", "100", "AcDbLinkedTableData",
-                         "300", "VALUE", " 93", "2", " 90", "4", "  1", "Title", "300", "",
-                         "302", "Title", "304", "ACVALUE_END"};
-
-V Dimension(const std::string& handle, const std::string& block, const V& text) {
-  return V{"  0", "DIMENSION", "  5", handle, "100", "AcDbEntity", "  8", "0",
-           "100", "AcDbDimension", "  2", block, " 10", "1.0", " 20", "2.0"} +
-         text + V{"  3", "Standard", "100", "AcDbAlignedDimension"};
-}
 
 struct Pair {
   std::string trans1, trans2;
@@ -137,21 +85,21 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
     std::map<std::string, std::size_t> times;  // how often a line stands in the rebuilt drawing
   } rows[] = {
       {"a table's cell, its shown string, its drawn copy and its content: one translation",
-       Drawing({}, kTableBlock, kTable, kTableObjects),
+       SectionedDrawing({}, kTableBlock, kTable, kTableObjects),
        true,
        false,
        {"Title", "Steel", "Grade 2"},
        {"\\pxqc;Stahl\\PSorte 2"},
        {{"Titel", 5}, {"Stahl\\PSorte 2", 2}, {"Title", 0}}},
       {"a dimension's override and its drawn copy, the measurement in place",
-       Drawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")), Dimension("294", "*D1", {"  1", "Typ. <> places"}), {}),
+       SectionedDrawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")), Dimension("294", "*D1", {"  1", "Typ. <> places"}), {}),
        true,
        false,
        {"Typ. ", " places"},
        {"\\A1;ca. 8.31 Stellen", "ca. <> Stellen"},
        {}},
       {"a dimension without override: its drawn measurement is no text",
-       Drawing({}, Block("*D2", MText("C2", "\\A1;R3.0894")) + Block("*D3", MText("C3", "\\A1;17")),
+       SectionedDrawing({}, Block("*D2", MText("C2", "\\A1;R3.0894")) + Block("*D3", MText("C3", "\\A1;17")),
                Dimension("295", "*D2", {}) + Dimension("296", "*D3", {"  1", "<>"}), {}),
        true,
        false,
@@ -159,7 +107,7 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
        {"\\A1;R3.0894", "\\A1;17"},
        {}},
       {"without the choice the drawn copies are offered as they stand",
-       Drawing({}, kTableBlock + Block("*D2", MText("C2", "\\A1;R3.0894")),
+       SectionedDrawing({}, kTableBlock + Block("*D2", MText("C2", "\\A1;R3.0894")),
                kTable + Dimension("295", "*D2", {}), kTableObjects),
        false,
        false,
@@ -167,7 +115,7 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
        {"\\pxqc;Stahl\\PSorte 2"},
        {{"Titel", 1}, {"Title", 4}}},
       {"class records are never text, whatever objects are chosen",
-       Drawing({"  0", "CLASS", "  1", "SUN", "  2", "AcDbSun", "  3", "SCENEOE", " 90", "1153"},
+       SectionedDrawing({"  0", "CLASS", "  1", "SUN", "  2", "AcDbSun", "  3", "SCENEOE", " 90", "1153"},
                {}, {}, {}),
        true,
        true,

@@ -1,0 +1,87 @@
+#include "roundtrip/copy_units.h"
+
+#include "roundtrip/unit_check.h"
+
+namespace verbadraft {
+
+namespace {
+
+std::u16string_view Trimmed(std::u16string_view s) {
+  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
+  return s;
+}
+
+int Code(std::u16string_view line) {
+  line = Trimmed(line);
+  if (line.empty() || line.size() > 6) return -1;
+  int code = 0;
+  for (char16_t c : line) {
+    if (c < u'0' || c > u'9') return -1;
+    code = code * 10 + (c - u'0');
+  }
+  return code;
+}
+
+}  // namespace
+
+std::vector<UnitPiece> CopyPieces(const std::vector<UnitPiece>& pieces,
+                                  std::u16string_view original_span,
+                                  std::u16string_view copy_span) {
+  const std::vector<UnitPiece> original = SpanPieces(original_span);
+  const std::vector<UnitPiece> copy = SpanPieces(copy_span);
+  if (original.size() != copy.size()) return pieces;
+  std::vector<bool> used(original.size(), false);
+  std::vector<UnitPiece> out;
+  for (const UnitPiece& p : pieces) {
+    if (!p.code) {
+      out.push_back(p);
+      continue;
+    }
+    // A translator may move codes: each takes the place of the first unused one like it.
+    std::size_t i = 0;
+    while (i < original.size() && (used[i] || !original[i].code || original[i].text != p.text))
+      ++i;
+    if (i == original.size() || !copy[i].code) {
+      out.push_back(p);
+      continue;
+    }
+    used[i] = true;
+    out.push_back({true, copy[i].text});
+  }
+  return out;
+}
+
+void CopyUnits::Line(std::u16string_view line) {
+  const bool code_position = code_position_;
+  code_position_ = !code_position_;
+  if (code_position) {
+    code_ = Code(line);
+    return;
+  }
+  if (code_ == 0) {
+    object_.assign(Trimmed(line));
+    if (object_ == u"ENDBLK" || object_ == u"ENDSEC") in_copy_block_ = false;
+    block_start_ = object_ == u"BLOCK";
+  } else if (code_ == 2 && block_start_) {
+    // The drawn copies of tables and dimensions: the anonymous blocks *T... and *D...
+    const std::u16string_view name = Trimmed(line);
+    in_copy_block_ = name.size() > 2 && name[0] == u'*' &&
+                     (name[1] == u'T' || name[1] == u't' || name[1] == u'D' || name[1] == u'd');
+    block_start_ = false;
+  }
+}
+
+void CopyUnits::Merged(const TranslationUnit& unit, std::u16string_view span) {
+  // The values whose copies come later: those in a drawn copy's block, a table's cells (whose
+  // table content follows in the OBJECTS section) and a table content's cell values.
+  if (!in_copy_block_ && object_ != u"ACAD_TABLE" && object_ != u"TABLECONTENT") return;
+  kept_[unit.id] = {unit, std::u16string(span)};
+}
+
+const CopyUnits::Kept* CopyUnits::Find(std::uint32_t id) const {
+  const auto k = kept_.find(id);
+  return k == kept_.end() ? nullptr : &k->second;
+}
+
+}  // namespace verbadraft

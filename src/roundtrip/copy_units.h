@@ -1,0 +1,46 @@
+// The XLIFF rebuild's side of structural copies. A table's cell text and a dimension's override
+// are one unit, whose value stands first in the drawing (in the owner's drawn block, or the
+// table itself); the copies after it hold the same identifiers and have no unit of their own.
+// The merge keeps the units of those values, and writes each again into every copy, the
+// original's codes given way to the copy's own in the same places (a dimension's drawn copy
+// shows its measurement where the dimension has "<>").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "roundtrip/xliff_format.h"
+
+namespace verbadraft {
+
+// The part a copy writes: the unit's pieces with each of the original span's codes replaced
+// by the copy span's code in the same place. Codes the original does not hold stay as they are.
+std::vector<UnitPiece> CopyPieces(const std::vector<UnitPiece>& pieces,
+                                  std::u16string_view original_span,
+                                  std::u16string_view copy_span);
+
+class CopyUnits {
+ public:
+  // Each line of the trans2 file, in order, to follow the objects and blocks.
+  void Line(std::u16string_view line);
+  // Keeps a unit just merged when its value may have copies after it: its unit and its span.
+  // Their number grows with the tables and dimensions, never with the rest of the drawing.
+  void Merged(const TranslationUnit& unit, std::u16string_view span);
+
+  struct Kept {
+    TranslationUnit unit;
+    std::u16string span;
+  };
+  const Kept* Find(std::uint32_t id) const;
+
+ private:
+  bool code_position_ = true, block_start_ = false, in_copy_block_ = false;
+  int code_ = -1;
+  std::u16string object_;
+  std::unordered_map<std::uint32_t, Kept> kept_;
+};
+
+}  // namespace verbadraft

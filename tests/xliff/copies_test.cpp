@@ -1,0 +1,89 @@
+// Structural copies through an XLIFF file: one unit for a table cell and for a dimension's
+// override, its target written into every copy, the copy's own codes kept.
+#include <gtest/gtest.h>
+
+#include "roundtrip/copy_drawings.h"
+#include "roundtrip/runs.h"
+#include "support/files.h"
+#include "support/recording_host.h"
+#include "xliff/xliff.h"
+
+namespace verbadraft::xliff {
+namespace {
+
+using verbadraft::testing::Block;
+using verbadraft::testing::Dimension;
+using verbadraft::testing::kTable;
+using verbadraft::testing::kTableBlock;
+using verbadraft::testing::kTableObjects;
+using verbadraft::testing::MText;
+using verbadraft::testing::ReadBytes;
+using verbadraft::testing::SectionedDrawing;
+using verbadraft::testing::TempDir;
+using verbadraft::testing::WriteBytes;
+using verbadraft::testing::operator+;
+
+class XliffHost : public verbadraft::testing::RecordingHost {
+ public:
+  XliffHost() { flags[Flag::kXliff] = true; }
+  const XliffFormat* Xliff() override { return &Format(); }
+};
+
+std::size_t Count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Gives the unit whose source is `source` the target `target`.
+std::string Translate(std::string xml, const std::string& source, const std::string& target) {
+  const std::string from = "<source>" + source + "</source><target state=\"needs-translation\">" +
+                           source + "</target>";
+  const std::size_t at = xml.find(from);
+  EXPECT_NE(at, std::string::npos) << source;
+  if (at != std::string::npos)
+    xml.replace(at, from.size(), "<source>" + source + "</source><target>" + target + "</target>");
+  return xml;
+}
+
+TEST(XliffCopies, OneUnitWrittenIntoEveryCopy) {
+  struct Row {
+    const char* name;
+    std::string drawing;
+    std::size_t units;
+    std::vector<std::pair<std::string, std::string>> targets;
+    std::map<std::string, std::size_t> times;  // lines of the rebuilt drawing, how often
+  } rows[] = {
+      {"a table cell in its drawn copy, the cell, its shown string and the table content",
+       SectionedDrawing({}, kTableBlock, kTable, kTableObjects),
+       2,
+       {{"Title", "Titel"},
+        {"Steel<ph id=\"1\">\\P</ph>Grade 2", "Stahl<ph id=\"1\">\\P</ph>Sorte 2"}},
+       {{"Titel", 5}, {"\\pxqc;Stahl\\PSorte 2", 1}, {"Stahl\\PSorte 2", 2}, {"Title", 0}}},
+      {"a dimension's drawn copy: the override's unit, moved around its measurement",
+       SectionedDrawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")),
+                        Dimension("294", "*D1", {"  1", "Typ. <> places"}), {}),
+       1,
+       {{"Typ. <ph id=\"1\">8.31</ph> places", "<ph id=\"1\">8.31</ph> Stellen ca."}},
+       {{"\\A1;8.31 Stellen ca.", 1}, {"<> Stellen ca.", 1}}},
+  };
+  for (const Row& r : rows) {
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", r.drawing);
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << r.name;
+    std::string xml = ReadBytes(dir / "plan-trans1.xlf");
+    EXPECT_EQ(Count(xml, "<trans-unit "), r.units) << r.name << "\n" << xml;
+    for (const auto& [source, target] : r.targets) xml = Translate(xml, source, target);
+    WriteBytes(dir / "plan-trans1.xlf", xml);
+    ReconstructDxf(host, {dir.str(), {"plan-trans1.xlf"}});
+    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos)
+        << r.name << "\n" << host.log;
+    const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
+    for (const auto& [line, n] : r.times)
+      EXPECT_EQ(Count(rebuilt, "\r\n" + line + "\r\n"), n) << r.name << ": " << line;
+  }
+}
+
+}  // namespace
+}  // namespace verbadraft::xliff
