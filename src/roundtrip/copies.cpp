@@ -130,12 +130,19 @@ void CutValue(std::u16string_view value, bool dimension_text, std::vector<ValueP
       });
 }
 
+void CopyTracker::Gather() {
+  if (gathered_) return;
+  gathered_ = true;
+  owners_ = gather_();
+}
+
 void CopyTracker::Group(int code, std::string_view value) {
   if (!on_) return;
   if (code == 0) {
     object_.assign(Trimmed(value));
     handle_.clear();
     ++objects_;
+    if (object_ == "ACAD_TABLE" || IsDimension(object_)) Gather();
     section_start_ = object_ == "SECTION";
     if (object_ == "ENDSEC") in_blocks_ = false;
     if (object_ == "ENDBLK" || object_ == "ENDSEC") block_.clear();
@@ -143,7 +150,13 @@ void CopyTracker::Group(int code, std::string_view value) {
     return;
   }
   if (code == 2 && section_start_) in_blocks_ = Trimmed(value) == "BLOCKS";
-  if (code == 2 && block_start_ && in_blocks_) block_.assign(Trimmed(value));
+  if (code == 2 && block_start_ && in_blocks_) {
+    block_.assign(Trimmed(value));
+    // The anonymous blocks of tables (*T...) and dimensions (*D...).
+    if (block_.size() > 2 && block_[0] == '*' &&
+        (block_[1] == 'T' || block_[1] == 't' || block_[1] == 'D' || block_[1] == 'd'))
+      Gather();
+  }
   if (code == 5 && handle_.empty()) handle_.assign(Trimmed(value));
   if (code == 2) block_start_ = false;
   section_start_ = false;

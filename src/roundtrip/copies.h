@@ -4,9 +4,10 @@
 // same identifier, so that the rebuild writes one translation into all of them.
 //
 // The drawn copies stand in the BLOCKS section, before the tables and dimensions that own them:
-// a light pass over the drawing first gathers what the owners say (which block is whose, a
-// dimension's text override, which table content belongs to which table). Its memory grows with
-// the number of tables and dimensions, never with the drawing.
+// when the main scan meets the first of them, a light pass over the whole drawing gathers what
+// the owners say (which block is whose, a dimension's text override, which table content belongs
+// to which table). Its memory grows with the number of tables and dimensions, never with the
+// drawing; a drawing without tables and dimensions is read once, as before.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,9 @@ class CopyTracker {
   // Off (the choice "Multileaders, tables and dimensions" off): every value is offered as the
   // drawing has it, drawn copies included.
   CopyTracker() = default;
-  explicit CopyTracker(CopyOwners owners) : on_(true), owners_(std::move(owners)) {}
+  // On: gather is the pass before the main scan, run when the scan meets the first table,
+  // dimension or drawn copy's block. A drawing without them never pays for it.
+  explicit CopyTracker(std::function<CopyOwners()> gather) : on_(true), gather_(std::move(gather)) {}
 
   // Each group of the drawing, in order: its code and raw value.
   void Group(int code, std::string_view value);
@@ -81,7 +84,11 @@ class CopyTracker {
                       std::unordered_map<std::u16string, std::uint32_t>& record,
                       std::u16string& template_line);
 
+  void Gather();
+
   bool on_ = false;
+  std::function<CopyOwners()> gather_;
+  bool gathered_ = false;
   CopyOwners owners_;
   // The segments offered for each owner: their shown text and identifier.
   std::unordered_map<std::string, std::unordered_map<std::u16string, std::uint32_t>> offered_;

@@ -672,8 +672,10 @@ class Scan {
 void MainScan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink) {
   CopyTracker copies;
   if (host.Option(Flag::kAnnotations)) {
-    ByteLineReader first_pass(in.path());
-    copies = CopyTracker(GatherCopyOwners(first_pass));
+    copies = CopyTracker([&in] {
+      ByteLineReader first_pass(in.path());
+      return GatherCopyOwners(first_pass);
+    });
   }
   Scan(in, header, host, sink, std::move(copies)).Run();
 }
