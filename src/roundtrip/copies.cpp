@@ -22,9 +22,9 @@ bool IsDimension(std::string_view name) {
 struct OwnerObject {
   std::string name, handle, block, owner, text_override;
   bool has_text = false;
-  bool in_group = false;            // inside a 102 "{..." group
-  bool in_xdictionary = false;      // inside the "{ACAD_XDICTIONARY" group
-  std::vector<std::string> owned;   // the handles it owns (code 360)
+  bool in_group = false;           // inside a 102 "{..." group
+  bool in_xdictionary = false;     // inside the "{ACAD_XDICTIONARY" group
+  std::vector<std::string> owned;  // the handles it owns (code 360)
 
   void Clear() {
     name.clear(), handle.clear(), block.clear(), owner.clear(), text_override.clear();
@@ -111,7 +111,10 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
 void CutValue(std::u16string_view value, bool dimension_text, std::vector<ValuePiece>& pieces) {
   pieces.clear();
   SegmentValue(
-      value, [&](std::u16string_view format) { pieces.push_back({false, format}); },
+      value,
+      [&](std::u16string_view format) {
+        pieces.push_back({false, format});
+      },
       [&](std::u16string_view segment) {
         if (!dimension_text) {
           pieces.push_back({true, segment});
@@ -237,8 +240,8 @@ void CopyTracker::Build(std::u16string_view value, bool dimension_text, const Sh
 // codes the block adds) between them. Each segment of the override found in the copy's text
 // becomes a token; the rest stays as the block has it. False, with nothing offered, when the
 // copy does not show the override's segments.
-bool CopyTracker::DrawnDimension(const std::u16string& text_override,
-                                 const Shown& shown, const Offer& offer,
+bool CopyTracker::DrawnDimension(const std::u16string& text_override, const Shown& shown,
+                                 const Offer& offer,
                                  std::unordered_map<std::u16string, std::uint32_t>& record,
                                  std::u16string& template_line) {
   CutValue(text_override, /*dimension_text=*/true, copy_pieces_);

@@ -24,8 +24,8 @@ class ByteLineReader;
 // What the owners of drawn copies say, by raw handle and block name.
 struct CopyOwners {
   struct Block {
-    std::string owner;     // the handle of the table or dimension
-    bool table = false;    // else a dimension
+    std::string owner;   // the handle of the table or dimension
+    bool table = false;  // else a dimension
     bool has_override = false;
     std::string text_override;  // a dimension's (code 1), raw bytes
   };
@@ -53,7 +53,8 @@ class CopyTracker {
   CopyTracker() = default;
   // On: gather is the pass before the main scan, run when the scan meets the first table,
   // dimension or drawn copy's block. A drawing without them never pays for it.
-  explicit CopyTracker(std::function<CopyOwners()> gather) : on_(true), gather_(std::move(gather)) {}
+  explicit CopyTracker(std::function<CopyOwners()> gather)
+      : on_(true), gather_(std::move(gather)) {}
 
   // Each group of the drawing, in order: its code and raw value.
   void Group(int code, std::string_view value);
@@ -69,8 +70,8 @@ class CopyTracker {
   // The template line of a value: its codes as they are, a token for each segment. A copy's
   // segments take their original's identifiers; only new segments are offered. The decoded
   // override of a dimension's drawn copy comes from decode.
-  void Build(std::u16string_view value, bool dimension_text, const Shown& shown,
-             const Offer& offer, const std::function<std::u16string(const std::string&)>& decode,
+  void Build(std::u16string_view value, bool dimension_text, const Shown& shown, const Offer& offer,
+             const std::function<std::u16string(const std::string&)>& decode,
              std::u16string& template_line);
 
  private:
@@ -79,8 +80,7 @@ class CopyTracker {
   void Fresh(const std::vector<ValuePiece>& pieces, const Offer& offer,
              std::unordered_map<std::u16string, std::uint32_t>* record,
              std::u16string& template_line);
-  bool DrawnDimension(const std::u16string& text_override,
-                      const Shown& shown, const Offer& offer,
+  bool DrawnDimension(const std::u16string& text_override, const Shown& shown, const Offer& offer,
                       std::unordered_map<std::u16string, std::uint32_t>& record,
                       std::u16string& template_line);
 
@@ -94,9 +94,9 @@ class CopyTracker {
   std::unordered_map<std::string, std::unordered_map<std::u16string, std::uint32_t>> offered_;
   // Where the main scan stands.
   bool section_start_ = false, in_blocks_ = false, block_start_ = false;
-  std::string block_;   // the block being defined
-  std::string object_;  // the current object's name
-  std::string handle_;  // its handle
+  std::string block_;          // the block being defined
+  std::string object_;         // the current object's name
+  std::string handle_;         // its handle
   std::uint64_t objects_ = 0;  // the objects read so far
   std::vector<ValuePiece> pieces_, copy_pieces_;
   std::vector<std::u16string> shown_;

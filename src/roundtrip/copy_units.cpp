@@ -40,8 +40,7 @@ std::vector<UnitPiece> CopyPieces(const std::vector<UnitPiece>& pieces,
     }
     // A translator may move codes: each takes the place of the first unused one like it.
     std::size_t i = 0;
-    while (i < original.size() && (used[i] || !original[i].code || original[i].text != p.text))
-      ++i;
+    while (i < original.size() && (used[i] || !original[i].code || original[i].text != p.text)) ++i;
     if (i == original.size() || !copy[i].code) {
       out.push_back(p);
       continue;

@@ -19,8 +19,7 @@ namespace verbadraft {
 // The part a copy writes: the unit's pieces with each of the original span's codes replaced
 // by the copy span's code in the same place. Codes the original does not hold stay as they are.
 std::vector<UnitPiece> CopyPieces(const std::vector<UnitPiece>& pieces,
-                                  std::u16string_view original_span,
-                                  std::u16string_view copy_span);
+                                  std::u16string_view original_span, std::u16string_view copy_span);
 
 class CopyUnits {
  public:

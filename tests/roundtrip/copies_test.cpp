@@ -11,19 +11,19 @@
 namespace verbadraft {
 namespace {
 
-using testing::ReadBytes;
-using testing::ReadUtf16;
-using testing::RecordingHost;
-using testing::TempDir;
-using testing::WriteBytes;
-using testing::WriteUtf16;
 using testing::Block;
 using testing::Dimension;
 using testing::kTable;
 using testing::kTableBlock;
 using testing::kTableObjects;
 using testing::MText;
+using testing::ReadBytes;
+using testing::ReadUtf16;
+using testing::RecordingHost;
 using testing::SectionedDrawing;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteUtf16;
 using testing::operator+;
 using V = std::vector<std::string>;
 
@@ -73,15 +73,17 @@ std::size_t Count(const std::string& s, const std::string& what) {
 }
 
 TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
-  const std::map<std::string, std::string> german = {
-      {"Title", "Titel"}, {"Steel", "Stahl"}, {"Grade 2", "Sorte 2"},
-      {"Typ. ", "ca. "},  {" places", " Stellen"}};
+  const std::map<std::string, std::string> german = {{"Title", "Titel"},
+                                                     {"Steel", "Stahl"},
+                                                     {"Grade 2", "Sorte 2"},
+                                                     {"Typ. ", "ca. "},
+                                                     {" places", " Stellen"}};
   struct Row {
     const char* name;
     std::string drawing;
     bool annotations = true, others = false;
-    V offered;  // what the translator gets
-    V shown;    // lines the rebuilt drawing holds
+    V offered;                                 // what the translator gets
+    V shown;                                   // lines the rebuilt drawing holds
     std::map<std::string, std::size_t> times;  // how often a line stands in the rebuilt drawing
   } rows[] = {
       {"a table's cell, its shown string, its drawn copy and its content: one translation",
@@ -92,15 +94,17 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
        {"\\pxqc;Stahl\\PSorte 2"},
        {{"Titel", 5}, {"Stahl\\PSorte 2", 2}, {"Title", 0}}},
       {"a dimension's override and its drawn copy, the measurement in place",
-       SectionedDrawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")), Dimension("294", "*D1", {"  1", "Typ. <> places"}), {}),
+       SectionedDrawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")),
+                        Dimension("294", "*D1", {"  1", "Typ. <> places"}), {}),
        true,
        false,
        {"Typ. ", " places"},
        {"\\A1;ca. 8.31 Stellen", "ca. <> Stellen"},
        {}},
       {"a dimension without override: its drawn measurement is no text",
-       SectionedDrawing({}, Block("*D2", MText("C2", "\\A1;R3.0894")) + Block("*D3", MText("C3", "\\A1;17")),
-               Dimension("295", "*D2", {}) + Dimension("296", "*D3", {"  1", "<>"}), {}),
+       SectionedDrawing(
+           {}, Block("*D2", MText("C2", "\\A1;R3.0894")) + Block("*D3", MText("C3", "\\A1;17")),
+           Dimension("295", "*D2", {}) + Dimension("296", "*D3", {"  1", "<>"}), {}),
        true,
        false,
        {},
@@ -108,15 +112,16 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
        {}},
       {"without the choice the drawn copies are offered as they stand",
        SectionedDrawing({}, kTableBlock + Block("*D2", MText("C2", "\\A1;R3.0894")),
-               kTable + Dimension("295", "*D2", {}), kTableObjects),
+                        kTable + Dimension("295", "*D2", {}), kTableObjects),
        false,
        false,
        {"Title", "Steel", "Grade 2", "R3.0894"},
        {"\\pxqc;Stahl\\PSorte 2"},
        {{"Titel", 1}, {"Title", 4}}},
       {"class records are never text, whatever objects are chosen",
-       SectionedDrawing({"  0", "CLASS", "  1", "SUN", "  2", "AcDbSun", "  3", "SCENEOE", " 90", "1153"},
-               {}, {}, {}),
+       SectionedDrawing(
+           {"  0", "CLASS", "  1", "SUN", "  2", "AcDbSun", "  3", "SCENEOE", " 90", "1153"}, {},
+           {}, {}),
        true,
        true,
        {},
@@ -131,8 +136,8 @@ TEST(Copies, OfferedOnceAndTranslatedEverywhere) {
     RecordingHost host;
     ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
     const std::string rebuilt = ReadBytes(dir / "floor-trans.dxf");
-    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos)
-        << r.name << "\n" << host.log;
+    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos) << r.name << "\n"
+                                                                                  << host.log;
     for (const std::string& line : r.shown)
       EXPECT_NE(rebuilt.find("\r\n" + line + "\r\n"), std::string::npos) << r.name << ": " << line;
     for (const auto& [line, n] : r.times)

@@ -37,8 +37,8 @@ std::size_t Count(const std::string& s, const std::string& what) {
 
 // Gives the unit whose source is `source` the target `target`.
 std::string Translate(std::string xml, const std::string& source, const std::string& target) {
-  const std::string from = "<source>" + source + "</source><target state=\"needs-translation\">" +
-                           source + "</target>";
+  const std::string from =
+      "<source>" + source + "</source><target state=\"needs-translation\">" + source + "</target>";
   const std::size_t at = xml.find(from);
   EXPECT_NE(at, std::string::npos) << source;
   if (at != std::string::npos)
@@ -77,8 +77,8 @@ TEST(XliffCopies, OneUnitWrittenIntoEveryCopy) {
     for (const auto& [source, target] : r.targets) xml = Translate(xml, source, target);
     WriteBytes(dir / "plan-trans1.xlf", xml);
     ReconstructDxf(host, {dir.str(), {"plan-trans1.xlf"}});
-    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos)
-        << r.name << "\n" << host.log;
+    EXPECT_NE(host.log.find("DXF File successfully created!"), std::string::npos) << r.name << "\n"
+                                                                                  << host.log;
     const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
     for (const auto& [line, n] : r.times)
       EXPECT_EQ(Count(rebuilt, "\r\n" + line + "\r\n"), n) << r.name << ": " << line;
