@@ -255,28 +255,33 @@ class DrawingReview : public ObjectReview {
       }
 
       // Characters the fonts lack, but for those its source has too: those the drawing drew
-      // already, and the real SHX font may well have.
+      // already, and the real SHX font may well have. The source is compared as it reads, its
+      // "\U+" escapes as their characters: drawings of code-page versions write every character
+      // outside the code page so.
+      const std::u16string& source_chars = finding.source;
       std::u32string missing;
       std::string fonts_lacking;
       if (as_paragraph) {
         for (const MissingGlyphs& m : MeasureParagraph(fonts_, look, translation).missing) {
           std::u32string chars;
           for (char32_t c : m.characters)
-            if (!Holds(source, c)) chars.push_back(c);
+            if (!Holds(source_chars, c)) chars.push_back(c);
           if (chars.empty()) continue;
           missing += chars;
           fonts_lacking += (fonts_lacking.empty() ? "" : "; ") + m.font;
         }
       } else {
         for (char32_t c : MissingInSingleLine(font, translation))
-          if (!Holds(source, c)) missing.push_back(c);
+          if (!Holds(source_chars, c)) missing.push_back(c);
         fonts_lacking = font.Describe();
       }
       if (!missing.empty())
         add(Problem::kMissingGlyphs, utf8::Encode(ToUtf16(missing)) + " not in " + fonts_lacking);
 
       if (!with_source) continue;
-      if (source == translation && HasLetters(finding.source)) add(Problem::kUntranslated, "");
+      // As they read: a rebuild writes the escapes of a text it did not change in its own case.
+      if (finding.source == finding.translation && HasLetters(finding.source))
+        add(Problem::kUntranslated, "");
       if (!SameNumbers(finding.source, finding.translation)) add(Problem::kNumbers, "");
       if (!SameCodes(source, translation)) add(Problem::kCodes, "");
     }

@@ -108,6 +108,8 @@ TEST(Review, FitsAndReportsEachText) {
       {"Plans", "{\\C1;Plan}", {}, true},                  // codes
       {"Door", "门", {}},                                  // missing glyphs
       {"12", "12", {}},                                    // no letters: nothing to say
+      {"\\U+95E8 Door", "门 Tür", {}},                     // the source drew it already, escaped
+      {"\\U+95e8 Door", "门 Door", {}},                    // untranslated, though written otherwise
   };
   TempDir dir;
   WriteBytes(dir / "plan.dxf", Drawing(entities));
@@ -137,6 +139,8 @@ TEST(Review, FitsAndReportsEachText) {
       {"", nullptr},
       {nullptr, nullptr},
       {"", "{\\W"},
+      {"", nullptr},
+      {"", nullptr},
       {"", nullptr},
       {"", nullptr},
       {"", nullptr},
@@ -172,6 +176,7 @@ TEST(Review, FitsAndReportsEachText) {
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
       "000010,29,MTEXT,Notes,codes,,Plans,{\\C1;Plan}",
       "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf,Door,门",
+      "000014,2D,TEXT,Notes,untranslated,,门 Door,门 Door",
   };
   ASSERT_EQ(rows.size(), want.size()) << csv;
   for (std::size_t i = 0; i < want.size(); ++i)
@@ -182,7 +187,7 @@ TEST(Review, FitsAndReportsEachText) {
   EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::string(overflow) +
                                   "% wider than its source"))
       << rows[2];
-  EXPECT_NE(host.log.find("Check: 3 narrowed, 1 too-wide, 1 missing-glyphs, 1 untranslated, 1 "
+  EXPECT_NE(host.log.find("Check: 3 narrowed, 1 too-wide, 1 missing-glyphs, 2 untranslated, 1 "
                           "numbers, 1 codes - "),
             std::string::npos)
       << host.log;
