@@ -6,7 +6,8 @@
 // A paragraph text is narrowed with a "\W" code around its whole value: one without a wrapping
 // width (and a dimension's or multileader's text, which have none) when its widest line grew; one
 // with a wrapping width when its translation wraps into more lines than its source, so that it
-// keeps its height on the sheet.
+// keeps its height on the sheet, or, when its source is one line, when that line grew: such a
+// paragraph stands in a field of its own, and its wrapping width says nothing of the field.
 #pragma once
 
 #include <string>
@@ -34,7 +35,8 @@ inline constexpr int kDefaultFitMinimum = 70;
 Fit FitWidth(double source_width, double translated_width, int minimum);
 
 // A paragraph text with a wrapping width: the share that makes its translation wrap into no
-// more lines than its source, measured in the same look and catalog.
+// more lines than its source, or, where the source is one line, no wider than it; measured in
+// the same look and catalog.
 Fit FitWrapped(FontCatalog& fonts, const TextLook& look, std::u16string_view source,
                std::u16string_view translation, double wrap_width, int minimum);
 
