@@ -60,13 +60,23 @@ class DrawingReview : public ObjectReview {
 
   bool Wants(std::string_view object) const override {
     return object == "TEXT" || object == "MTEXT" || object == "ATTRIB" || object == "ATTDEF" ||
-           object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE";
+           object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE" ||
+           object == "BLOCK" || object == "ENDBLK";
   }
 
   void Review(std::vector<ReviewGroup>& object, bool with_source) override {
     if (object.empty()) return;
     const std::string& name = object.front().value;
     if (name == "STYLE") return LearnStyle(object);
+    if (name == "BLOCK" || name == "ENDBLK") {
+      // A table's drawn copy stands in an anonymous block "*T...", its cells' texts wrapped at
+      // their cells' widths.
+      table_block_ = false;
+      for (const ReviewGroup& g : object)
+        if (name == "BLOCK" && g.code == 2)
+          table_block_ = g.value.size() > 2 && g.value[0] == '*' && (g.value[1] | 0x20) == 't';
+      return;
+    }
     bool translated = false;
     for (const ReviewGroup& g : object) translated = translated || g.id != 0;
     if (!translated) return;
@@ -230,7 +240,8 @@ class DrawingReview : public ObjectReview {
         } else if (as_paragraph) {
           Fit fit;
           if (paragraph && wrap > 0) {
-            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_);
+            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_,
+                             table_block_ ? Space::kCell : Space::kField);
           } else {
             fit = FitWidth(MeasureParagraph(fonts_, look, source).width(),
                            MeasureParagraph(fonts_, look, translation).width(), minimum_);
@@ -358,6 +369,7 @@ class DrawingReview : public ObjectReview {
   FontCatalog fonts_;
   std::map<std::string, Style> styles_;  // by lower-case name
   std::set<std::string> missing_styles_;
+  bool table_block_ = false;  // the objects are in a table's drawn copy
 };
 
 class Format : public ReviewFormat {

@@ -75,6 +75,14 @@ TEST(Fitting, WrappedParagraphKeepsItsLines) {
     }
   }
   EXPECT_EQ(FitWrapped(fonts, look, u"wordy", u"wordy wordy wordy", 0, 70).outcome, O::kUnchanged);
+  // A table cell's wrapping width is the cell: a one-line source that grew within it is left
+  // alone, and one that wraps into more lines is narrowed back to one.
+  const Space cell = Space::kCell;
+  EXPECT_EQ(FitWrapped(fonts, look, u"wordy", u"wordy wordy", wrap, 70, cell).outcome,
+            O::kUnchanged);
+  const Fit back = FitWrapped(fonts, look, u"wordy wordy", u"wordy wordy wordyi", wrap, 70, cell);
+  EXPECT_EQ(back.outcome, O::kNarrowed);
+  EXPECT_EQ(back.lines, 1u);
 }
 
 TEST(Fitting, FactorsAreWrittenShort) {

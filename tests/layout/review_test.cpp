@@ -225,6 +225,36 @@ TEST(Review, FitsAndReportsEachText) {
   EXPECT_NE(host.log.find("--style-font"), std::string::npos);
 }
 
+// A table's drawn copy (block "*T...") wraps each cell's text at the cell's width: a one-line
+// cell that grew within it is left alone, where a one-line field elsewhere is narrowed.
+TEST(Review, TableCellsKeepTheirLinesFieldsTheirWidth) {
+  std::string blocks;
+  int handle = 0x40;
+  for (const char* block : {"*T1", "LABELS"}) {
+    char h[2][16];
+    std::snprintf(h[0], sizeof h[0], "%X", handle++);
+    std::snprintf(h[1], sizeof h[1], "%X", handle++);
+    blocks +=
+        std::string("  0\r\nBLOCK\r\n  5\r\n") + h[0] + "\r\n  8\r\n0\r\n  2\r\n" + block +
+        "\r\n 70\r\n1\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n  0\r\nMTEXT\r\n  5\r\n" + h[1] +
+        "\r\n100\r\nAcDbEntity\r\n  8\r\n0\r\n100\r\nAcDbMText\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n"
+        " 40\r\n2.5\r\n 41\r\n100.0\r\n"
+        " 71\r\n5\r\n  1\r\nTitle\r\n  0\r\nENDBLK\r\n  8\r\n0\r\n";
+  }
+  std::string drawing = Drawing({});
+  const std::size_t entities = drawing.find("  0\r\nSECTION\r\n  2\r\nENTITIES");
+  drawing.insert(entities, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n" + blocks + "  0\r\nENDSEC\r\n");
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\nTitles\r\n##000002##\r\nTitles\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  EXPECT_EQ(csv.find(",41,MTEXT,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",43,MTEXT,0,narrowed,"), std::string::npos) << csv;
+}
+
 TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
   TempDir dir;
   const std::string drawing = Drawing({{"Hall", "", {}}, {"Notes", "", {}, true}});
