@@ -113,6 +113,13 @@ bool CanWriteAsSingleLine(const std::vector<ReviewGroup>& object, const std::u16
     }
   }
   if (!has_value || !has_height) return false;
+  // CAD programs read a single-line text's value in one group of at most 255 bytes; a value
+  // that long is cut into chunks only in a paragraph text.
+  for (const ReviewGroup& g : object)
+    if (g.code == 1 && g.value.size() > 250) return false;
+  // AutoCAD keeps a paragraph's defined height, columns and background in its extended data.
+  for (const ReviewGroup& g : object)
+    if (g.code == 1000 && g.value.find("MTEXT") != std::string::npos) return false;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t c = value[i];
     if (c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == u'^') return false;
