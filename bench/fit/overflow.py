@@ -163,9 +163,13 @@ def run(cli, args, cwd):
 
 def render(dxf, folder, name):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    # dxf2pdf writes NAME.pdf beside NAME.dxf, whatever -o says, for a single drawing.
+    copy = os.path.join(folder, name + ".dxf")
+    shutil.copy(dxf, copy)
     pdf = os.path.join(folder, name + ".pdf")
-    subprocess.run(["librecad", "dxf2pdf", "-o", pdf, dxf], env=env, stdout=subprocess.DEVNULL,
+    subprocess.run(["librecad", "dxf2pdf", copy], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=300)
+    os.remove(copy)
     subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", pdf,
                     os.path.join(folder, name)], check=True)
     os.remove(pdf)
