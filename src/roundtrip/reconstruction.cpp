@@ -1,7 +1,6 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -133,16 +132,9 @@ class Merge {
     }
   }
 
-  // The XLIFF units the merge took, those left untranslated (no target or an empty one) and
-  // those whose target is their source, among the units with a letter to translate; the units
-  // to check; the values whose units the file lacks.
-  int units() const { return units_read_; }
-  int untranslated() const { return untranslated_; }
-  int identical() const { return identical_; }
+  // The units the merge took and those to check; the values whose units the file lacks.
+  const UnitTally& tally() const { return tally_; }
   int missing_units() const { return missing_units_; }
-  const UnitList& codes_changed() const { return codes_changed_; }
-  const UnitList& source_differs() const { return source_differs_; }
-  const UnitList& foreign() const { return foreign_; }
   // The identifiers of the tokens that found no translation, in trans2 order, as their six
   // characters.
   const std::vector<std::u16string>& missing() const { return missing_; }
@@ -256,12 +248,7 @@ class Merge {
   // are the drawing's bytes.
   std::u16string_view Guard(std::u16string_view text, bool code, std::uint32_t id, int number) {
     if (!NeedsGuard(text)) return text;
-    if (code) {
-      bool own = true;
-      for (std::u16string_view c : SplitCodes(text))
-        own = own && std::binary_search(drawing_codes_.begin(), drawing_codes_.end(), c);
-      if (own) return text;
-    }
+    if (code && tally_.DrawingCodes(text)) return text;
     guarded_.clear();
     try {
       GuardAppend(text, kinds_.kind(), guarded_);
@@ -274,25 +261,7 @@ class Merge {
 
   void WriteUnit(TextKind kind, std::u16string_view span, std::uint32_t id, int number,
                  bool font_on, const std::u16string& font) {
-    ++units_read_;
-    if (found_.translatable && found_.untranslated) ++untranslated_;
-    if (found_.translatable && found_.identical) ++identical_;
-    // The unit's codes set beside the drawing's value, not beside the file's own <source>, which
-    // a crafted or damaged file may change alike.
-    drawing_codes_.clear();
-    for (const UnitPiece& v : SpanPieces(span))
-      if (v.code && CodeCharacter(v.text, kind) == 0) drawing_codes_.push_back(v.text);
-    std::sort(drawing_codes_.begin(), drawing_codes_.end());
-    file_codes_.clear();
-    for (const UnitStore::Piece& piece : found_.pieces)
-      if (piece.code)
-        for (std::u16string_view c : SplitCodes(piece.text))
-          if (!IsTextCode(c)) file_codes_.emplace_back(c);
-    std::sort(file_codes_.begin(), file_codes_.end());
-    const std::string unit = UnitStore::UnitId(id, number);
-    if (!found_.untranslated && file_codes_ != drawing_codes_) codes_changed_.Add(unit, handle_);
-    if (found_.source_shape != SpanShape(span, kind)) source_differs_.Add(unit, handle_);
-    if (found_.foreign) foreign_.Add(unit, handle_);
+    tally_.Take(found_, span, kind, UnitStore::UnitId(id, number), handle_);
     for (const UnitStore::Piece& piece : found_.pieces) {
       if (piece.code) {
         WriteCodes(Guard(piece.text, true, id, number), font_on, font);
@@ -534,9 +503,8 @@ class Merge {
   UnitStore::Found found_;
   std::vector<TextPiece> written_;
   std::u16string object_, handle_;
-  int units_read_ = 0, untranslated_ = 0, identical_ = 0, missing_units_ = 0;
-  UnitList codes_changed_, source_differs_, foreign_;
-  std::vector<std::u16string> drawing_codes_, file_codes_;
+  UnitTally tally_;
+  int missing_units_ = 0;
   std::vector<std::u16string> missing_;
   std::string trans1_path_;
   ValueKindTracker kinds_;
@@ -632,26 +600,6 @@ int ReportMissing(Host& host, const std::vector<std::u16string>& missing,
     host.AppendNote("Missing translation " + line + "\r\n");
   }
   return static_cast<int>(missing.size());
-
-}
-
-// What the rebuild from an XLIFF file has to say of its units: how many were taken and how many
-// were left untranslated, the units whose codes changed, and each unit that went into no value.
-void ReportUnits(Host& host, const std::string& trans1_path, const Merge& merge,
-                 const UnitStore& units, RunResult& result) {
-  host.AppendLog("XLIFF units: " + std::to_string(merge.units()) + "; " +
-                 std::to_string(merge.untranslated()) + " untranslated, " +
-                 std::to_string(merge.identical()) + " identical to their source\r\n");
-  merge.codes_changed().Log(host, "Units whose formatting codes differ from the drawing's");
-  merge.source_differs().Log(host, "Units whose source differs from the drawing's text");
-  merge.foreign().Log(host, "Units with text in elements of another namespace, written as text");
-  const std::string name = trans1_path.substr(trans1_path.rfind(kSeparator) + 1);
-  for (const UnitStore::Unused& u : units.UnusedAfterMerge()) {
-    host.AppendNote(Shown(name) + ", line " + std::to_string(u.line) + ": unit " + u.id +
-                   (u.repeated ? " was given before; this one was left out\r\n"
-                               : " is for no value of the trans2 file; it was left out\r\n"));
-    ++result.lines_left_out;
-  }
 }
 
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
@@ -712,7 +660,9 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     output.Finish();
     missing = merge.missing();
     missing_units = merge.missing_units();
-    if (units && log) ReportUnits(host, trans1_path, merge, *units, result);
+    if (units && log)
+      merge.tally().Log(host, *units, trans1_path.substr(trans1_path.rfind(kSeparator) + 1),
+                        result.lines_left_out);
   };
   const int left_out_before = result.lines_left_out;
   merge_pass(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/utf8.h"
+#include "roundtrip/names.h"
 #include "roundtrip/paragraphs.h"
 
 namespace verbadraft {
@@ -103,6 +104,49 @@ void UnitList::Add(std::string unit, std::u16string_view handle) {
     shown_.emplace_back(std::move(unit), std::u16string(handle.substr(0, 32)));
   } else {
     ++more_;
+  }
+}
+
+void UnitTally::Take(const UnitStore::Found& found, std::u16string_view span, TextKind kind,
+                     const std::string& unit, std::u16string_view handle) {
+  ++units_;
+  if (found.translatable && found.untranslated) ++untranslated_;
+  if (found.translatable && found.identical) ++identical_;
+  // The unit's codes set beside the drawing's value, not beside the file's own <source>, which
+  // a crafted or damaged file may change alike.
+  drawing_codes_.clear();
+  for (const UnitPiece& v : SpanPieces(span))
+    if (v.code && CodeCharacter(v.text, kind) == 0) drawing_codes_.push_back(v.text);
+  std::sort(drawing_codes_.begin(), drawing_codes_.end());
+  file_codes_.clear();
+  for (const UnitStore::Piece& piece : found.pieces)
+    if (piece.code)
+      for (std::u16string_view c : SplitCodes(piece.text))
+        if (!IsTextCode(c)) file_codes_.emplace_back(c);
+  std::sort(file_codes_.begin(), file_codes_.end());
+  if (!found.untranslated && file_codes_ != drawing_codes_) codes_changed_.Add(unit, handle);
+  if (found.source_shape != SpanShape(span, kind)) source_differs_.Add(unit, handle);
+  if (found.foreign) foreign_.Add(unit, handle);
+}
+
+bool UnitTally::DrawingCodes(std::u16string_view codes) const {
+  for (std::u16string_view c : SplitCodes(codes))
+    if (!std::binary_search(drawing_codes_.begin(), drawing_codes_.end(), c)) return false;
+  return true;
+}
+
+void UnitTally::Log(Host& host, const UnitStore& units, const std::string& file,
+                    int& left_out) const {
+  host.AppendLog("XLIFF units: " + std::to_string(units_) + "; " + std::to_string(untranslated_) +
+                 " untranslated, " + std::to_string(identical_) + " identical to their source\r\n");
+  codes_changed_.Log(host, "Units whose formatting codes differ from the drawing's");
+  source_differs_.Log(host, "Units whose source differs from the drawing's text");
+  foreign_.Log(host, "Units with text in elements of another namespace, written as text");
+  for (const UnitStore::Unused& u : units.UnusedAfterMerge()) {
+    host.AppendNote(Shown(file) + ", line " + std::to_string(u.line) + ": unit " + u.id +
+                    (u.repeated ? " was given before; this one was left out\r\n"
+                                : " is for no value of the trans2 file; it was left out\r\n"));
+    ++left_out;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "roundtrip/host.h"
 #include "roundtrip/specials.h"
+#include "roundtrip/unit_store.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
@@ -48,6 +49,27 @@ class UnitList {
  private:
   std::vector<std::pair<std::string, std::u16string>> shown_;
   std::size_t more_ = 0;
+};
+
+// What the rebuild learns of the units it writes: how many it took, how many were left
+// untranslated (no target or an empty one) or kept their source, among the units with a letter
+// to translate, and the units for the translator to check.
+class UnitTally {
+ public:
+  // Counts the unit found for a paragraph or value whose span is `span`, and lists it where its
+  // codes or its source differ from the drawing's.
+  void Take(const UnitStore::Found& found, std::u16string_view span, TextKind kind,
+            const std::string& unit, std::u16string_view handle);
+  // Whether every code of `codes` is one of the last span's own: those are the drawing's bytes.
+  bool DrawingCodes(std::u16string_view codes) const;
+  // The counts and the lists in the StatusLog; then each unit of `units` that went into no
+  // value, told with its line in the file named `file` and counted in `left_out`.
+  void Log(Host& host, const UnitStore& units, const std::string& file, int& left_out) const;
+
+ private:
+  int units_ = 0, untranslated_ = 0, identical_ = 0;
+  UnitList codes_changed_, source_differs_, foreign_;
+  std::vector<std::u16string> drawing_codes_, file_codes_;
 };
 
 }  // namespace verbadraft

@@ -1,6 +1,9 @@
 #include "roundtrip/unit_store.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "codec/error.h"
 
 #include "roundtrip/unit_check.h"
 
@@ -17,10 +20,21 @@ bool Before(std::uint32_t a_id, int a_paragraph, std::uint32_t b_id, int b_parag
 UnitStore::UnitStore(UnitReader& reader) {
   TranslationUnit unit;
   while (reader.Next(unit)) {
-    Entry e{unit.id,        unit.paragraph,     unit.line,
-            pieces_.size(), unit.pieces.size(), unit.untranslated,
-            unit.identical, unit.translatable,  unit.codes_changed,
-            unit.foreign,   SourceShape(unit.source)};
+    if (pieces_.size() + unit.pieces.size() > UINT32_MAX)
+      throw Error("The XLIFF file holds more inline pieces than can be read", reader.path(),
+                  unit.line);
+    Entry e{unit.id,
+            unit.paragraph,
+            unit.line,
+            SourceShape(unit.source),
+            static_cast<std::uint32_t>(pieces_.size()),
+            static_cast<std::uint32_t>(unit.pieces.size()),
+            unit.untranslated,
+            unit.identical,
+            unit.translatable,
+            unit.codes_changed,
+            unit.foreign,
+            false};
     for (const UnitPiece& p : unit.pieces) {
       pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(p.text.size()), p.code});
       texts_ += p.text;
@@ -31,15 +45,20 @@ UnitStore::UnitStore(UnitReader& reader) {
   std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return Before(a.id, a.paragraph, b.id, b.paragraph);
   });
-  std::vector<Entry> unique;
-  for (const Entry& e : entries_) {
-    if (!unique.empty() && unique.back().id == e.id && unique.back().paragraph == e.paragraph) {
+  // Those given again are told, and left out in place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (kept > 0 && entries_[kept - 1].id == e.id && entries_[kept - 1].paragraph == e.paragraph) {
       repeated_.push_back({UnitId(e.id, e.paragraph), e.line, true});
     } else {
-      unique.push_back(e);
+      entries_[kept++] = e;
     }
   }
-  entries_ = std::move(unique);
+  entries_.resize(kept);
+  entries_.shrink_to_fit();
+  pieces_.shrink_to_fit();
+  texts_.shrink_to_fit();
 }
 
 bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {

@@ -50,14 +50,15 @@ class UnitStore {
     std::uint32_t size;
     bool code;
   };
+  // Some 40 bytes a unit: the store of a drawing's hundred thousand units stays small.
   struct Entry {
     std::uint32_t id;
     int paragraph;
     std::uint64_t line;
-    std::size_t first_piece, pieces;
-    bool untranslated, identical, translatable, codes_changed, foreign;
     std::uint64_t source_shape;
-    bool used = false;
+    std::uint32_t first_piece, pieces;
+    bool untranslated : 1, identical : 1, translatable : 1, codes_changed : 1, foreign : 1;
+    bool used : 1;
   };
   std::u16string texts_;
   std::vector<StoredPiece> pieces_;
