@@ -21,7 +21,7 @@ void CountOne(Host& host, const std::string& drawing, DrawingCount& row, SeenTex
   in.emplace(drawing);
   const DrawingHeader header = ScanHeader(*in);
   in.emplace(drawing);
-  UnitTally tally(host, row, seen);
+  UnitTally tally(host, row, seen, header.ansi.get());
   MainScan(*in, header, host, tally);
 }
 

@@ -71,15 +71,15 @@ void CopyUnits::Line(std::u16string_view line) {
   }
 }
 
-void CopyUnits::Merged(const TranslationUnit& unit, std::u16string_view span) {
+void CopyUnits::Merged(std::uint32_t id, int paragraph, std::u16string_view span) {
   // The values whose copies come later: those in a drawn copy's block, a table's cells (whose
   // table content follows in the OBJECTS section) and a table content's cell values.
   if (!in_copy_block_ && object_ != u"ACAD_TABLE" && object_ != u"TABLECONTENT") return;
-  kept_[unit.id] = {unit, std::u16string(span)};
+  kept_.emplace((std::uint64_t{id} << 32) | static_cast<std::uint32_t>(paragraph), span);
 }
 
-const CopyUnits::Kept* CopyUnits::Find(std::uint32_t id) const {
-  const auto k = kept_.find(id);
+const std::u16string* CopyUnits::Original(std::uint32_t id, int paragraph) const {
+  const auto k = kept_.find((std::uint64_t{id} << 32) | static_cast<std::uint32_t>(paragraph));
   return k == kept_.end() ? nullptr : &k->second;
 }
 

@@ -1,9 +1,9 @@
 // The XLIFF rebuild's side of structural copies. A table's cell text and a dimension's override
 // are one unit, whose value stands first in the drawing (in the owner's drawn block, or the
 // table itself); the copies after it hold the same identifiers and have no unit of their own.
-// The merge keeps the units of those values, and writes each again into every copy, the
-// original's codes given way to the copy's own in the same places (a dimension's drawn copy
-// shows its measurement where the dimension has "<>").
+// The merge keeps the spans of those values, and writes their units again into every copy, the
+// original's codes given way to the copy's own in the same places (the dimension shows "<>"
+// where its drawn copy shows the measurement); a copy counts as no unit of its own.
 #pragma once
 
 #include <cstdint>
@@ -25,21 +25,18 @@ class CopyUnits {
  public:
   // Each line of the trans2 file, in order, to follow the objects and blocks.
   void Line(std::u16string_view line);
-  // Keeps a unit just merged when its value may have copies after it: its unit and its span.
-  // Their number grows with the tables and dimensions, never with the rest of the drawing.
-  void Merged(const TranslationUnit& unit, std::u16string_view span);
-
-  struct Kept {
-    TranslationUnit unit;
-    std::u16string span;
-  };
-  const Kept* Find(std::uint32_t id) const;
+  // Keeps the span of a unit's paragraph (0: the whole value) just merged, or found missing,
+  // when its value may have copies after it. Their number grows with the tables and
+  // dimensions, never with the rest of the drawing.
+  void Merged(std::uint32_t id, int paragraph, std::u16string_view span);
+  // The span of the original of a copy of this unit, or null when none was merged before.
+  const std::u16string* Original(std::uint32_t id, int paragraph) const;
 
  private:
   bool code_position_ = true, block_start_ = false, in_copy_block_ = false;
   int code_ = -1;
   std::u16string object_;
-  std::unordered_map<std::uint32_t, Kept> kept_;
+  std::unordered_map<std::uint64_t, std::u16string> kept_;  // by id and paragraph
 };
 
 }  // namespace verbadraft

@@ -71,9 +71,9 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
          settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
          "\r\n" +
-         // Lines 13 and 14 belong to other options; written with their defaults: the designed
-         // window size, no copy of the source in XLIFF targets.
-         "\r\n" + BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
+         // Line 13 belongs to the window; written with its default, the designed window size.
+         "\r\n" + BoxLine(settings.copy_source) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -95,6 +95,7 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.fit = BoxState(line(8), defaults.fit) == 0 ? 0 : 1;
   s.source_language = Language(line(10));
   s.target_language = Language(line(11));
+  s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
   bool ok = false;
   const int minimum = line(9).trimmed().toInt(&ok);
   s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;

@@ -5,7 +5,7 @@
 // " n ". Lines 9 and 10 keep the rebuild's fitting: chkFit (" 1 " or " 0 ") and the smallest
 // width it narrows to, in percent (" 70 "); lines 11 and 12 the XLIFF source and target
 // languages (a language tag, or empty: the source from the drawing, no target); lines 13 and
-// 14 hold options of their own (written with their defaults); line 15 the repetition weight of
+// 13 holds the window's size (written as its default), line 14 the state of chkCopySource; line 15 the repetition weight of
 // the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last ones, read
 // as their defaults.
 #pragma once
@@ -24,6 +24,7 @@ struct Settings {
   int fit_minimum = 70;        // spnFitMin, from 1 to 100
   QString source_language;     // empty: from the drawing
   QString target_language;     // empty: none
+  int copy_source = 0;         // chkCopySource: XLIFF targets start as copies of the source
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
 };
 

@@ -22,9 +22,11 @@ void WriteLastTxt(const Installation& inst, const std::string& bytes) {
   WriteBytes(inst.program.toStdString() + "/last.txt", bytes);
 }
 
-// Lines 9 to 14 (other options' defaults) and line 15, the repetition weight.
-std::string Tail(int weight = 30) {
-  return " 1 \r\n 70 \r\n\r\n\r\n\r\n 0 \r\n " + std::to_string(weight) + " \r\n";
+// Lines 9 to 13 (other options' defaults), line 14, the copy-source box, and line 15, the
+// repetition weight.
+std::string Tail(bool copy_source = false, int weight = 30) {
+  return std::string(" 1 \r\n 70 \r\n\r\n\r\n\r\n") + (copy_source ? " 1 " : " 0 ") + "\r\n " +
+         std::to_string(weight) + " \r\n";
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ class SettingsTest : public QObject {
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
                            "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n" +
-                           "\r\n\r\n\r\n\r\n45\r\nsixteenth line\r\n");
+                           "\r\n\r\n\r\n 1 \r\n45\r\nsixteenth line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -69,11 +71,12 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
     QVERIFY(!main->setup()->chkFit->isChecked());
     QCOMPARE(main->setup()->spnFitMin->value(), 55);
+    QVERIFY(main->setup()->chkCopySource->isChecked());
     QCOMPARE(main->setup()->spnWeight->value(), 45);
     main->Guardar();
     // The translation-file line and the weight are written back as they were read.
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n\r\n 0 \r\n 45 \r\n");
+                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n\r\n 1 \r\n 45 \r\n");
   }
 
   void LanguagesAreKeptAndGoToTheXliffExtraction() {
@@ -256,11 +259,12 @@ class SettingsTest : public QObject {
     // Apply writes at once, with the folder the left pane shows now; Enter presses it.
     main->Dir1->setFolder(left);
     setup->optXliff->setChecked(true);
+    Tick(setup->chkCopySource);
     setup->spnWeight->setValue(20);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p +
-                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Tail(20));
+                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Tail(true, 20));
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {

@@ -37,12 +37,10 @@ std::size_t Count(const std::string& s, const std::string& what) {
 
 // Gives the unit whose source is `source` the target `target`.
 std::string Translate(std::string xml, const std::string& source, const std::string& target) {
-  const std::string from =
-      "<source>" + source + "</source><target state=\"needs-translation\">" + source + "</target>";
+  const std::string from = "<source>" + source + "</source>";
   const std::size_t at = xml.find(from);
   EXPECT_NE(at, std::string::npos) << source;
-  if (at != std::string::npos)
-    xml.replace(at, from.size(), "<source>" + source + "</source><target>" + target + "</target>");
+  if (at != std::string::npos) xml.insert(at + from.size(), "<target>" + target + "</target>");
   return xml;
 }
 
@@ -56,9 +54,8 @@ TEST(XliffCopies, OneUnitWrittenIntoEveryCopy) {
   } rows[] = {
       {"a table cell in its drawn copy, the cell, its shown string and the table content",
        SectionedDrawing({}, kTableBlock, kTable, kTableObjects),
-       2,
-       {{"Title", "Titel"},
-        {"Steel<ph id=\"1\">\\P</ph>Grade 2", "Stahl<ph id=\"1\">\\P</ph>Sorte 2"}},
+       3,  // the cell of two paragraphs is a unit for each
+       {{"Title", "Titel"}, {"Steel", "Stahl"}, {"Grade 2", "Sorte 2"}},
        {{"Titel", 5}, {"\\pxqc;Stahl\\PSorte 2", 1}, {"Stahl\\PSorte 2", 2}, {"Title", 0}}},
       {"a dimension's drawn copy: the override's unit, moved around its measurement",
        SectionedDrawing({}, Block("*D1", MText("C1", "\\A1;Typ. 8.31 places")),
