@@ -49,6 +49,29 @@ int Number(const QByteArray& line, int low, int high, int fallback) {
   return ok && n >= low && n <= high ? n : fallback;
 }
 
+QByteArray WindowLine(const Settings& settings) {
+  if (!settings.window_size.isValid()) return "\r\n";
+  QByteArray line = QByteArray::number(settings.window_size.width()) + "x" +
+                    QByteArray::number(settings.window_size.height());
+  if (settings.window_position)
+    line += "+" + QByteArray::number(settings.window_position->x()) + "+" +
+            QByteArray::number(settings.window_position->y());
+  return line + "\r\n";
+}
+
+// "WIDTHxHEIGHT", or "WIDTHxHEIGHT+X+Y" (a place left of or above the main screen is negative).
+void ReadWindow(const QByteArray& line, Settings& s) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d{1,5})x(\\d{1,5})(?:\\+(-?\\d{1,6})\\+(-?\\d{1,6}))?$"));
+  const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(line.trimmed()));
+  if (!match.hasMatch()) return;
+  const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+  if (size.isEmpty()) return;
+  s.window_size = size;
+  if (match.hasCaptured(3))
+    s.window_position = QPoint(match.captured(3).toInt(), match.captured(4).toInt());
+}
+
 }  // namespace
 
 bool IsLanguageTag(const QString& tag) {
@@ -70,10 +93,10 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
          settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
-         "\r\n" +
-         // Lines 13 and 14 belong to other options; written with their defaults: the designed
-         // window size, no copy of the source in XLIFF targets.
-         "\r\n" + BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
+         "\r\n" + WindowLine(settings) +
+         // Line 14 belongs to another option; written with its default: no copy of the source
+         // in XLIFF targets.
+         BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -100,6 +123,7 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
   const int weight = line(14).trimmed().toInt(&ok);
   s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
+  ReadWindow(line(12), s);
   return s;
 }
 

@@ -1,5 +1,6 @@
 // The runs as the window starts them, the status window's rules, the Word hand-off and Help.
 #include <QAction>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 
 #include "shell/about_box.h"
 #include "shell/config.h"
+#include "shell/twips.h"
 #include "shell_fixture.h"
 
 using namespace verbadraft;
@@ -249,6 +251,75 @@ class WindowsTest : public QObject {
     // Once the run is over, the window takes input again.
     QTest::mouseClick(s.main->Command5, Qt::LeftButton);
     QCOMPARE(s.main->Dir2->folder(), s.plans);
+  }
+
+  // The window grows: at its designed size every control is where it was designed; larger,
+  // the folder tree and the file list take the height, both halves the width, and no control
+  // runs into another or out of its half's frame.
+  void WindowGrowsWithItsListsAndKeepsItsControlsApart() {
+    Session s;
+    for (int i = 0; i < 40; ++i)
+      QDir(s.plans).mkdir(QStringLiteral("job %1").arg(i, 2, 10, QChar('0')));
+    s.main->Dir1->setFolder(s.plans);
+    s.main->show();
+    const QSize designed = s.main->size();
+    const int tree_rows = [&] {
+      const shell::DirTree* tree = s.main->Dir1;
+      int rows = 0;
+      for (int i = 0; i < tree->count(); ++i)
+        rows += tree->viewport()->rect().contains(tree->visualItemRect(tree->item(i)));
+      return rows;
+    }();
+    QCOMPARE(s.main->Dir1->geometry(),
+             QRect(shell::Px(360), shell::Px(960), shell::Px(5295), shell::Px(1770)));
+    QCOMPARE(s.main->Command2->geometry(),
+             QRect(shell::Px(9960), shell::Px(7380), shell::Px(2055), shell::Px(615)));
+    // Labels were designed wider than their captions, under the boxes beside them; only those
+    // overlaps may be seen at any size.
+    auto overlaps = [&] {
+      QStringList pairs;
+      const QList<QWidget*> controls =
+          s.main->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* a : controls)
+        for (QWidget* b : controls)
+          if (a->objectName() < b->objectName() && !qobject_cast<QGroupBox*>(a) &&
+              !qobject_cast<QGroupBox*>(b) && a->geometry().intersects(b->geometry()))
+            pairs << a->objectName() + "/" + b->objectName();
+      return pairs;
+    };
+    const QStringList designed_overlaps = overlaps();
+    for (QSize size : {QSize(1400, 950), QSize(1920, 1080), designed}) {
+      s.main->resize(size);
+      QTest::qWait(0);
+      QCOMPARE(s.main->size(), size);
+      const QWidget* client = s.main->centralWidget();
+      const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* a : controls) {
+        const bool frame = a == s.main->Frame1 || a == s.main->Frame2;
+        QVERIFY2(client->rect().contains(a->geometry()), qPrintable(a->objectName()));
+        if (frame) continue;
+        QGroupBox* own = a->x() < s.main->Frame2->x() ? s.main->Frame1 : s.main->Frame2;
+        QVERIFY2(own->geometry().contains(a->geometry()), qPrintable(a->objectName()));
+      }
+      QCOMPARE(overlaps(), designed_overlaps);
+      // What the window added is shared by both halves and their lists.
+      const int added = size.width() - designed.width();
+      QCOMPARE(s.main->File1->width(), shell::Px(5295) + added / 2);
+      QCOMPARE(s.main->File2->width(), shell::Px(5295) + added - added / 2);
+      QCOMPARE(s.main->Frame2->geometry().right(), shell::Px(6480 + 5775) - 1 + added);
+      const int high = size.height() - designed.height();
+      QCOMPARE(s.main->Dir1->height(), shell::Px(1770) + high / 2);
+      QCOMPARE(s.main->File1->height(), shell::Px(3660) + high - high / 2);
+    }
+    s.main->resize(1400, 950);
+    QTest::qWait(0);
+    int rows = 0;
+    for (int i = 0; i < s.main->Dir1->count(); ++i)
+      rows += s.main->Dir1->viewport()->rect().contains(
+          s.main->Dir1->visualItemRect(s.main->Dir1->item(i)));
+    QVERIFY2(
+        rows >= 2 * tree_rows,
+        qPrintable(QStringLiteral("%1 rows, %2 at the designed size").arg(rows).arg(tree_rows)));
   }
 
   void BatchGoesOnPastADrawingThatFailsAndTellsItOnce() {
