@@ -562,8 +562,12 @@ class WindowsTest : public QObject {
     s.Select(s.main->File1, {"a.dxf", "b.dxf", "c.dxf"});
     s.main->cmdCount->click();
     QVERIFY2(s.Log().contains("c.dxf   -   Not counted: The file is not a DXF drawing") &&
-                 s.Log().endsWith("\r\nTotal Word count: 8\r\n"),
+                 s.Log().endsWith("\r\nTotal Word count: 8\r\n3 drawings: 2 counted, 1 failed\r\n"),
              qPrintable(s.Log()));
+    // One box at the end names the drawing that failed.
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
+    QVERIFY(s.desktop.boxes[0].text.startsWith("1 of 3 drawings failed:\r\n" +
+                                               QString::fromStdString(s.Path("c.dxf")) + "\r\n"));
 
     // The analysis opens by itself and keeps the focus: the main window does not come over it.
     shell::frmStatus* status = s.main->status();
@@ -608,6 +612,7 @@ class WindowsTest : public QObject {
     QVERIFY(ReadBytes(s.Path("report.HTML")).find("Total: 2 of 3 drawings counted") !=
             std::string::npos);
     s.desktop.save_as.clear();
+    s.desktop.boxes.clear();
     QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
     QVERIFY(s.desktop.boxes.empty());
     s.desktop.save_as = s.plans + "/missing/quote.json";
