@@ -24,6 +24,13 @@ void DesignedArea::SetHalves(int left0, int right0, int left1, int right1) {
   halves_[0][1] = right0;
   halves_[1][0] = left1;
   halves_[1][1] = right1;
+  half_count_ = 2;
+}
+
+void DesignedArea::SetHalf(int left, int right) {
+  halves_[0][0] = left;
+  halves_[0][1] = right;
+  half_count_ = 1;
 }
 
 void DesignedArea::resizeEvent(QResizeEvent* event) {
@@ -36,7 +43,7 @@ void DesignedArea::Arrange() {
   // size every control is exactly where Place would put it.
   const int wide = std::max(0, width() - minimumWidth());
   const int high = std::max(0, height() - minimumHeight());
-  const int half_wide[2] = {wide / 2, wide - wide / 2};
+  const int half_wide[2] = {half_count_ == 1 ? wide : wide / 2, wide - wide / 2};
   const int tree_high = high / 2;
   for (const Placed& p : placed_) {
     int x = Px(p.left), y = Px(p.top), w = Px(p.width), h = Px(p.height);
@@ -44,6 +51,8 @@ void DesignedArea::Arrange() {
     if (p.half == 1) x += half_wide[0];
     if (p.across == Across::kGrow) {
       w += added;
+    } else if (p.across == Across::kRight) {
+      x += added;
     } else {
       const int room = halves_[p.half][1] - halves_[p.half][0] - p.width;
       const double share =

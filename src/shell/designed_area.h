@@ -1,8 +1,9 @@
-// The main window's client area: its controls keep the places they were designed at (in twips)
-// while the window has its designed size, and share what a larger window adds. Each half of the
-// window takes half of the added width; within a half, the lists and text boxes grow, and the
-// buttons and check boxes keep their widths and spread as the row widens. Half of the added
-// height goes to the folder tree, half to the file list; what lies below the list moves down.
+// The client area of a window designed at a fixed size: its controls keep the places they were
+// designed at (in twips) while the window has its designed size, and share what a larger window
+// adds. In the main window each half takes half of the added width; within a half, the lists
+// and text boxes grow, and the buttons and check boxes keep their widths and spread as the row
+// widens. Half of the added height goes to the folder tree, half to the file list; what lies
+// below the list moves down. A window of one half (the Status window) gives it all the width.
 #pragma once
 
 #include <QWidget>
@@ -17,6 +18,7 @@ class DesignedArea : public QWidget {
     kGrow,    // from the same left edge, as much wider as its half
     kSpread,  // its width kept; a control at the half's left edge stays there, one at its right
               // edge moves with it, and one in between keeps its share of the way
+    kRight,   // its width kept, moving with its half's right edge
   };
   // How a control takes the added height.
   enum class Down {
@@ -38,6 +40,8 @@ class DesignedArea : public QWidget {
 
   // The halves' designed bounds across (in twips): where their controls start and end.
   void SetHalves(int left0, int right0, int left1, int right1);
+  // A window of one half, which takes all of the added width.
+  void SetHalf(int left, int right);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +56,7 @@ class DesignedArea : public QWidget {
   void Arrange();
   std::vector<Placed> placed_;
   int halves_[2][2] = {{0, 0}, {0, 0}};
+  int half_count_ = 1;
 };
 
 }  // namespace verbadraft::shell

@@ -322,6 +322,23 @@ class WindowsTest : public QObject {
         qPrintable(QStringLiteral("%1 rows, %2 at the designed size").arg(rows).arg(tree_rows)));
   }
 
+  // The Status window opens at its designed size; larger, the log takes the room and the row
+  // below it keeps to the bottom right corner.
+  void StatusWindowGrowsWithItsLog() {
+    Session s;
+    shell::frmStatus* status = s.main->status();
+    status->ShowWindow();
+    QCOMPARE(status->size(), shell::TwipSize(12045, 5085));
+    const QRect log = status->texto->geometry();
+    const QRect cancel = status->cmdCancel->geometry();
+    const QRect bar = status->progress->geometry();
+    status->resize(status->width() + 300, status->height() + 200);
+    QTest::qWait(0);
+    QCOMPARE(status->texto->geometry(), log.adjusted(0, 0, 300, 200));
+    QCOMPARE(status->cmdCancel->geometry(), cancel.translated(300, 200));
+    QCOMPARE(status->progress->geometry(), bar.adjusted(0, 200, 300, 200));
+  }
+
   void BatchGoesOnPastADrawingThatFailsAndTellsItOnce() {
     Session s({"floor.dxf"});
     WriteBytes(s.Path("notes.dxf"), "Dear translator,\r\nplease translate the plan.\r\n");
