@@ -18,16 +18,15 @@ std::vector<std::u16string_view> SplitCodes(std::u16string_view run) {
     const bool letter = letter_next;
     letter_next = false;
     if (!letter && c == u'\\') {
-      const bool escape =
-          i + 2 < run.size() && (run[i + 1] == u'U' || run[i + 1] == u'u') && run[i + 2] == u'+';
-      if (!escape) letter_next = !in_argument;
+      if (!IsUnicodeEscape(run, i)) letter_next = !in_argument;
     }
     bool ends = false;
     if (letter && EndsCode(c)) {
       ends = true;
     } else if (c == u'}' || c == u';') {
       ends = true;
-    } else if (c == u'{' && (i + 1 >= run.size() || run[i + 1] != u'\\')) {
+    } else if (c == u'{' &&
+               (i + 1 >= run.size() || run[i + 1] != u'\\' || IsUnicodeEscape(run, i + 1))) {
       ends = true;
     } else if (c == u'P' && i > 0 && run[i - 1] == u'\\') {
       ends = true;

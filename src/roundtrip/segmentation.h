@@ -31,10 +31,18 @@ constexpr bool EndsCode(char16_t letter) {
   }
 }
 
+// Whether the backslash at i starts a "\U+XXXX" escape, which stands for a character of the
+// text and opens no code.
+constexpr bool IsUnicodeEscape(std::u16string_view v, std::size_t i) {
+  return i + 2 < v.size() && v[i] == u'\\' && (v[i + 1] == u'U' || v[i + 1] == u'u') &&
+         v[i + 2] == u'+';
+}
+
 // Walks the value and reports, in order, each maximal run of formatting characters and each
 // text segment. A backslash (other than one that starts "\U+") opens a code: one that takes no
 // argument ends with its letter (see EndsCode); any other runs, with what follows its letter,
-// up to the first ";" or "}", a "{" not followed by a backslash, or the "P" of a backslash-P,
+// up to the first ";" or "}", a "{" not followed by a backslash that opens a code, or the "P"
+// of a backslash-P,
 // and a backslash inside that argument opens nothing new. "{" and "|" open codes that end the
 // same way; a "}" met in text is a formatting character of its own.
 template <class OnFormat, class OnSegment>
@@ -58,8 +66,7 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
     letter_next = false;
     if (!letter) {
       if (c == u'\\') {
-        const bool escape = i + 2 < n && (v[i + 1] == u'U' || v[i + 1] == u'u') && v[i + 2] == u'+';
-        if (!escape) {
+        if (!IsUnicodeEscape(v, i)) {
           letter_next = !in_argument;
           mode = true;
         }
@@ -81,7 +88,7 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
         mode = false;
       } else if (c == u'}' || c == u';') {
         mode = false;
-      } else if (c == u'{' && (i + 1 >= n || v[i + 1] != u'\\')) {
+      } else if (c == u'{' && (i + 1 >= n || v[i + 1] != u'\\' || IsUnicodeEscape(v, i + 1))) {
         mode = false;
       } else if (c == u'P' && i > 0 && v[i - 1] == u'\\') {
         mode = false;

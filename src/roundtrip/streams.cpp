@@ -64,6 +64,36 @@ bool SyncToDisk(std::FILE* file) {
 #endif
 }
 
+// The next line of a reader's buffer, refilled until a line feed is found: the line without
+// its line end (LF or CR LF); the last line of a file may have none. Both readers cut lines
+// alike; only the search for the line feed differs.
+template <class Char, class FindLineFeed, class Fill>
+bool NextBufferedLine(std::basic_string<Char>& buffer, std::size_t& begin, std::size_t& end,
+                      std::uint64_t& line_number, std::basic_string_view<Char>& line,
+                      FindLineFeed find_line_feed, Fill fill) {
+  std::size_t scanned = begin;
+  for (;;) {
+    const std::size_t at = find_line_feed(scanned);
+    if (at < end) {
+      std::size_t stop = at;
+      if (stop > begin && buffer[stop - 1] == Char('\r')) --stop;
+      line = std::basic_string_view<Char>(buffer.data() + begin, stop - begin);
+      begin = at + 1;
+      ++line_number;
+      return true;
+    }
+    const std::size_t kept = end - begin;
+    if (!fill()) {
+      if (begin == end) return false;
+      line = std::basic_string_view<Char>(buffer.data() + begin, end - begin);
+      begin = end;
+      ++line_number;
+      return true;
+    }
+    scanned = begin + kept;
+  }
+}
+
 }  // namespace
 
 std::filesystem::path PathOf(const std::string& utf8_path) {
@@ -119,29 +149,13 @@ std::string ByteLineReader::Peek(std::size_t n) {
 }
 
 bool ByteLineReader::Next(std::string_view& line) {
-  std::size_t scanned = begin_;
-  for (;;) {
-    const void* lf = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
-    if (lf) {
-      std::size_t at = static_cast<const char*>(lf) - buffer_.data();
-      std::size_t stop = at;
-      if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-      line = std::string_view(buffer_.data() + begin_, stop - begin_);
-      begin_ = at + 1;
-      ++line_number_;
-      return true;
-    }
-    std::size_t kept = end_ - begin_;
-    if (!Fill()) {
-      if (begin_ == end_) return false;
-      // The last line has no line end.
-      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
-      begin_ = end_;
-      ++line_number_;
-      return true;
-    }
-    scanned = begin_ + kept;
-  }
+  return NextBufferedLine(
+      buffer_, begin_, end_, line_number_, line,
+      [this](std::size_t from) {
+        const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
+      },
+      [this] { return Fill(); });
 }
 
 Utf16LineReader::Utf16LineReader(const std::string& path, ByteOrder order)
@@ -207,29 +221,13 @@ bool Utf16LineReader::Fill() {
 bool Utf16LineReader::AtEnd() { return begin_ == end_ && !Fill(); }
 
 bool Utf16LineReader::Next(std::u16string_view& line) {
-  std::size_t scanned = begin_;
-  for (;;) {
-    const char16_t* data = buffer_.data();
-    std::size_t at = scanned;
-    while (at < end_ && data[at] != u'\n') ++at;
-    if (at < end_) {
-      std::size_t stop = at;
-      if (stop > begin_ && buffer_[stop - 1] == u'\r') --stop;
-      line = std::u16string_view(buffer_.data() + begin_, stop - begin_);
-      begin_ = at + 1;
-      ++line_number_;
-      return true;
-    }
-    std::size_t kept = end_ - begin_;
-    if (!Fill()) {
-      if (begin_ == end_) return false;
-      line = std::u16string_view(buffer_.data() + begin_, end_ - begin_);
-      begin_ = end_;
-      ++line_number_;
-      return true;
-    }
-    scanned = begin_ + kept;
-  }
+  return NextBufferedLine(
+      buffer_, begin_, end_, line_number_, line,
+      [this](std::size_t at) {
+        while (at < end_ && buffer_[at] != u'\n') ++at;
+        return at;
+      },
+      [this] { return Fill(); });
 }
 
 FileWriter::FileWriter(const std::string& path) : path_(path), target_(path) {

@@ -41,6 +41,11 @@ TEST(SegmentValue, CutsFormattingCodesFromText) {
       {u"a\\b;c", "[a]\\b;[c]"},
       {u"tail\\", "[tail]\\"},
       {u"\\U+", "[\\U+]"},
+      // An escaped character right after a brace is text, not the start of a code: the text
+      // would otherwise vanish into the format, and a rebuilt control character (written back
+      // as its escape) would take the text after it with it.
+      {u"{\\U+0414\\U+0430}", "{[\\U+0414\\U+0430]}"},
+      {u"{\\U+001CH2.5;x}", "{[\\U+001CH2.5;x]}"},
       {u"{", "{"},
       {u"", ""},
   };
