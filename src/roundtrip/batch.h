@@ -98,13 +98,14 @@ class Batch::ProgressSink : public ScanSink {
   bool WantsValues() const override { return sink_.WantsValues(); }
   void Value(std::u16string_view template_line, const ValueContext& context) override {
     sink_.Value(template_line, context);
-    // A sink that takes no trans2 lines (the word count) still shows its progress by the values.
-    if (!sink_.WantsTrans2()) Tick();
+    // A sink that takes no trans2 lines (the word count) shows its progress by the values,
+    // which come far more rarely than lines.
+    if (!sink_.WantsTrans2()) Tick(0x3F);
   }
 
  private:
-  void Tick() {
-    if ((++lines_ & 0xFFF) == 0) batch_.Progress(static_cast<double>(in_.offset()) / size_);
+  void Tick(std::uint32_t every = 0xFFF) {
+    if ((++lines_ & every) == 0) batch_.Progress(static_cast<double>(in_.offset()) / size_);
   }
   Batch& batch_;
   ScanSink& sink_;
