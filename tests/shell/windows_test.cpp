@@ -353,6 +353,8 @@ class WindowsTest : public QObject {
     // The status window stays with the whole log, which can be saved.
     QVERIFY(s.main->status()->isVisible());
     QVERIFY(s.Log().contains("Failed: The file is not a DXF drawing"));
+    // A file that is no drawing gets no target files, nor are any named for it.
+    QVERIFY(!s.Log().contains("notes-trans1.txt"));
     QVERIFY(s.Log().endsWith("2 drawings: 1 extracted, 1 failed\r\n"));
     QVERIFY(!s.main->status()->cmdCancel->isVisible());
     QVERIFY(s.main->status()->cmdSaveLog->isVisible());
@@ -404,14 +406,20 @@ class WindowsTest : public QObject {
       }
     } recorder;
     shell::frmStatus* status = s.main->status();
-    recorder.on_paint = [&] { painted << status->log(); };
+    bool targets_before_pair = false;
+    recorder.on_paint = [&] {
+      painted << status->log();
+      if (painted.back().endsWith("/a-trans2.txt - Keep this file untouched\r\n") &&
+          !std::filesystem::exists(s.Path("a-trans2.txt")))
+        targets_before_pair = true;
+    };
     status->texto->viewport()->installEventFilter(&recorder);
 
     s.main->Command1->click();
     QVERIFY(!painted.isEmpty());
-    // The first drawing's lines show before its pair is written.
-    QVERIFY2(painted[0].endsWith("/a-trans2.txt - Keep this file untouched\r\n"),
-             qPrintable(painted[0]));
+    QVERIFY2(painted[0].endsWith("/a.dxf\r\n"), qPrintable(painted[0]));
+    // The first drawing's target files show before its pair is written.
+    QVERIFY(targets_before_pair);
 
     painted.clear();
     s.main->cmdCount->click();
