@@ -32,7 +32,7 @@ Fit FitWidth(double source_width, double translated_width, int minimum) {
 }
 
 Fit FitWrapped(FontCatalog& fonts, const TextLook& look, std::u16string_view source,
-               std::u16string_view translation, double wrap_width, int minimum) {
+               std::u16string_view translation, double wrap_width, int minimum, Space space) {
   Fit fit;
   if (wrap_width <= 0) return fit;
   const std::size_t source_lines = MeasureParagraph(fonts, look, source, wrap_width).lines.size();
@@ -42,6 +42,16 @@ Fit FitWrapped(FontCatalog& fonts, const TextLook& look, std::u16string_view sou
     return MeasureParagraph(fonts, narrowed, translation, wrap_width).lines.size();
   };
   fit.source_lines = source_lines;
+  if (source_lines == 1 && space == Space::kField) {
+    // A one-line field, as title blocks are drawn, with a wrapping width far wider than the
+    // field: the translation keeps the source's extent, not only its line.
+    const double source_width = MeasureParagraph(fonts, look, source).width();
+    if (source_width <= 0) return fit;
+    Fit width = FitWidth(source_width, MeasureParagraph(fonts, look, translation).width(), minimum);
+    width.source_lines = source_lines;
+    width.lines = lines_at(width.factor);
+    return width;
+  }
   fit.lines = lines_at(1.0);
   if (fit.lines <= source_lines) return fit;
   const double least = minimum / 100.0;

@@ -6,7 +6,8 @@
 // A paragraph text is narrowed with a "\W" code around its whole value: one without a wrapping
 // width (and a dimension's or multileader's text, which have none) when its widest line grew; one
 // with a wrapping width when its translation wraps into more lines than its source, so that it
-// keeps its height on the sheet.
+// keeps its height on the sheet, or, when its source is one line, when that line grew: such a
+// paragraph stands in a field of its own, and its wrapping width says nothing of the field.
 #pragma once
 
 #include <string>
@@ -33,10 +34,16 @@ inline constexpr int kDefaultFitMinimum = 70;
 // percent of the text's own width below which it is not narrowed.
 Fit FitWidth(double source_width, double translated_width, int minimum);
 
+// Where a paragraph text stands: in a field of its own, whose wrapping width says nothing of
+// the field, or in a table cell, whose wrapping width is the cell's.
+enum class Space { kField, kCell };
+
 // A paragraph text with a wrapping width: the share that makes its translation wrap into no
-// more lines than its source, measured in the same look and catalog.
+// more lines than its source, or, where the source is one line in a field, no wider than it;
+// measured in the same look and catalog.
 Fit FitWrapped(FontCatalog& fonts, const TextLook& look, std::u16string_view source,
-               std::u16string_view translation, double wrap_width, int minimum);
+               std::u16string_view translation, double wrap_width, int minimum,
+               Space space = Space::kField);
 
 // A width factor or "\W" value as a drawing writes it: up to four decimals, no trailing zeros.
 std::string FormatFactor(double value);

@@ -10,6 +10,7 @@
 #include "layout/check_report.h"
 #include "layout/fitting.h"
 #include "layout/fonts.h"
+#include "layout/paragraph_as_text.h"
 #include "layout/text_metrics.h"
 #include "roundtrip/host.h"
 #include "roundtrip/names.h"
@@ -29,14 +30,6 @@ double Number(std::string_view bytes, double otherwise) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   return end == s.c_str() ? otherwise : v;
-}
-
-// A code line for a group code written as the drawing writes its codes: right-aligned to the
-// width of the model line ("  1" gives " 41"), or bare.
-std::string CodeLineLike(const std::string& model, int code) {
-  std::string digits = std::to_string(code);
-  const std::size_t width = model.size();
-  return width > digits.size() ? std::string(width - digits.size(), ' ') + digits : digits;
 }
 
 // The face of a font collection for a text's script: Korean, Japanese or (by default) simplified
@@ -67,13 +60,23 @@ class DrawingReview : public ObjectReview {
 
   bool Wants(std::string_view object) const override {
     return object == "TEXT" || object == "MTEXT" || object == "ATTRIB" || object == "ATTDEF" ||
-           object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE";
+           object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE" ||
+           object == "BLOCK" || object == "ENDBLK";
   }
 
   void Review(std::vector<ReviewGroup>& object, bool with_source) override {
     if (object.empty()) return;
     const std::string& name = object.front().value;
     if (name == "STYLE") return LearnStyle(object);
+    if (name == "BLOCK" || name == "ENDBLK") {
+      // A table's drawn copy stands in an anonymous block "*T...", its cells' texts wrapped at
+      // their cells' widths.
+      table_block_ = false;
+      for (const ReviewGroup& g : object)
+        if (name == "BLOCK" && g.code == 2)
+          table_block_ = g.value.size() > 2 && g.value[0] == '*' && (g.value[1] | 0x20) == 't';
+      return;
+    }
     bool translated = false;
     for (const ReviewGroup& g : object) translated = translated || g.id != 0;
     if (!translated) return;
@@ -194,8 +197,9 @@ class DrawingReview : public ObjectReview {
     Font& font = fonts_.StyleFont(style.file, style.big_font, style.family);
     if (height <= 0) height = style.height > 0 ? style.height : 2.5;
 
-    // A width factor group is set, or added, once the groups have all been read.
-    double narrowed_to = 0;
+    // A width factor group is set, or added, once the groups have all been read; so is a
+    // paragraph text rewritten as a single-line text.
+    double narrowed_to = 0, single_line_to = 0;
     std::size_t value_group = 0;
     for (std::size_t i = 0; i < object.size(); ++i) {
       ReviewGroup& g = object[i];
@@ -236,52 +240,74 @@ class DrawingReview : public ObjectReview {
         } else if (as_paragraph) {
           Fit fit;
           if (paragraph && wrap > 0) {
-            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_);
+            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_,
+                             table_block_ ? Space::kCell : Space::kField);
           } else {
             fit = FitWidth(MeasureParagraph(fonts_, look, source).width(),
                            MeasureParagraph(fonts_, look, translation).width(), minimum_);
           }
           if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = style.width_factor * fit.factor;
-            g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
             std::string lines;
-            if (fit.source_lines > 0)
+            if (fit.source_lines > 0 && fit.lines != fit.source_lines)
               lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
                       std::to_string(fit.source_lines);
-            Report(add, fit,
-                   "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to), lines);
+            // One line that every reader narrows as a single-line text, or "\W", which not
+            // every reader draws.
+            if (paragraph && fit.lines <= 1 && CanWriteAsSingleLine(object, translation)) {
+              single_line_to = to;
+              value_group = i;
+              Report(add, fit,
+                     FormatFactor(style.width_factor) + " -> " + FormatFactor(to) + " as TEXT",
+                     lines);
+            } else {
+              g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
+              Report(add, fit,
+                     "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to),
+                     lines);
+            }
           }
         }
       }
 
       // Characters the fonts lack, but for those its source has too: those the drawing drew
-      // already, and the real SHX font may well have.
+      // already, and the real SHX font may well have. The source is compared as it reads, its
+      // "\U+" escapes as their characters: drawings of code-page versions write every character
+      // outside the code page so.
+      const std::u16string& source_chars = finding.source;
       std::u32string missing;
       std::string fonts_lacking;
       if (as_paragraph) {
         for (const MissingGlyphs& m : MeasureParagraph(fonts_, look, translation).missing) {
           std::u32string chars;
           for (char32_t c : m.characters)
-            if (!Holds(source, c)) chars.push_back(c);
+            if (!Holds(source_chars, c)) chars.push_back(c);
           if (chars.empty()) continue;
           missing += chars;
           fonts_lacking += (fonts_lacking.empty() ? "" : "; ") + m.font;
         }
       } else {
         for (char32_t c : MissingInSingleLine(font, translation))
-          if (!Holds(source, c)) missing.push_back(c);
+          if (!Holds(source_chars, c)) missing.push_back(c);
         fonts_lacking = font.Describe();
       }
       if (!missing.empty())
         add(Problem::kMissingGlyphs, utf8::Encode(ToUtf16(missing)) + " not in " + fonts_lacking);
 
       if (!with_source) continue;
-      if (source == translation && HasLetters(finding.source)) add(Problem::kUntranslated, "");
+      // As they read: a rebuild writes the escapes of a text it did not change in its own case.
+      if (finding.source == finding.translation && HasLetters(finding.source))
+        add(Problem::kUntranslated, "");
       if (!SameNumbers(finding.source, finding.translation)) add(Problem::kNumbers, "");
       if (!SameCodes(source, translation)) add(Problem::kCodes, "");
     }
     if (narrowed_to > 0)
       SetWidthFactor(object, width_group, height_group, value_group, narrowed_to);
+    if (single_line_to > 0) {
+      const std::u16string value = SingleLineValue(Decode(object[value_group].value));
+      WriteAsSingleLine(object, Codificar(value, setup_.header.version, *setup_.header.ansi),
+                        single_line_to);
+    }
   }
 
   template <typename Add>
@@ -343,6 +369,7 @@ class DrawingReview : public ObjectReview {
   FontCatalog fonts_;
   std::map<std::string, Style> styles_;  // by lower-case name
   std::set<std::string> missing_styles_;
+  bool table_block_ = false;  // the objects are in a table's drawn copy
 };
 
 class Format : public ReviewFormat {

@@ -47,7 +47,11 @@ TEST(Fitting, WrappedParagraphKeepsItsLines) {
   } cases[] = {
       {"wraps into as many lines: unchanged", u"wordy wordy wordy", u"wordy wordy wordy wordy",
        O::kUnchanged, 2},
-      {"one line more: narrowed back", u"wordy wordy", u"wordy wordy wordy", O::kNarrowed, 1},
+      {"one line more: narrowed back", u"wordy wordy wordy", u"wordy wordy wordy wordy wordy",
+       O::kNarrowed, 2},
+      {"a one-line field that grew: narrowed to its source's width", u"wordy wordy",
+       u"wordy wordyish", O::kNarrowed, 1},
+      {"a one-line field that shrank: unchanged", u"wordy wordy", u"wordy", O::kUnchanged, 1},
       {"far more: too wide at the minimum", u"wordy", u"wordy wordy wordy wordy wordy", O::kTooWide,
        2},
   };
@@ -56,14 +60,29 @@ TEST(Fitting, WrappedParagraphKeepsItsLines) {
     const Fit fit = FitWrapped(fonts, look, c.source, c.translation, wrap, 70);
     EXPECT_EQ(fit.outcome, c.outcome);
     EXPECT_EQ(fit.lines, c.lines);
-    if (c.outcome == O::kNarrowed) {
+    if (c.outcome != O::kNarrowed) continue;
+    TextLook narrowed = look;
+    narrowed.width_factor = fit.factor;
+    if (c.lines == 1) {
+      // Its line no wider than the source's.
+      EXPECT_LE(MeasureParagraph(fonts, narrowed, c.translation).width(),
+                MeasureParagraph(fonts, look, c.source).width());
+      EXPECT_LT(fit.factor, 1);
+    } else {
       // The widest share that keeps the lines: a little more wraps again.
-      TextLook wider = look;
-      wider.width_factor = fit.factor + 0.002;
-      EXPECT_GT(MeasureParagraph(fonts, wider, c.translation, wrap).lines.size(), c.lines);
+      narrowed.width_factor += 0.002;
+      EXPECT_GT(MeasureParagraph(fonts, narrowed, c.translation, wrap).lines.size(), c.lines);
     }
   }
   EXPECT_EQ(FitWrapped(fonts, look, u"wordy", u"wordy wordy wordy", 0, 70).outcome, O::kUnchanged);
+  // A table cell's wrapping width is the cell: a one-line source that grew within it is left
+  // alone, and one that wraps into more lines is narrowed back to one.
+  const Space cell = Space::kCell;
+  EXPECT_EQ(FitWrapped(fonts, look, u"wordy", u"wordy wordy", wrap, 70, cell).outcome,
+            O::kUnchanged);
+  const Fit back = FitWrapped(fonts, look, u"wordy wordy", u"wordy wordy wordyi", wrap, 70, cell);
+  EXPECT_EQ(back.outcome, O::kNarrowed);
+  EXPECT_EQ(back.lines, 1u);
 }
 
 TEST(Fitting, FactorsAreWrittenShort) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "layout/check_report.h"
 #include "layout/fitting.h"
@@ -102,12 +103,19 @@ TEST(Review, FitsAndReportsEachText) {
       {"Exit", "Notausgang", {" 72", "3", " 11", "9.0"}},  // aligned: left alone
       {"Exit", "Notausgang", {" 72", "5", " 11", "9.0"}},  // fit: left alone
       {"Hall", "Halle", {" 41", "0.9"}},                   // narrower already
-      {"Note", "Notes", {}, true},                         // paragraph without wrap width
-      {"Door", "Door", {}},                                // untranslated
-      {"Room 12", "Room 13", {}},                          // numbers
-      {"Plans", "{\\C1;Plan}", {}, true},                  // codes
-      {"Door", "门", {}},                                  // missing glyphs
-      {"12", "12", {}},                                    // no letters: nothing to say
+      {"Note", "Notes", {}, true},         // paragraph without wrap width: written as a single line
+      {"Door", "Door", {}},                // untranslated
+      {"Room 12", "Room 13", {}},          // numbers
+      {"Plans", "{\\C1;Plan}", {}, true},  // codes
+      {"Door", "门", {}},                  // missing glyphs
+      {"12", "12", {}},                    // no letters: nothing to say
+      {"\\U+95E8 Door", "门 Tür", {}},     // the source drew it already, escaped
+      {"\\U+95e8 Door", "门 Door", {}},    // untranslated, though written otherwise
+      // A title-block field: one line, a wrapping width far wider than the field, attached at
+      // its bottom centre.
+      {"Weight", "Gewicht", {" 41", "100.0", " 71", "8"}, true},
+      // A paragraph with a background that a single-line text cannot draw keeps "\W".
+      {"Note", "Notes", {" 90", "1", " 63", "1", " 45", "1.5"}, true},
   };
   TempDir dir;
   WriteBytes(dir / "plan.dxf", Drawing(entities));
@@ -126,9 +134,14 @@ TEST(Review, FitsAndReportsEachText) {
   ASSERT_EQ(out.size(), entities.size());
   const std::string halle =
       FormatFactor(std::floor(WidthOf("Hall") / WidthOf("Halle") * 1e4) / 1e4);
+  auto share = [](const char* source, const char* translation) {
+    return FormatFactor(std::floor(WidthOf(source) / WidthOf(translation) * 1e4) / 1e4);
+  };
+  const std::string note = share("Note", "Notes"), weight = share("Weight", "Gewicht");
   struct Expected {
-    const char* width;  // code 41 afterwards
+    const char* width;  // code 41 afterwards, of a single-line text
     const char* value;  // code 1 afterwards, when not the translation
+    const char* object = "TEXT";
   } expected[] = {
       {halle.c_str(), nullptr},
       {"", nullptr},
@@ -136,18 +149,21 @@ TEST(Review, FitsAndReportsEachText) {
       {"", nullptr},
       {"", nullptr},
       {nullptr, nullptr},
-      {"", "{\\W"},
+      {note.c_str(), nullptr},
+      {"", nullptr},
+      {"", nullptr},
+      {nullptr, nullptr, "MTEXT"},
       {"", nullptr},
       {"", nullptr},
       {"", nullptr},
       {"", nullptr},
-      {"", nullptr},
+      {weight.c_str(), nullptr},
+      {nullptr, "{\\W", "MTEXT"},
   };
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(entities[i].source + " -> " + entities[i].translation);
-    if (expected[i].width != nullptr && !entities[i].paragraph) {
-      EXPECT_EQ(Group(out[i], 41), expected[i].width);
-    }
+    EXPECT_EQ(Group(out[i], 0), expected[i].object);
+    if (expected[i].width != nullptr) EXPECT_EQ(Group(out[i], 41), expected[i].width);
     if (expected[i].value != nullptr) {
       EXPECT_TRUE(Group(out[i], 1).starts_with(expected[i].value)) << Group(out[i], 1);
     } else {
@@ -156,6 +172,22 @@ TEST(Review, FitsAndReportsEachText) {
   }
   // Narrowed from its own width factor: 0.9 times the same share.
   EXPECT_EQ(Group(out[5], 41), FormatFactor(0.9 * std::stod(halle)));
+  // A paragraph written as a single-line text keeps its handle, layer, place and attachment,
+  // in the groups of a single-line text: top left, and bottom centre.
+  for (const auto& [row, horizontal, vertical] :
+       {std::tuple{6, "", "3"}, std::tuple{14, "1", "1"}}) {
+    const auto& text = out[static_cast<std::size_t>(row)];
+    SCOPED_TRACE(row);
+    std::vector<std::pair<int, std::string>> want = {
+        {0, "TEXT"}, {5, Group(text, 5)}, {100, "AcDbEntity"}, {8, "Notes"}, {100, "AcDbText"}};
+    EXPECT_EQ(std::vector(text.begin(), text.begin() + 5), want);
+    EXPECT_EQ(Group(text, 5), row == 6 ? "26" : "2E");
+    EXPECT_EQ(Group(text, 72), horizontal);
+    EXPECT_EQ(Group(text, 73), vertical);
+    EXPECT_EQ(Group(text, 11), "0.0");
+    EXPECT_EQ(Group(text, 71), "");
+    EXPECT_EQ(text.back(), (std::pair<int, std::string>{73, vertical}));
+  }
 
   const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
   std::vector<std::string> rows;
@@ -167,11 +199,14 @@ TEST(Review, FitsAndReportsEachText) {
       "000003,22,TEXT,Notes,too-wide,",  // detail: how much, checked below
       "000006,25,TEXT,Notes,narrowed,0.9 -> " + FormatFactor(0.9 * std::stod(halle)) +
           ",Hall,Halle",
-      "000007,26,MTEXT,Notes,narrowed,\\W1 -> \\W",
+      "000007,26,MTEXT,Notes,narrowed,1 -> " + note + " as TEXT,Note,Notes",
       "000008,27,TEXT,Notes,untranslated,,Door,Door",
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
       "000010,29,MTEXT,Notes,codes,,Plans,{\\C1;Plan}",
       "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf,Door,门",
+      "000014,2D,TEXT,Notes,untranslated,,门 Door,门 Door",
+      "000015,2E,MTEXT,Notes,narrowed,1 -> " + weight + " as TEXT,Weight,Gewicht",
+      "000016,2F,MTEXT,Notes,narrowed,\\W1 -> \\W",
   };
   ASSERT_EQ(rows.size(), want.size()) << csv;
   for (std::size_t i = 0; i < want.size(); ++i)
@@ -182,12 +217,42 @@ TEST(Review, FitsAndReportsEachText) {
   EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::string(overflow) +
                                   "% wider than its source"))
       << rows[2];
-  EXPECT_NE(host.log.find("Check: 3 narrowed, 1 too-wide, 1 missing-glyphs, 1 untranslated, 1 "
+  EXPECT_NE(host.log.find("Check: 5 narrowed, 1 too-wide, 1 missing-glyphs, 2 untranslated, 1 "
                           "numbers, 1 codes - "),
             std::string::npos)
       << host.log;
   // Without the style font choice, the log says once which choice shows the characters.
   EXPECT_NE(host.log.find("--style-font"), std::string::npos);
+}
+
+// A table's drawn copy (block "*T...") wraps each cell's text at the cell's width: a one-line
+// cell that grew within it is left alone, where a one-line field elsewhere is narrowed.
+TEST(Review, TableCellsKeepTheirLinesFieldsTheirWidth) {
+  std::string blocks;
+  int handle = 0x40;
+  for (const char* block : {"*T1", "LABELS"}) {
+    char h[2][16];
+    std::snprintf(h[0], sizeof h[0], "%X", handle++);
+    std::snprintf(h[1], sizeof h[1], "%X", handle++);
+    blocks +=
+        std::string("  0\r\nBLOCK\r\n  5\r\n") + h[0] + "\r\n  8\r\n0\r\n  2\r\n" + block +
+        "\r\n 70\r\n1\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n  0\r\nMTEXT\r\n  5\r\n" + h[1] +
+        "\r\n100\r\nAcDbEntity\r\n  8\r\n0\r\n100\r\nAcDbMText\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n"
+        " 40\r\n2.5\r\n 41\r\n100.0\r\n"
+        " 71\r\n5\r\n  1\r\nTitle\r\n  0\r\nENDBLK\r\n  8\r\n0\r\n";
+  }
+  std::string drawing = Drawing({});
+  const std::size_t entities = drawing.find("  0\r\nSECTION\r\n  2\r\nENTITIES");
+  drawing.insert(entities, "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n" + blocks + "  0\r\nENDSEC\r\n");
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\nTitles\r\n##000002##\r\nTitles\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  EXPECT_EQ(csv.find(",41,MTEXT,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",43,MTEXT,0,narrowed,"), std::string::npos) << csv;
 }
 
 TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
