@@ -22,9 +22,9 @@ class ConsoleHost : public Host {
   std::map<Flag, bool> flags;
   std::string font;
   std::string style_font;
-  std::optional<bool> answer;  // --yes / --no
-  std::string source_language = "en-US", target_language;
-  int fit_minimum = 70;  // --fit-min
+  std::optional<bool> answer;                    // --yes / --no
+  std::string source_language, target_language;  // empty: from the drawing, none
+  int fit_minimum = 70;                          // --fit-min
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
-                         [--xliff [--source-lang TAG] [--target-lang TAG]] [--yes|--no] DRAWING...
+                         [--xliff [--source-lang TAG] [--target-lang TAG] [--copy-source]]
+                         [--yes|--no] DRAWING...
   verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--fit-min PERCENT|--no-fit]
                          [--yes|--no] TRANS1...
                          (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
@@ -39,11 +40,15 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
                                   (the measurement "<>" stays as it is): on by default
            --coords               add each text's insertion point to its identifier line
            --xliff                write NAME-trans1.xlf (XLIFF 1.2) in place of NAME-trans1.txt:
-                                  one unit per text, formatting codes as protected tags, the
-                                  object, layer, block and position as a note, beside the
-                                  same NAME-trans2.txt as the text pair's
-           --source-lang TAG      the XLIFF source language: en-US by default
+                                  one unit per text (per paragraph of a paragraph text),
+                                  formatting codes as protected tags, the object, layer, block
+                                  and position as a note, beside the same NAME-trans2.txt as the
+                                  text pair's; no unit has a target
+           --source-lang TAG      the XLIFF source language: by default the one the drawing's
+                                  code page is made for (ru for ANSI_1251...), else en-US
            --target-lang TAG      the XLIFF target language: none by default
+           --copy-source          write each target as a copy of its source (state "new"), for
+                                  CAT tools that need targets
 rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
          into NAME-trans.dxf, and lists what to look at before delivering it in
          NAME-trans-check.csv: texts narrowed or still too wide, characters the fonts lack,
@@ -138,6 +143,8 @@ int main(int argc, char** argv) {
       host.flags[Flag::kCoordinates] = true;
     } else if (command == "extract" && a == "--xliff") {
       host.flags[Flag::kXliff] = true;
+    } else if (command == "extract" && a == "--copy-source") {
+      host.flags[Flag::kCopySource] = true;
     } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {
       if (i + 1 >= args.size() || !IsLanguageTag(args[i + 1]))
         return Usage(a + " needs a language tag such as de-DE");

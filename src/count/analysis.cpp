@@ -59,7 +59,7 @@ void UnitTally::Segment(std::uint32_t id, std::u16string_view, std::u16string_vi
   segments_.push_back({id, std::u16string(text)});
 }
 
-void UnitTally::Value(std::u16string_view template_line, const ValueContext&) {
+void UnitTally::Value(std::u16string_view template_line, const ValueContext& context) {
   // The units as the XLIFF extraction makes them: a value's segments are the first ones
   // waiting whose tokens its template line holds.
   std::vector<xliff::SegmentText> mine;
@@ -69,9 +69,10 @@ void UnitTally::Value(std::u16string_view template_line, const ValueContext&) {
     segments_.pop_front();
   }
   if (mine.empty()) return;
-  const std::vector<xliff::Inline> unit = xliff::BuildUnit(template_line, mine);
   // A unit without a letter is marked not to translate, and nobody pays for it.
-  if (xliff::HasLetter(unit)) Unit(unit);
+  for (const xliff::ValueUnit& unit :
+       xliff::BuildUnits(template_line, mine, {TextKindOf(context.object), page_}))
+    if (xliff::HasLetter(unit.content)) Unit(unit.content);
 }
 
 void UnitTally::Unit(const std::vector<xliff::Inline>& unit) {

@@ -44,7 +44,9 @@ std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit);
 // Without SeenTexts no unit is told new or repeated.
 class UnitTally : public ScanSink {
  public:
-  UnitTally(Host& host, DrawingCount& row, SeenTexts* seen) : host_(host), row_(row), seen_(seen) {}
+  // page: the drawing's code page, which %%nnn names a character of.
+  UnitTally(Host& host, DrawingCount& row, SeenTexts* seen, const CodePage* page = nullptr)
+      : host_(host), row_(row), seen_(seen), page_(page) {}
 
   bool WantsTrans2() const override { return false; }
   void Trans2Line(std::u16string_view) override {}
@@ -58,6 +60,7 @@ class UnitTally : public ScanSink {
   Host& host_;
   DrawingCount& row_;
   SeenTexts* seen_;
+  const CodePage* page_;
   std::deque<xliff::SegmentText> segments_;  // segments whose value has not come yet
 };
 

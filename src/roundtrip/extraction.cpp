@@ -94,19 +94,53 @@ void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std:
   trans1.ReplaceTarget();
 }
 
+// The language a drawing's code page is made for, where it names one language; en-US for the
+// Western European page, for pages shared by several languages and for drawings that name none.
+std::string LanguageOf(const CodePage& page) {
+  switch (page.number()) {
+    case 874:
+      return "th";
+    case 932:
+      return "ja";
+    case 936:
+      return "zh-CN";
+    case 949:
+      return "ko";
+    case 950:
+      return "zh-TW";
+    case 1251:
+      return "ru";
+    case 1253:
+      return "el";
+    case 1254:
+      return "tr";
+    case 1255:
+      return "he";
+    case 1256:
+      return "ar";
+    case 1258:
+      return "vi";
+    default:
+      return "en-US";
+  }
+}
+
 // The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
 // written complete before either replaces its target, the trans2 file first.
 void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
                      const std::string& name, const std::string& base,
                      const DrawingHeader& header) {
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
-  auto writer =
-      xliff.Write({base + "-trans1.xlf", name, host.SourceLanguage(), host.TargetLanguage()},
-                  header, trans2, host);
+  std::string source = host.SourceLanguage();
+  if (source.empty()) source = LanguageOf(*header.ansi);
+  auto writer = xliff.Write(
+      {base + "-trans1.xlf", name, source, host.TargetLanguage(), host.Option(Flag::kCopySource)},
+      header, trans2, host);
   ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
   trans2.Close();
-  PrepareReplacement(host, base + "-trans1.xlf", {}, base + "-trans2.txt", true);
+  PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(), base + "-trans2.txt",
+                     true);
   trans2.ReplaceTarget();
   writer->ReplaceTarget();
 }

@@ -24,6 +24,7 @@ enum class Flag {
   kEscapeAbove255,    // chkEscape: write characters above U+00FF as "\U+" escapes
   kXliff,             // extraction writes the translatable side as XLIFF (NAME-trans1.xlf)
   kFit,               // the rebuild narrows translations wider than their source
+  kCopySource,        // the XLIFF targets start as copies of their sources
 };
 
 enum class Icon { kNone, kExclamation };
@@ -72,10 +73,10 @@ class Host {
   virtual void RefreshRightList() = 0;
 
   // The XLIFF files, for hosts that offer them (the runs refuse them otherwise), and the
-  // language tags an XLIFF extraction writes; an empty source language is the drawing's own,
-  // an empty target language is left out.
+  // language tags an XLIFF extraction writes: an empty source language is the one the
+  // drawing's code page names, an empty target language is left out.
   virtual const XliffFormat* Xliff() { return nullptr; }
-  virtual std::string SourceLanguage() { return "en-US"; }
+  virtual std::string SourceLanguage() { return {}; }
   virtual std::string TargetLanguage() { return {}; }
 
   // The fitting and checking of rebuilt drawings, for hosts that offer it, and the narrowest

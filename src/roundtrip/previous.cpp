@@ -66,7 +66,8 @@ std::string PreviousPath(const std::string& trans1) {
 
 bool HoldsTranslations(const std::string& existing, const std::string& fresh, bool xliff) {
   if (!filecheck(existing)) return false;
-  return xliff ? HasTarget(existing) : !SameBytes(existing, fresh);
+  // A file extracted with copied targets and left as it was holds no translation either.
+  return (!xliff || HasTarget(existing)) && !SameBytes(existing, fresh);
 }
 
 std::string KeepPrevious(const std::string& trans1) {

@@ -13,7 +13,7 @@ std::string PreviousPath(const std::string& trans1);
 
 // Whether the translation file at `existing` holds translations that `fresh`, the file the
 // extraction just wrote, would wipe out: a text file that differs from it in any byte, an XLIFF
-// file with any target. A file that is not there holds none.
+// file with any target that differs from it in any byte. A file that is not there holds none.
 bool HoldsTranslations(const std::string& existing, const std::string& fresh, bool xliff);
 
 // Copies the file to its PreviousPath, through a temporary file renamed into place, so that a

@@ -12,16 +12,20 @@
 #include "roundtrip/chunking.h"
 #include "roundtrip/batch.h"
 #include "roundtrip/names.h"
+#include "roundtrip/paragraphs.h"
 #include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/source_texts.h"
+#include "roundtrip/specials.h"
 #include "roundtrip/style_fonts.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/text_changes.h"
 #include "roundtrip/translations.h"
 #include "roundtrip/unit_check.h"
+#include "roundtrip/unit_sources.h"
+#include "roundtrip/unit_store.h"
 #include "roundtrip/value_guard.h"
 #include "roundtrip/xliff_format.h"
 
@@ -89,8 +93,12 @@ class Merge {
   }
 
   // Takes the translations from an XLIFF file's units instead of the trans1 text file.
-  void TakeUnits(UnitReader& units) { units_ = &units; }
-  // The trans1 text file, named where one of its texts is refused.
+  // The source texts of the values whose units the file lacks come from sources.
+  void TakeUnits(UnitStore& units, UnitSourceTexts& sources) {
+    units_ = &units;
+    sources_ = &sources;
+  }
+  // The translation file, named where one of its texts is refused.
   void TakeTextFile(const std::string& path) { trans1_path_ = path; }
   // Tells the batch how far the merge is through the trans2 file of `size` bytes.
   void TakeProgress(Batch& batch, std::uint64_t size) {
@@ -105,6 +113,7 @@ class Merge {
       if (batch_ != nullptr && (trans2_.line_number() & 0xFFF) == 0)
         batch_->Progress(0.9 * static_cast<double>(trans2_.bytes_read()) / size_);
       try {
+        if (units_ != nullptr) FollowObject(line);
         if (style_font_) {
           TrackStyleTable(line);
           if (!replacement_.empty() || clear_line_) {
@@ -121,21 +130,18 @@ class Merge {
         throw e.At(trans2_.path(), trans2_.line_number());
       }
     }
-    if (units_ != nullptr && (unit_ready_ || units_->Next(unit_))) UnknownUnit();
   }
 
-  // XLIFF units left untranslated, and the units to check.
-  int untranslated() const { return untranslated_; }
-  int units() const { return units_read_; }
-  const UnitList& codes_changed() const { return codes_changed_; }
-  const UnitList& source_differs() const { return source_differs_; }
-  const UnitList& foreign() const { return foreign_; }
+  // The units the merge took and those to check; the values whose units the file lacks.
+  const UnitTally& tally() const { return tally_; }
+  int missing_units() const { return missing_units_; }
   // The identifiers of the tokens that found no translation, in trans2 order, as their six
   // characters.
   const std::vector<std::u16string>& missing() const { return missing_; }
 
  private:
   void MergeLine(std::u16string_view l) {
+    line_ = l;
     bytes_.clear();
     const std::size_t p = l.find(u"##");
     if (p == std::u16string_view::npos) {
@@ -189,64 +195,115 @@ class Merge {
     out_.WriteLine(bytes_);
   }
 
-  // The span of a template line from its first token to its end is its unit's text: codes
-  // are written as the template's are, text as a trans1 text line is.
+  // The object and handle of the value lines to come, for the texts' kinds and the reports.
+  void FollowObject(std::u16string_view line) {
+    const int code = trans2_.value_code();
+    if (code == 0) {
+      object_.assign(line);
+      handle_.clear();
+    } else if (code == 5) {
+      handle_.assign(line);
+    }
+  }
+
+  // The span of a template line from its first token to its end holds its units: one for each
+  // paragraph with text, or one for the whole value, put back between the same paragraph
+  // breaks. Codes are written as the template's are, text as a trans1 text line is.
   void MergeUnit(std::u16string_view l, std::size_t q, bool font_on, const std::u16string& font) {
     std::uint32_t id = 0;
     for (std::size_t i = q + 2; i < q + 8; ++i) id = id * 10 + (l[i] - u'0');
-    if (!unit_ready_) unit_ready_ = units_->Next(unit_);
-    if (unit_ready_ && unit_.id < id) UnknownUnit();
-    if (!unit_ready_ || unit_.id > id) {
-      // As for a missing identifier line: the value keeps its codes and loses its text.
-      missing_.push_back(IdentifierToken(id).substr(2, 6));
-      for (std::size_t k = q; k < l.size(); ++k) {
-        if (IsToken(l, k)) {
-          k += 9;
-          escaped_backslash_ = false;
-        } else {
-          Emit(l, k, font_on, font);
-        }
-      }
-      return;
-    }
-    unit_ready_ = false;
-    ++units_read_;
-    if (unit_.untranslated) ++untranslated_;
-    const UnitCheck check = CheckUnit(l.substr(q), unit_);
-    if (check.codes_changed) codes_changed_.Add(unit_);
-    if (check.source_differs) source_differs_.Add(unit_);
-    if (unit_.foreign) foreign_.Add(unit_);
-    for (const UnitPiece& piece : unit_.pieces) {
-      // The value's own codes are the drawing's bytes; everything else the file says goes
-      // through the guard.
-      std::u16string_view text = piece.text;
-      if (!(piece.code && check.IsDrawingCode(text))) {
-        guarded_.clear();
-        try {
-          GuardAppend(text, kinds_.kind(), guarded_);
-        } catch (const Error& e) {
-          throw Error("The text of unit " + std::to_string(unit_.id) + " " + e.cause(),
-                      units_->path(), unit_.line);
-        }
-        text = guarded_;
-      }
-      if (piece.code) {
-        for (std::size_t k = 0; k < text.size(); ++k) Emit(text, k, font_on, font);
+    const TextKind kind = TextKindOf(object_);
+    bool first = true;
+    for (const TemplateParagraph& p : Paragraphs(l.substr(q))) {
+      if (!first) WriteCodes(u"\\P", font_on, font);
+      first = false;
+      if (!p.text) {
+        WriteCodes(p.span, font_on, font);
+      } else if (units_->Find(id, p.number, found_)) {
+        WriteUnit(kind, p.span, id, p.number, font_on, font);
       } else {
-        FlushRun();
-        Encode(text, /*outside=*/true);
-        escaped_backslash_ = false;
+        MissingUnit(id, p, font_on, font);
       }
     }
   }
 
-  // Units stand in the order of their values; one met before its value's place, or after the
-  // last value, is for an identifier the trans2 file does not hold there.
-  [[noreturn]] void UnknownUnit() {
-    throw Error("The XLIFF file has a unit for identifier " +
-                    utf8::Encode(IdentifierToken(unit_.id)) +
-                    ", which no value of the trans2 file starts with at that place",
-                units_->path(), unit_.line);
+  void WriteCodes(std::u16string_view codes, bool font_on, const std::u16string& font) {
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      if (IsTokenAt(codes, k)) {
+        k += 9;
+        escaped_backslash_ = false;
+      } else {
+        Emit(codes, k, font_on, font);
+      }
+    }
+  }
+
+  void WriteText(std::u16string_view text) {
+    FlushRun();
+    Encode(text, /*outside=*/true);
+    escaped_backslash_ = false;
+  }
+
+  // What the file says goes through the guard, unless it is one of the value's own codes: those
+  // are the drawing's bytes.
+  std::u16string_view Guard(std::u16string_view text, bool code, std::uint32_t id, int number) {
+    if (!NeedsGuard(text)) return text;
+    if (code && tally_.DrawingCodes(text)) return text;
+    guarded_.clear();
+    try {
+      GuardAppend(text, kinds_.kind(), guarded_);
+    } catch (const Error& e) {
+      throw Error("The text of unit " + UnitStore::UnitId(id, number) + " " + e.cause(),
+                  trans1_path_, found_.line);
+    }
+    return guarded_;
+  }
+
+  void WriteUnit(TextKind kind, std::u16string_view span, std::uint32_t id, int number,
+                 bool font_on, const std::u16string& font) {
+    tally_.Take(found_, span, kind, UnitStore::UnitId(id, number), handle_);
+    for (const UnitStore::Piece& piece : found_.pieces) {
+      if (piece.code) {
+        WriteCodes(Guard(piece.text, true, id, number), font_on, font);
+        continue;
+      }
+      written_.clear();
+      WriteSpecials(piece.text, kind, written_);
+      for (const TextPiece& w : written_) {
+        if (w.code) {
+          WriteCodes(w.text, font_on, font);
+        } else {
+          WriteText(Guard(w.text, false, id, number));
+        }
+      }
+    }
+  }
+
+  // A paragraph or value whose unit the file lacks keeps its codes and its source text, where
+  // the drawing beside the file gives it, and is reported.
+  void MissingUnit(std::uint32_t id, const TemplateParagraph& p, bool font_on,
+                   const std::u16string& font) {
+    ++result_.identifier_errors;
+    ++missing_units_;
+    const std::string unit = UnitStore::UnitId(id, p.number);
+    const bool kept = sources_ != nullptr && sources_->Holds(trans2_.line_number(), line_);
+    for (std::size_t k = 0; k < p.span.size(); ++k) {
+      if (!IsTokenAt(p.span, k)) {
+        Emit(p.span, k, font_on, font);
+        continue;
+      }
+      if (kept) {
+        const std::u16string_view six = p.span.substr(k + 2, 6);
+        if (auto text = sources_->Find(*IdentifierNumber(six))) WriteText(*text);
+      }
+      k += 9;
+      escaped_backslash_ = false;
+    }
+    host_.AppendNote("The XLIFF file has no unit " + unit +
+                    (handle_.empty() ? std::string() : " (handle " + utf8::Encode(handle_) + ")") +
+                    (kept ? ": the drawing keeps its source text.\r\n"
+                          : ": its text is left out (the drawing it was extracted from is not "
+                            "beside the file as it was).\r\n"));
   }
 
   // Text written into the drawing. By default each character goes in the drawing's own
@@ -440,11 +497,14 @@ class Merge {
   bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
   int code_ = -1;
   std::u16string replacement_;
-  UnitReader* units_ = nullptr;
-  TranslationUnit unit_;
-  bool unit_ready_ = false;
-  int units_read_ = 0, untranslated_ = 0;
-  UnitList codes_changed_, source_differs_, foreign_;
+  UnitStore* units_ = nullptr;
+  UnitSourceTexts* sources_ = nullptr;
+  std::u16string_view line_;  // the template line being merged
+  UnitStore::Found found_;
+  std::vector<TextPiece> written_;
+  std::u16string object_, handle_;
+  UnitTally tally_;
+  int missing_units_ = 0;
   std::vector<std::u16string> missing_;
   std::string trans1_path_;
   ValueKindTracker kinds_;
@@ -580,33 +640,33 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   }
   std::optional<FileWriter> intermediate;
   std::vector<std::u16string> missing;
+  // An XLIFF file's units are read once, by id: the merge finds each wherever it stands.
+  std::optional<UnitStore> units;
+  if (xliff) units.emplace(*xliff->Read(trans1_path));
+  UnitSourceTexts unit_sources(host, DropLastChars(trans1_path, 11) + ".dxf");
+  int missing_units = 0;
   auto merge_pass = [&](bool log) {
     intermediate.reset();
     intermediate.emplace(dxf, FileWriter::Temporary{});
-    std::unique_ptr<UnitReader> units;
-    if (xliff) units = xliff->Read(trans1_path);
     TemplateReader trans2(trans2_path);
     // A second pass starts its review afresh: the first one's findings are not the drawing's.
     review = StartReview(host, trans1_path, dxf, header);
     ReviewOutput output(*intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
     Merge merge(host, translations, trans2, output, header, style_font, result);
-    if (units) merge.TakeUnits(*units);
+    if (units) merge.TakeUnits(*units, unit_sources);
     merge.TakeTextFile(trans1_path);
     merge.TakeProgress(batch, size_error ? 0 : trans2_size);
     merge.Run();
     output.Finish();
     missing = merge.missing();
-    if (units && log) {
-      host.AppendLog("XLIFF units: " + std::to_string(merge.units()) +
-                     ", left untranslated: " + std::to_string(merge.untranslated()) + "\r\n");
-      merge.codes_changed().Log(host, "Units whose formatting codes differ from the drawing's");
-      merge.source_differs().Log(host, "Units whose source differs from the drawing's text");
-      merge.foreign().Log(host,
-                          "Units with text in elements of another namespace, written as text");
-    }
+    missing_units = merge.missing_units();
+    if (units && log)
+      merge.tally().Log(host, *units, trans1_path.substr(trans1_path.rfind(kSeparator) + 1),
+                        result.lines_left_out);
   };
+  const int left_out_before = result.lines_left_out;
   merge_pass(true);
-  int problems = 0;
+  int problems = missing_units;
   if (!missing.empty()) {
     std::set<std::uint32_t> ids;
     for (const std::u16string& six : missing)
@@ -625,9 +685,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     result.identifier_errors += static_cast<int>(missing.size());
   }
   intermediate->Close();
-  const int before = result.lines_left_out;
   ReportNotes(host, trans1_path, translations, result);
-  problems += result.lines_left_out - before;
+  problems += result.lines_left_out - left_out_before;
   FileWriter out(dxf, FileWriter::Temporary{});
   {
     ByteLineReader in(intermediate->path());

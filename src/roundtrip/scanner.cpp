@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <type_traits>
 
 #include "codec/codec.h"
@@ -267,7 +268,7 @@ class Scan {
         // the rebuild reads the drawing's version or code page. The header scan finds those
         // two by their names wherever they stand, so their values stay out of the text even
         // outside a header section.
-        if (in_header_ || names_setting) {
+        if (in_header_ || in_classes_ || names_setting) {
           pending_ = Pending::kNone;
           capture_ = 0;
         }
@@ -297,10 +298,15 @@ class Scan {
   bool EndOfDrawing(int code, std::string_view value) {
     if (code == 0) {
       in_header_ = false;  // the header holds no other code-0 group than its 0/ENDSEC
+      if (value == "ENDSEC" || value == "SECTION" || value == "EOF") in_classes_ = false;
       section_start_ = value == "SECTION";
       return value == "EOF";
     }
-    if (code == 2 && section_start_) in_header_ = value == "HEADER";
+    // The class records name the program's object types (SUN, MLEADERSTYLE...), never text.
+    if (code == 2 && section_start_) {
+      in_header_ = value == "HEADER";
+      in_classes_ = value == "CLASSES";
+    }
     section_start_ = false;
     return false;
   }
@@ -469,6 +475,8 @@ class Scan {
         annotation_ = Annotation::kNone;
       leader_depth_ = 0;
       context_seen_ = table_cells_ = in_value_ = false;
+      table_columns_ = 0;
+      table_cell_ = -1;
       return;
     }
     if (annotation_ == Annotation::kMultileader) {
@@ -484,6 +492,10 @@ class Scan {
     } else if (annotation_ == Annotation::kTable || annotation_ == Annotation::kTableContent) {
       if (code == 100 && line == "AcDbTable") {
         table_cells_ = true;
+      } else if (table_cells_ && !in_value_ && code == 92 && table_columns_ == 0) {
+        table_columns_ = GroupCode(line);  // the number of columns, before the first cell
+      } else if (table_cells_ && !in_value_ && code == 171) {
+        ++table_cell_;  // each cell of the table starts with its type
       } else if ((code == 300 && line == "VALUE") || (code == 301 && line == "CELL_VALUE")) {
         in_value_ = true;
         value_is_text_ = true;
@@ -527,7 +539,15 @@ class Scan {
             if (segment.empty()) break;
           }
         });
-    if (want_values_) values_.push_back(template_);
+    if (want_values_) {
+      // A cell of a table is told by its row and column, from 1.
+      int row = 0, column = 0;
+      if (annotation_ == Annotation::kTable && table_cell_ >= 0 && table_columns_ > 0) {
+        row = table_cell_ / table_columns_ + 1;
+        column = table_cell_ % table_columns_ + 1;
+      }
+      values_.push_back({template_, row, column});
+    }
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
         held_lines_.push_back({Deferred::kTemplate, template_});
@@ -572,10 +592,16 @@ class Scan {
         if (ctx_.object == "SECTION") section_.assign(line);
         if (ctx_.object == "BLOCK" && section_ == "BLOCKS") block_.assign(line);
         if (ctx_.object == "INSERT") insert_.assign(line);
+        if (ctx_.object == "BLOCK_RECORD" && !ctx_.handle.empty() && block_names_.size() < 100000)
+          block_names_.emplace(ctx_.handle, line);
         if (ctx_.name.empty()) ctx_.name.assign(line);
         break;
       case 5:
         ctx_.handle.assign(line);
+        break;
+      case 341:
+        // A multileader's block content, by the handle of its block record.
+        if (ctx_.content.empty()) ctx_.content.assign(line);
         break;
       case 8:
         ctx_.layer.assign(line);
@@ -602,8 +628,12 @@ class Scan {
   // follows its text).
   void ReleaseValues() {
     if (values_.empty()) return;
-    const ValueContext context = DecodedContext();
-    for (const std::u16string& t : values_) sink_.Value(t, context);
+    ValueContext context = DecodedContext();
+    for (const PendingValue& v : values_) {
+      context.row = v.row;
+      context.column = v.column;
+      sink_.Value(v.template_line, context);
+    }
     values_.clear();
   }
 
@@ -616,6 +646,10 @@ class Scan {
     c.name = text(ctx_.name);
     c.block = text(block_);
     if (ctx_.object == "ATTRIB") c.insert = text(insert_);
+    if (!ctx_.content.empty()) {
+      auto at = block_names_.find(ctx_.content);
+      if (at != block_names_.end()) c.insert = text(at->second);
+    }
     c.layout = text(ctx_.layout);
     c.paper_space = ctx_.paper_space;
     c.x = text(ctx_.x);
@@ -626,6 +660,7 @@ class Scan {
 
   struct RawContext {
     std::string object, handle, layer, name, layout, x, y, z;
+    std::string content;  // a multileader's block content (code 341)
     bool paper_space = false;
   };
 
@@ -643,7 +678,7 @@ class Scan {
   const bool want_values_;
 
   bool switch_on_ = false;
-  bool in_header_ = false, section_start_ = false;
+  bool in_header_ = false, in_classes_ = false, section_start_ = false;
   bool in_mtext_ = false;
   int value_code_ = -1;    // the group code of the value line being read
   std::u16string object_;  // the current object's name, its code-0 value
@@ -654,6 +689,8 @@ class Scan {
   bool table_cells_ = false;    // table: past the AcDbTable marker
   bool in_value_ = false;       // table: inside a cell value
   bool value_is_text_ = false;  // table: the cell value's data type holds text
+  int table_columns_ = 0;       // table: its number of columns
+  int table_cell_ = -1;         // table: the cell being read, from 0 in row order
   int capture_ = 0;
   std::uint32_t last_id_ = 0;
   std::string held_;  // raw bytes of the held-back chunks
@@ -662,7 +699,12 @@ class Scan {
   std::u16string decoded_, value_, template_, text_;
   RawContext ctx_;
   std::string section_, block_, insert_;
-  std::vector<std::u16string> values_;  // template lines of the object's values
+  std::map<std::string, std::string> block_names_;  // block record handles and their names
+  struct PendingValue {
+    std::u16string template_line;
+    int row, column;  // of a table cell; 0 elsewhere
+  };
+  std::vector<PendingValue> values_;  // the object's values
 };
 
 }  // namespace

@@ -53,10 +53,12 @@ struct ValueContext {
   std::u16string layer;      // code 8
   std::u16string name;       // code 2: an attribute's tag, a dimension's block...
   std::u16string block;      // the block whose definition holds the object (BLOCKS section)
-  std::u16string insert;     // for an attribute, the block its INSERT places
+  std::u16string insert;     // for an attribute, the block its INSERT places; for a
+                             // multileader, the block of its block content
   std::u16string layout;     // code 410
   bool paper_space = false;  // code 67 is 1
   std::u16string x, y, z;    // the object's first code-10, 20 and 30 values
+  int row = 0, column = 0;   // a table cell's, from 1; 0 elsewhere
 };
 
 // Receives what the main scan finds, in drawing order.

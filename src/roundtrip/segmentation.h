@@ -101,9 +101,4 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
   flush_format(n);
 }
 
-// A run of formatting characters cut into its codes, each ending where the value segmentation
-// ends a formatting code; a dimension's measurement "<>" is a code of its own. The codes are
-// the inline elements of an XLIFF unit.
-std::vector<std::u16string_view> SplitCodes(std::u16string_view run);
-
 }  // namespace verbadraft

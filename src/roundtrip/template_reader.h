@@ -27,6 +27,8 @@ class TemplateReader {
   // (counted as the characters of its lines and one line end each).
   bool Next(std::u16string_view& line);
   std::uint64_t line_number() const { return in_.line_number(); }
+  // The group code of the line just read when it was a value line; -1 for a code line.
+  int value_code() const { return code_position_ && !after_eof_ ? code_ : -1; }
   const std::string& path() const { return in_.path(); }
   std::uint64_t bytes_read() const { return in_.bytes_read(); }
 

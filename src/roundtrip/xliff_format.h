@@ -24,11 +24,15 @@ struct UnitPiece {
 // A unit of an XLIFF file as the re-construction uses it.
 struct TranslationUnit {
   std::uint32_t id = 0;           // the first identifier of its value
+  int paragraph = 0;              // its paragraph among the value's with text; 0: the whole value
   std::vector<UnitPiece> pieces;  // the target, or the source when the target is absent or empty
   std::vector<UnitPiece> source;  // the source, to set beside the drawing's value
   bool untranslated = false;      // the target is absent or empty
   bool foreign = false;           // the part written held elements of another namespace
   std::u16string handle;          // the object's handle (resname), to find it in the drawing
+  bool identical = false;         // the target is the source itself
+  bool translatable = false;      // the source holds a letter
+  bool codes_changed = false;     // the target's inline codes differ from the source's
   std::uint64_t line = 0;         // where the unit starts in the file
 };
 
@@ -49,12 +53,15 @@ class XliffExtraction : public ScanSink {
   virtual void Close() = 0;
   // Renames the complete file over its target.
   virtual void ReplaceTarget() = 0;
+  // The file as written, before it replaces its target.
+  virtual const std::string& written_path() const = 0;
 };
 
 struct XliffFile {
   std::string path;                              // NAME-trans1.xlf
   std::string original;                          // the drawing's file name
   std::string source_language, target_language;  // the target may be empty
+  bool copy_source = false;  // targets written as copies of their sources, for tools that need them
 };
 
 class XliffFormat {

@@ -285,6 +285,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   frmSetup_->spnFitMin->setValue(s.fit_minimum);
   frmSetup_->SetLanguages(s.source_language, s.target_language);
   read_ = s;
+  frmSetup_->chkCopySource->setChecked(s.copy_source == 1);
   frmSetup_->spnWeight->setValue(s.repetition_weight);
 }
 
@@ -302,6 +303,7 @@ void Main::Guardar() {
   s.fit_minimum = frmSetup_->spnFitMin->value();
   s.source_language = frmSetup_->SourceLanguage();
   s.target_language = frmSetup_->TargetLanguage();
+  s.copy_source = frmSetup_->chkCopySource->isChecked() ? 1 : 0;
   s.repetition_weight = frmSetup_->spnWeight->value();
   NoteWindow(*this, s);
   // Written whole into a new file that then takes the old one's place, so that a full disk

@@ -137,6 +137,8 @@ bool QtHost::Option(Flag flag) {
       return setup->TranslationFile() == 1;
     case Flag::kFit:
       return setup->chkFit->isChecked();
+    case Flag::kCopySource:
+      return On(setup->chkCopySource);
   }
   return false;
 }

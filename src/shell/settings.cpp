@@ -93,10 +93,8 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
          settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
-         "\r\n" + WindowLine(settings) +
-         // Line 14 belongs to another option; written with its default: no copy of the source
-         // in XLIFF targets.
-         BoxLine(0) + " " + QByteArray::number(settings.repetition_weight) + " \r\n";
+         "\r\n" + WindowLine(settings) + BoxLine(settings.copy_source) + " " +
+         QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -118,6 +116,7 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.fit = BoxState(line(8), defaults.fit) == 0 ? 0 : 1;
   s.source_language = Language(line(10));
   s.target_language = Language(line(11));
+  s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
   bool ok = false;
   const int minimum = line(9).trimmed().toInt(&ok);
   s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;

@@ -6,9 +6,9 @@
 // width it narrows to, in percent (" 70 "); lines 11 and 12 the XLIFF source and target
 // languages (a language tag, or empty: the source from the drawing, no target); line 13 the
 // main window's size and place, "WIDTHxHEIGHT" in pixels with "+X+Y" after it when the place is
-// known (empty: the designed size); line 14 holds an option of its own (written with its
-// default); line 15 the repetition weight of the quote analysis, in percent (" 30 "). Files of
-// fewer lines, from before the last ones, read as their defaults.
+// known (empty: the designed size); line 14 the state of chkCopySource; line 15 the repetition
+// weight of the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last
+// ones, read as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +28,7 @@ struct Settings {
   int fit_minimum = 70;        // spnFitMin, from 1 to 100
   QString source_language;     // empty: from the drawing
   QString target_language;     // empty: none
+  int copy_source = 0;         // chkCopySource: XLIFF targets start as copies of the source
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
   // The main window as it was left: its size (empty: the designed size) and the place of its
   // top left corner on the desktop, when the window system told it.

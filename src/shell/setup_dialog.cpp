@@ -66,7 +66,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 9015));
+  setFixedSize(TwipSize(5805, 9375));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -103,26 +103,30 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   Place(chkAnnotations, 360, 3600, 4935, 495);
   Frame3 = new QGroupBox(QStringLiteral("Translation File"), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
-  Place(Frame3, 120, 4680, 5535, 1215);
+  Place(Frame3, 120, 4680, 5535, 1575);
   optPair = new QRadioButton(QStringLiteral("Text file pair (trans1.txt)"), this);
   optPair->setObjectName(QStringLiteral("optPair"));
   Place(optPair, 360, 5040, 4935, 375);
   optXliff = new QRadioButton(QStringLiteral("XLIFF 1.2 (trans1.xlf)"), this);
   optXliff->setObjectName(QStringLiteral("optXliff"));
   Place(optXliff, 360, 5400, 4935, 375);
+  // For the CAT tools that offer no unit without a target (OmegaT 3.6).
+  chkCopySource =
+      Box("chkCopySource", QStringLiteral("XLIFF targets start as copies of the source"), this);
+  Place(chkCopySource, 600, 5760, 4935, 375);
   Frame4 = new QGroupBox(QStringLiteral("Re-Construct DXF"), this);
   Frame4->setObjectName(QStringLiteral("Frame4"));
-  Place(Frame4, 120, 6000, 5535, 735);
+  Place(Frame4, 120, 6360, 5535, 735);
   chkFit = Box("chkFit", QStringLiteral("Fit longer translations, down to"), this);
-  Place(chkFit, 360, 6300, 3135, 375);
+  Place(chkFit, 360, 6660, 3135, 375);
   spnFitMin = new QSpinBox(this);
   spnFitMin->setObjectName(QStringLiteral("spnFitMin"));
   spnFitMin->setRange(1, 100);
   spnFitMin->setValue(70);
-  Place(spnFitMin, 3540, 6300, 855, 345);
+  Place(spnFitMin, 3540, 6660, 855, 345);
   lblFitMin = new QLabel(QStringLiteral("% width"), this);
   lblFitMin->setObjectName(QStringLiteral("lblFitMin"));
-  Place(lblFitMin, 4440, 6330, 1095, 315);
+  Place(lblFitMin, 4440, 6690, 1095, 315);
   chkFit->setChecked(true);
   optPair->setChecked(true);
   chkNumbers->setChecked(true);
@@ -132,28 +136,28 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
 
   Frame5 = new QGroupBox(QStringLiteral("XLIFF Languages"), this);
   Frame5->setObjectName(QStringLiteral("Frame5"));
-  Place(Frame5, 120, 6840, 5535, 1275);
+  Place(Frame5, 120, 7200, 5535, 1275);
   lblSource = new QLabel(QStringLiteral("Source language"), this);
   lblSource->setObjectName(QStringLiteral("lblSource"));
-  Place(lblSource, 360, 7200, 2295, 315);
+  Place(lblSource, 360, 7560, 2295, 315);
   cboSource = LanguageBox("cboSource", QString::fromLatin1(kFromDrawing), this);
-  Place(cboSource, 2760, 7170, 2655, 345);
+  Place(cboSource, 2760, 7530, 2655, 345);
   lblTarget = new QLabel(QStringLiteral("Target language"), this);
   lblTarget->setObjectName(QStringLiteral("lblTarget"));
-  Place(lblTarget, 360, 7620, 2295, 315);
+  Place(lblTarget, 360, 7980, 2295, 315);
   cboTarget = LanguageBox("cboTarget", QString(), this);
-  Place(cboTarget, 2760, 7590, 2655, 345);
+  Place(cboTarget, 2760, 7950, 2655, 345);
   lblSource->setBuddy(cboSource);
   lblTarget->setBuddy(cboTarget);
 
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 8280, 1695, 615);
+  Place(cmdCancel, 2040, 8640, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 8280, 1695, 615);
+  Place(Command4, 3960, 8640, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -175,6 +179,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   fit_minimum_ = spnFitMin->value();
   source_language_ = SourceLanguage();
   target_language_ = TargetLanguage();
+  copy_source_ = chkCopySource->isChecked();
   weight_ = spnWeight->value();
   show();
   raise();
@@ -218,6 +223,7 @@ void frmSetup::Cancel() {
   chkFit->setCheckState(fit_);
   spnFitMin->setValue(fit_minimum_);
   SetLanguages(source_language_, target_language_);
+  chkCopySource->setChecked(copy_source_);
   spnWeight->setValue(weight_);
   hide();
   bring_main_back_();

@@ -44,6 +44,7 @@ class frmSetup : public QDialog {
   QComboBox* cboSource;       // a tag, or "from the drawing"
   QLabel* lblTarget;          // "Target language"
   QComboBox* cboTarget;       // a tag, or empty for none
+  QCheckBox* chkCopySource;   // "XLIFF targets start as copies of the source"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
 
@@ -74,6 +75,7 @@ class frmSetup : public QDialog {
   Qt::CheckState fit_ = Qt::Checked;
   int fit_minimum_ = 70;
   QString source_language_, target_language_;
+  bool copy_source_ = false;
   int weight_ = 30;
   bool placed_ = false;
 };

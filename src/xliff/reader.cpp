@@ -31,6 +31,16 @@ std::string Quoted(std::u16string_view value) {
 
 std::string Quoted(std::string_view utf8_value) { return Quoted(utf8::Decode(utf8_value)); }
 
+// The inline elements of a unit's part as a comparable list: the order of codes is the
+// translator's to change, their number and text are not.
+std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& part) {
+  std::vector<std::pair<int, std::u16string>> codes;
+  for (const Inline& e : part)
+    if (e.kind != Inline::kText) codes.emplace_back(e.kind, e.text);
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
 // A part of a unit as the merge writes it: each inline element as the code it holds, and a
 // character XML cannot carry as the character.
 std::vector<UnitPiece> Pieces(const std::vector<Inline>& part) {
@@ -47,14 +57,58 @@ std::vector<UnitPiece> Pieces(const std::vector<Inline>& part) {
   return pieces;
 }
 
+// Whether the file holds the end tag of an XLIFF root element ("</xliff>", or one with a
+// prefix); a file cut short does not.
+bool ClosesRoot(const std::string& path) {
+  std::FILE* f = OpenFile(path, "rb");
+  if (f == nullptr) return true;
+  std::string carry, chunk(1 << 16, '\0');
+  bool found = false;
+  while (!found) {
+    const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
+    if (n == 0) break;
+    carry.append(chunk.data(), n);
+    found =
+        carry.find("</xliff") != std::string::npos || carry.find(":xliff>") != std::string::npos;
+    if (carry.size() > 8) carry.erase(0, carry.size() - 8);
+  }
+  std::fclose(f);
+  return found;
+}
+
 }  // namespace
+
+bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph) {
+  // "12" for a whole value, "12.3" for its third paragraph with text.
+  const std::size_t dot = id.find(u'.');
+  auto number = [](std::u16string_view digits, std::size_t max, std::uint32_t& n) {
+    n = 0;
+    if (digits.empty() || digits.size() > max) return false;
+    for (char16_t c : digits) {
+      if (c < u'0' || c > u'9') return false;
+      n = n * 10 + (c - u'0');
+    }
+    return n != 0;
+  };
+  std::uint32_t p = 0;
+  if (!number(id.substr(0, dot), 6, value)) return false;
+  if (dot != std::u16string_view::npos && !number(id.substr(dot + 1), 6, p)) return false;
+  paragraph = static_cast<int>(p);
+  return true;
+}
 
 TranslationUnit Resolve(const UnitContent& unit) {
   TranslationUnit t;
   t.id = unit.id;
+  t.paragraph = unit.paragraph;
   t.line = unit.line;
   t.handle = unit.handle;
   t.untranslated = !unit.has_target || unit.target.empty();
+  t.translatable = HasLetter(unit.source);
+  if (!t.untranslated) {
+    t.codes_changed = Codes(unit.source) != Codes(unit.target);
+    t.identical = unit.source == unit.target;
+  }
   t.source = Pieces(unit.source);
   t.pieces = t.untranslated ? t.source : Pieces(unit.target);
   t.foreign = t.untranslated ? unit.foreign_in_source : unit.foreign_in_target;
@@ -144,6 +198,15 @@ bool Reader::Read() {
   const int rc = xmlTextReaderRead(xml_);
   if (rc < 0) {
     if (!guard_.cause().empty()) throw Error(guard_.cause(), path_, guard_.line());
+    // libxml2 may take a document cut off inside its elements for one with extra content;
+    // the translator needs to hear that the file ends early.
+    if (!ClosesRoot(path_)) {
+      const int line = xmlTextReaderGetParserLineNumber(xml_);
+      throw Error(
+          "The XLIFF file ends early, before its elements are closed: it was cut short (saved "
+          "or copied in part)",
+          path_, line > 0 ? static_cast<std::uint64_t>(line) : 0);
+    }
     std::string cause = "The XLIFF file is not well-formed XML: " +
                         (parse_error_.empty() ? std::string("a read error") : parse_error_);
     if (error_line_ != 0)
@@ -237,17 +300,14 @@ void Reader::Element(UnitContent& unit) {
   if (unit_depth_ < 0) {
     if (name != "trans-unit") return;
     const std::u16string id = Attribute("id");
-    std::uint32_t n = 0;
-    bool number = !id.empty() && id.size() <= 6;
-    for (char16_t c : id) {
-      if (c < u'0' || c > u'9') number = false;
-      n = n * 10 + (c - u'0');
-    }
-    if (!number || n == 0) Fail("The unit id " + Quoted(id) + " is no identifier number");
-    unit.id = n;
+    if (!ParseUnitId(id, unit.id, unit.paragraph))
+      Fail("The unit id " + Quoted(id) + " is no identifier number");
+    // The line of the element itself (the parser may have read on), in the file's own lines:
+    // the guard leaves out line ends before the parser sees them.
+    const long line = xmlGetLineNo(xmlTextReaderCurrentNode(xml_));
+    unit.line = line > 0 ? guard_.FileLine(static_cast<std::uint64_t>(line)) : ParserLine();
     unit.handle = Attribute("resname");
-    unit.line = ParserLine();
-    if (empty) Fail("The unit " + std::to_string(n) + " has no <source>");
+    if (empty) Fail("The unit " + utf8::Encode(id) + " has no <source>");
     unit_depth_ = depth;
     return;
   }

@@ -17,12 +17,17 @@ namespace verbadraft::xliff {
 // A unit as the document holds it.
 struct UnitContent {
   std::uint32_t id = 0;
+  int paragraph = 0;  // of a paragraph text's unit "12.3"; 0 for a whole value's "12"
   std::vector<Inline> source, target;
   bool has_target = false;
   bool foreign_in_source = false, foreign_in_target = false;  // elements of another namespace
   std::u16string handle;                                      // resname
   std::uint64_t line = 0;
 };
+
+// The value identifier and paragraph number of a unit id ("12", "12.3"); false for anything
+// else.
+bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph);
 
 // What the merge takes of a unit: the target unless it is absent or empty, each inline
 // element as the code it holds, and whether its codes differ from the source's.

@@ -3,8 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "roundtrip/paragraphs.h"
 #include "roundtrip/scanner.h"
-#include "roundtrip/segmentation.h"
 
 namespace verbadraft::xliff {
 
@@ -32,37 +32,65 @@ long EscapeAt(std::u16string_view s) {
   return v;
 }
 
-// Text of a segment as text runs, with the characters XML cannot carry as <ph> elements.
+void PushText(std::u16string_view text, std::vector<Inline>& out) {
+  if (text.empty()) return;
+  if (!out.empty() && out.back().kind == Inline::kText) {
+    out.back().text += text;
+  } else {
+    out.push_back({Inline::kText, std::u16string(text)});
+  }
+}
+
+// Text as text runs, with the characters XML cannot carry as <ph> elements.
 void AppendText(std::u16string_view text, std::vector<Inline>& out) {
-  std::u16string run;
-  auto flush = [&] {
-    if (!run.empty()) out.push_back({Inline::kText, std::move(run)});
-    run.clear();
-  };
+  std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
-      run += text.substr(i, 2);
       ++i;
     } else if (UnfitForXml(c) || IsHigh(c) || IsLow(c)) {
-      flush();
+      PushText(text.substr(run, i - run), out);
       out.push_back({Inline::kPh, EscapeOf(c)});
-    } else {
-      run.push_back(c);
+      run = i + 1;
     }
   }
-  flush();
+  PushText(text.substr(run), out);
 }
 
-// The codes of a run of formatting characters: a code that starts with "{" opens a brace
-// group, a "}" closes one, every other code stands alone.
-void AppendCodes(std::u16string_view run, std::vector<Inline>& out) {
-  for (std::u16string_view code : SplitCodes(run)) {
-    Inline::Kind kind = code.front() == u'{' ? Inline::kItOpen
-                        : code == u"}"       ? Inline::kItClose
-                                             : Inline::kPh;
-    out.push_back({kind, std::u16string(code)});
+// A code: one that starts with "{" opens a brace group, a "}" closes one, every other code
+// stands alone; a code that stands for a character (the non-breaking space of a paragraph
+// text) is that character.
+void AppendCode(std::u16string_view code, TextKind kind, std::vector<Inline>& out) {
+  if (char16_t c = CodeCharacter(code, kind)) return PushText(std::u16string_view(&c, 1), out);
+  Inline::Kind k = code.front() == u'{' ? Inline::kItOpen
+                   : code == u"}"       ? Inline::kItClose
+                                        : Inline::kPh;
+  out.push_back({k, std::u16string(code)});
+}
+
+bool HoldsBrace(const Inline& e) { return e.kind == Inline::kItOpen || e.kind == Inline::kItClose; }
+// A <ph> that carries a character XML cannot hold is read back as that character, so it
+// stays an element of its own.
+bool Joinable(const Inline& e) {
+  return e.kind != Inline::kText && !(e.kind == Inline::kPh && CarriedCharacter(e.text) != 0);
+}
+
+// Neighbouring codes with no text between them become one element (a formatting run such as
+// "{\C1;\fTimes|b0;\H1.4x;" is one tag), each element holding one brace at most, so that
+// braces still pair.
+void JoinCodes(std::vector<Inline>& unit) {
+  std::vector<Inline> joined;
+  for (Inline& e : unit) {
+    if (!joined.empty() && Joinable(joined.back()) && Joinable(e) &&
+        !(HoldsBrace(joined.back()) && HoldsBrace(e))) {
+      Inline& last = joined.back();
+      last.text += e.text;
+      if (HoldsBrace(e)) last.kind = e.kind;
+      continue;
+    }
+    joined.push_back(std::move(e));
   }
+  unit = std::move(joined);
 }
 
 // Pairs the braces of the unit and numbers its inline elements in order.
@@ -83,6 +111,39 @@ void PairAndNumber(std::vector<Inline>& unit) {
     if (e.kind == Inline::kText) continue;
     e.id = e.kind == Inline::kEpt ? unit[static_cast<std::size_t>(e.id)].id : ++next;
   }
+}
+
+// One paragraph's part of the template line as a unit: its codes, and the text of each token's
+// segment, taken from the front of the segments.
+std::vector<Inline> BuildParagraph(std::u16string_view span,
+                                   const std::vector<SegmentText>& segments, std::size_t& next,
+                                   const UnitStyle& style) {
+  std::vector<Inline> unit;
+  std::size_t i = 0;
+  while (i < span.size()) {
+    if (IsTokenAt(span, i)) {
+      if (next < segments.size()) {
+        for (const TextPiece& piece : ShowSpecials(segments[next].text, style.kind, style.page)) {
+          if (piece.code) {
+            unit.push_back({Inline::kPh, piece.text});
+          } else {
+            AppendText(piece.text, unit);
+          }
+        }
+        ++next;
+      }
+      i += 10;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < span.size() && !IsTokenAt(span, end)) ++end;
+    for (std::u16string_view code : SplitCodes(span.substr(i, end - i)))
+      AppendCode(code, style.kind, unit);
+    i = end;
+  }
+  JoinCodes(unit);
+  PairAndNumber(unit);
+  return unit;
 }
 
 }  // namespace
@@ -132,22 +193,19 @@ char16_t CarriedCharacter(std::u16string_view ph) {
   return UnfitForXml(c) || IsHigh(c) || IsLow(c) ? c : 0;
 }
 
-std::vector<Inline> BuildUnit(std::u16string_view template_line,
-                              const std::vector<SegmentText>& segments) {
-  std::vector<Inline> unit;
-  if (segments.empty()) return unit;
-  std::size_t at = template_line.find(IdentifierToken(segments.front().id));
-  if (at == std::u16string_view::npos) return unit;
-  for (const SegmentText& s : segments) {
-    std::size_t token = template_line.find(IdentifierToken(s.id), at);
-    if (token == std::u16string_view::npos) token = template_line.size();
-    AppendCodes(template_line.substr(at, token - at), unit);
-    AppendText(s.text, unit);
-    at = std::min(token + 10, template_line.size());
+std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
+                                  const std::vector<SegmentText>& segments,
+                                  const UnitStyle& style) {
+  std::vector<ValueUnit> units;
+  if (segments.empty()) return units;
+  const std::size_t at = template_line.find(IdentifierToken(segments.front().id));
+  if (at == std::u16string_view::npos) return units;
+  std::size_t next = 0;
+  for (const TemplateParagraph& p : Paragraphs(template_line.substr(at))) {
+    if (!p.text) continue;
+    units.push_back({p.number, BuildParagraph(p.span, segments, next, style)});
   }
-  AppendCodes(template_line.substr(at), unit);
-  PairAndNumber(unit);
-  return unit;
+  return units;
 }
 
 bool HasLetter(const std::vector<Inline>& unit) {

@@ -7,6 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "roundtrip/specials.h"
+
+namespace verbadraft {
+class CodePage;
+}
+
 namespace verbadraft::xliff {
 
 // A run of text or one inline element, with the code text it holds.
@@ -23,14 +29,30 @@ struct SegmentText {
   std::u16string text;
 };
 
-// The inline content of a value's unit: its template line from the first segment's token to
-// the end, each token replaced by its segment's text and the formatting characters cut into
-// codes. A code that opens a brace group pairs with the "}" that closes it as <bpt>/<ept>; a
-// brace whose partner stands outside the unit is an <it>; every other code is a <ph>. A
-// character XML cannot carry becomes a <ph> holding its "\U+XXXX" form. Empty when the value
-// has no segment.
-std::vector<Inline> BuildUnit(std::u16string_view template_line,
-                              const std::vector<SegmentText>& segments);
+// A unit of an extracted value: the whole value, or one of its paragraphs.
+struct ValueUnit {
+  int paragraph = 0;  // from 1 among the value's paragraphs with text; 0 for the whole value
+  std::vector<Inline> content;
+};
+
+// How a value's text reads: its kind (special codes) and the code page that %%nnn names a
+// character of (none: Latin-1).
+struct UnitStyle {
+  TextKind kind = TextKind::kName;
+  const CodePage* page = nullptr;
+};
+
+// The units of a value, from its template line and its segments (in token order), without
+// writing anything: the line from the first segment's token on, cut into paragraphs at its
+// breaks "\P", each paragraph with text one unit, the whole value one unit when only one
+// paragraph has text. In a unit each token gives way to its segment's text, specials shown as
+// their characters, and the formatting characters become inline elements: neighbouring codes
+// with no text between them are one element holding at most one brace; one that opens a brace
+// group pairs with the one that closes it as <bpt>/<ept>, a brace whose partner stands outside
+// the unit is an <it>, every other code a <ph>. A character XML cannot carry becomes a <ph>
+// holding its "\U+XXXX" form. Empty when the value has no segment.
+std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
+                                  const std::vector<SegmentText>& segments, const UnitStyle& style);
 
 // Whether a code unit cannot stand in an XML 1.0 document as itself: the control characters
 // but tab, U+FFFE and U+FFFF, and the carriage return, which XML parsers turn into a line feed.

@@ -2,6 +2,9 @@
 
 #include <libxml/xmlwriter.h>
 
+#include <charconv>
+#include <cmath>
+
 #include "codec/codec.h"
 #include "codec/error.h"
 #include "codec/utf8.h"
@@ -34,8 +37,18 @@ std::u16string Kind(const ValueContext& c) {
     return u"Dimension text override";
   // The objects of the choice "Multileaders, tables and dimensions": the name the translator
   // sees in the CAD program, not the DXF object name.
-  if (o == u"MULTILEADER" || o == u"MLEADER") return u"Multileader text";
-  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") return u"Table cell";
+  if (o == u"MULTILEADER" || o == u"MLEADER")
+    return c.insert.empty() ? u"Multileader text" : u"Multileader attribute of block " + c.insert;
+  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") {
+    std::u16string s = u"Table cell";
+    if (c.row > 0) {
+      const std::string at =
+          ", row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
+      s += std::u16string(at.begin(), at.end());
+    }
+    if (!c.handle.empty()) s += u" of table " + c.handle;
+    return s;
+  }
   if (o.empty()) return u"Object";
   return o + u" object";
 }
@@ -47,11 +60,33 @@ std::u16string Place(const ValueContext& c) {
   return u"model space";
 }
 
+// A coordinate as a person reads it: rounded to 4 decimals, without trailing zeros; a value
+// that is no number as it stands.
+std::u16string Coordinate(std::u16string_view value) {
+  const std::u16string trimmed = Trimmed(value);
+  std::string ascii;
+  for (char16_t c : trimmed) {
+    if (c >= 0x80) return trimmed;
+    ascii.push_back(static_cast<char>(c));
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+  if (ec != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v)) return trimmed;
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  if (r.ec != std::errc()) return trimmed;
+  std::string s(buffer, r.ptr);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return std::u16string(s.begin(), s.end());
+}
+
 std::u16string Position(const ValueContext& c) {
   if (c.x.empty()) return {};
-  std::u16string s = Trimmed(c.x);
-  if (!c.y.empty()) s += u", " + Trimmed(c.y);
-  if (!c.z.empty()) s += u", " + Trimmed(c.z);
+  std::u16string s = Coordinate(c.x);
+  if (!c.y.empty()) s += u", " + Coordinate(c.y);
+  if (!c.z.empty()) s += u", " + Coordinate(c.z);
   return s;
 }
 
@@ -68,6 +103,8 @@ std::u16string DescribeContext(const ValueContext& c) {
 
 Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
     : path_(file.path),
+      copy_source_(file.copy_source),
+      page_(header.ansi),
       out_(std::make_unique<FileWriter>(file.path, FileWriter::Temporary{})),
       trans2_(trans2),
       host_(host) {
@@ -107,6 +144,7 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
   Attribute("tool-name", std::string("Verbadraft"));
   End();
   Start("note");
+  Attribute("from", std::string("verbadraft"));
   std::string about = header.version == 0 ? std::string("Drawing without a version")
                                           : "Drawing version AC" + std::to_string(header.version);
   about += ", code page " + header.ansi->name();
@@ -185,9 +223,10 @@ void Writer::Content(const std::vector<Inline>& unit) {
   }
 }
 
-void Writer::Context(const ValueContext& c) {
+void Writer::Context(const ValueContext& c, const std::string& id) {
+  // Context-group names are unique in a file: each carries its unit's or group's id.
   Start("context-group");
-  Attribute("name", std::string("drawing"));
+  Attribute("name", "drawing-" + id);
   Attribute("purpose", std::string("location"));
   auto context = [&](const char* type, std::u16string_view value) {
     if (value.empty()) return;
@@ -204,6 +243,39 @@ void Writer::Context(const ValueContext& c) {
   End();
 }
 
+void Writer::Note(const ValueContext& context) {
+  Start("note");
+  Attribute("from", std::string("verbadraft"));
+  Text(DescribeContext(context));
+  End();
+}
+
+void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
+                  const ValueContext* c) {
+  Start("trans-unit");
+  Attribute("id", id);
+  if (c != nullptr && !c->handle.empty()) Attribute("resname", c->handle);
+  if (!HasLetter(content)) Attribute("translate", std::string("no"));
+  Attribute("xml:space", std::string("preserve"));
+  Start("source");
+  Content(content);
+  End();
+  if (copy_source_) {
+    // For the tools that want a target to type over: marked new, so that no tool takes it for
+    // a translation.
+    Start("target");
+    Attribute("state", std::string("new"));
+    Content(content);
+    End();
+  }
+  if (c != nullptr) {
+    Context(*c, id);
+    Note(*c);
+  }
+  End();  // trans-unit
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+}
+
 void Writer::Value(std::u16string_view template_line, const ValueContext& context) {
   // The value's segments are the first ones waiting whose tokens its template line holds.
   std::vector<SegmentText> mine;
@@ -213,24 +285,22 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
     segments_.pop_front();
   }
   if (mine.empty()) return;
-  const std::vector<Inline> unit = BuildUnit(template_line, mine);
-  Start("trans-unit");
-  Attribute("id", std::to_string(mine.front().id));
+  const std::vector<ValueUnit> units =
+      BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
+  const std::string id = std::to_string(mine.front().id);
+  if (units.size() == 1 && units.front().paragraph == 0)
+    return Unit(id, units.front().content, &context);
+  // A paragraph text: one unit per paragraph, in a group that carries the context once.
+  Start("group");
+  Attribute("id", id);
   if (!context.handle.empty()) Attribute("resname", context.handle);
-  if (!HasLetter(unit)) Attribute("translate", std::string("no"));
   Attribute("xml:space", std::string("preserve"));
-  Start("source");
-  Content(unit);
-  End();
-  Start("target");
-  Attribute("state", std::string("needs-translation"));
-  Content(unit);
-  End();
-  Context(context);
-  Start("note");
-  Text(DescribeContext(context));
-  End();
-  End();  // trans-unit
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  Context(context, id);
+  Note(context);
+  Check(xmlTextWriterWriteRaw(xml_, X("\n")));
+  for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u.content, nullptr);
+  End();  // group
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }
 
@@ -248,5 +318,7 @@ void Writer::Close() {
 }
 
 void Writer::ReplaceTarget() { out_->ReplaceTarget(); }
+
+const std::string& Writer::written_path() const { return out_->path(); }
 
 }  // namespace verbadraft::xliff

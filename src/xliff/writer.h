@@ -13,8 +13,9 @@
 typedef struct _xmlTextWriter xmlTextWriter;
 
 namespace verbadraft {
+class CodePage;
 class FileWriter;
-}
+}  // namespace verbadraft
 
 namespace verbadraft::xliff {
 
@@ -29,6 +30,7 @@ class Writer : public XliffExtraction {
   void Value(std::u16string_view template_line, const ValueContext& context) override;
   void Close() override;
   void ReplaceTarget() override;
+  const std::string& written_path() const override;
 
  private:
   void Check(int rc);
@@ -40,9 +42,14 @@ class Writer : public XliffExtraction {
   void Text(std::u16string_view text);
   void Utf8(std::u16string_view text);
   void Content(const std::vector<Inline>& unit);
-  void Context(const ValueContext& context);
+  void Context(const ValueContext& context, const std::string& id);
+  void Note(const ValueContext& context);
+  // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
+  void Unit(const std::string& id, const std::vector<Inline>& content, const ValueContext* context);
 
   std::string path_;
+  bool copy_source_ = false;
+  std::shared_ptr<const CodePage> page_;  // the drawing's code page, for %%nnn
   std::unique_ptr<FileWriter> out_;
   Utf16Writer& trans2_;
   Host& host_;

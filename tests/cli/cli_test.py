@@ -49,7 +49,12 @@ class Cli(unittest.TestCase):
 
         code, out, err = run("rebuild", self.base + "-trans1.xlf")
         self.assertEqual((code, err), (0, ""))
-        self.assertIn("XLIFF units: 4, left untranslated: 0\n", out)
+        self.assertIn("XLIFF units: 5; 5 untranslated, 0 identical to their source\n", out)
+        # Targets copied for the tools that need them are no translations either.
+        run("extract", "--yes", "--xliff", "--copy-source", self.dxf)
+        code, out, err = run("rebuild", "--yes", self.base + "-trans1.xlf")
+        self.assertEqual(code, 0)
+        self.assertIn("XLIFF units: 5; 0 untranslated, 5 identical to their source\n", out)
         # A damaged file stops the rebuild with its place; nothing is written.
         os.remove(self.base + "-trans.dxf")
         os.remove(self.base + "-trans-check.csv")
@@ -136,17 +141,25 @@ class Cli(unittest.TestCase):
             if kind == "txt":
                 with open(trans1, "wb") as f:
                     f.write("##000001##\r\nSala principal\r\n".encode("utf-16"))
+            else:
+                # Units have no targets until the translator writes one.
+                with open(trans1, encoding="utf-8") as f:
+                    xml = f.read()
+                with open(trans1, "w", encoding="utf-8") as f:
+                    f.write(xml.replace("</source>", "</source><target>Sala principal</target>", 1))
             translated = open(trans1, "rb").read()
             # An untouched file is replaced without a copy; a translated one is kept first.
             code, out, err = run("extract", "--yes", *args, self.dxf)
             self.assertEqual(code, 0, err)
             self.assertIn("kept as " + self.base + "-trans1.previous." + kind, out)
             self.assertEqual(open(self.base + "-trans1.previous." + kind, "rb").read(), translated)
-            if kind == "txt":
-                os.remove(self.base + "-trans1.previous.txt")
-                code, out, err = run("extract", "--yes", self.dxf)
-                self.assertNotIn("previous", out)
-                self.assertFalse(os.path.exists(self.base + "-trans1.previous.txt"))
+            # Nor is an untouched file copied, even one whose targets are copies of the source.
+            os.remove(self.base + "-trans1.previous." + kind)
+            again = args + (["--copy-source"] if kind == "xlf" else [])
+            run("extract", "--yes", *again, self.dxf)
+            code, out, err = run("extract", "--yes", *again, self.dxf)
+            self.assertNotIn("previous", out)
+            self.assertFalse(os.path.exists(self.base + "-trans1.previous." + kind))
 
 
 def big_drawing(path, texts):

@@ -90,7 +90,7 @@ class Count(unittest.TestCase):
             self.assertIn("Total Word count: %s\n" % shown, run(big, env=env)[1], env)
 
     def test_report(self):
-        # The sample twice: its four units (a paragraph text is one), new, then repeated.
+        # The sample twice: its five units (its paragraph text is two), new, then repeated.
         csv = os.path.join(self.dir, "words.csv")
         self.assertEqual(run("--report", csv, "--repetition-weight", "25%", self.dxf,
                              self.dxf)[0], 0)
@@ -98,9 +98,9 @@ class Count(unittest.TestCase):
             self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted,"
                              "cjk_characters,characters_with_spaces,unique_segments,"
                              "repeated_segments,unique_words,repeated_words,weighted_words\r\n"
-                             "%s,4,16,74,0,,0,85,4,0,16,0,16\r\n"
-                             "%s,4,16,74,4,,0,85,0,4,0,16,4\r\n"
-                             "Total,8,32,148,4,,0,170,4,4,16,16,20\r\n" % (self.dxf, self.dxf))
+                             "%s,5,16,74,0,,0,85,5,0,16,0,16\r\n"
+                             "%s,5,16,74,5,,0,85,0,5,0,16,4\r\n"
+                             "Total,10,32,148,5,,0,170,5,5,16,16,20\r\n" % (self.dxf, self.dxf))
         # Chinese and Japanese: a word and a CJK character each, kana and the prolonged sound
         # mark included; their punctuation is neither.
         cjk = os.path.join(self.dir, "cjk.dxf")
@@ -112,8 +112,8 @@ class Count(unittest.TestCase):
         with open(js) as f:
             report = json.load(f)
         self.assertEqual(report["total"],
-                         {"segments": 5, "words": 23, "cjk_characters": 6, "characters": 83,
-                          "repeated": 0, "characters_with_spaces": 96, "unique_segments": 5,
+                         {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
+                          "repeated": 0, "characters_with_spaces": 96, "unique_segments": 6,
                           "repeated_segments": 0, "unique_words": 23, "repeated_words": 0,
                           "weighted_words": 23})
         self.assertEqual((report["repetition_weight"], report["drawings_counted"]), (30, 2))

@@ -125,7 +125,8 @@ def run_batch(cli, corpus, patterns, tmp):
     cli.run("count", "--count-numbers", "--report", report, *copies)
     with open(report, encoding="utf-8") as f:
         quote = json.load(f)
-    cli.run("extract", "--xliff", "--yes", *copies)
+    # OmegaT 3.6 offers no unit without a target.
+    cli.run("extract", "--xliff", "--copy-source", "--yes", *copies)
     xliff_files = glob.glob(os.path.join(folder, "*-trans1.xlf"))
     for xlf in xliff_files:
         shutil.copy(xlf, os.path.join(project, "source"))

@@ -1,9 +1,14 @@
 """XLIFF on every text DXF drawing of the shared corpus, with default options and with --other:
-extract --xliff then a rebuild from the untouched NAME-trans1.xlf gives byte for byte the
-drawing that the text pair's unchanged round trip gives, and both ways write the same trans2
-file. Every XLIFF file follows the XLIFF 1.2 rules (xliff12_rules) and translate-toolkit reads
-one unit per value of the trans2 file, whose source is the value from its first identifier on
-and whose inline elements hold the value's formatting codes.
+- every NAME-trans1.xlf validates with xmllint against the XLIFF 1.2 transitional schema
+  (../shared/xliff/) and follows the XLIFF 1.2 rules (xliff12_rules);
+- both ways write the same trans2 file, and a rebuild from the untouched NAME-trans1.xlf gives
+  the drawing that the text pair's unchanged round trip gives: byte for byte, or, where a text
+  held a special in another spelling (%%D, a typed degree sign, %%176, %%%), a drawing that
+  extracts to the same trans2 file and to the same texts once the specials are read;
+- translate-toolkit reads for each value of the trans2 file its units (one per paragraph with
+  text), whose text is the value's text; no inline code holds a paragraph break "\\P" or a
+  paragraph text's non-breaking space "\\~", and no text shows a %% code;
+- translate-toolkit's pocount counts every unit to translate untranslated, none fuzzy.
 
 Usage: test_xliff_corpus.py VERBADRAFT_CLI CORPUS_DIR [--shard K/N]
 Exits with 77 (skipped) when CORPUS_DIR does not exist.
@@ -14,22 +19,26 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 
 import os  # noqa: E402
 import re  # noqa: E402
+import shutil  # noqa: E402
+import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 
 import roundtrip_check as rc  # noqa: E402
 import xliff12_rules  # noqa: E402
 from test_corpus import corpus_shard, run_batch  # noqa: E402
 from translate.storage import xliff  # noqa: E402
+from translate.tools import pocount  # noqa: E402
 
 MODES = [(), ("--other",)]
 TOKEN = re.compile(r"##(\d{6})##")
 UNFIT = re.compile("[\x00-\x08\x0a-\x1f\ufffe\uffff]|[\ud800-\udfff]")
 CARRIED = re.compile(r"\\U\+[0-9A-F]{4}")
-
-
-def utf16_lines(path):
-    """The lines of a trans file; a lone surrogate a value may hold stays as it is."""
-    return read_bytes(path)[2:].decode("utf-16-le", "surrogatepass").split("\r\n")
+# The specials as a translator reads them; codes kept as codes are dropped.
+SPECIALS = re.compile(r"%%([dDpPcC%]|[0-9]{3}|[uUoO])|\^[@-_]")
+SHOWN = {"d": "\u00b0", "p": "\u00b1", "c": "\u2300", "%": "%"}
+CODE_IN_TEXT = re.compile(r"%%[dDpPcCuUoO%0-9]")
+NAMES = ("Single-line text", "Paragraph text", "Attribute", "Dimension text", "Multileader",
+         "Table cell")
 
 
 def read_bytes(path):
@@ -37,57 +46,116 @@ def read_bytes(path):
         return f.read()
 
 
+def utf16_lines(path):
+    """The lines of a trans file; a lone surrogate a value may hold stays as it is."""
+    return read_bytes(path)[2:].decode("utf-16-le", "surrogatepass").split("\r\n")
+
+
 def escape_unfit(text):
     return UNFIT.sub(lambda m: "\\U+%04X" % ord(m.group()), text)
 
 
-def expected_units(trans1, trans2):
-    """(id, source, codes) of every template line, from the text pair: the line from its first
-    token on with the segments' texts in place of the tokens, and the characters between and
-    after them, which the inline elements must hold."""
+def readable(text):
+    """Text with its specials read: the same for a text pair's segment and a unit's text."""
+    def one(m):
+        k = m.group(1)
+        if k is None or k in "uUoO":
+            return ""
+        if k.lower() in SHOWN:
+            return SHOWN[k.lower()]
+        n = int(k)
+        return chr(n) if 0 < n < 256 else m.group()
+    return SPECIALS.sub(one, text).replace("\u00a0", "")
+
+
+def value_texts(trans1, trans2):
+    """{first id: the value's text} from the text pair."""
     lines = utf16_lines(trans1)
     texts = {int(lines[i][2:8]): lines[i + 1] for i in range(0, len(lines) - 1, 2)}
-    units = []
+    values = {}
     for line in utf16_lines(trans2):
-        first = TOKEN.search(line)
-        if not first:
-            continue
-        span = line[first.start():]
-        parts = TOKEN.split(span)  # "", id, codes, id, codes...
-        source = "".join(texts[int(p)] if i % 2 else p for i, p in enumerate(parts))
-        codes = "".join(p for i, p in enumerate(parts) if i % 2 == 0)
-        units.append((int(first.group(1)), source, codes))
-    return units
+        ids = [int(i) for i in TOKEN.findall(line)]
+        if ids:
+            values[ids[0]] = "".join(texts[i] for i in ids)
+    return values
 
 
-def check_with_toolkit(path, expected):
+def check_units(path, values):
     problems = []
     store = xliff.xlifffile.parsefile(path)
-    units = store.getunits()
-    if len(units) != len(expected):
-        return [f"translate-toolkit reads {len(units)} units, the trans2 file has "
-                f"{len(expected)} values"]
-    for unit, (uid, source, codes) in zip(units, expected):
-        got_id = unit.getid().split("\x04")[-1]
-        code_elements = [str(e) for e in unit.rich_source[0].flatten()
-                         if type(e).__name__ != "StringElem"] if unit.rich_source else []
-        # A character of the text that XML cannot hold stands as a code holding its escape.
-        codes_only = [c for c in code_elements
-                      if not (CARRIED.fullmatch(c) and UNFIT.fullmatch(chr(int(c[3:], 16))))]
-        problem = None
-        if got_id != str(uid):
-            problem = f"unit id {got_id}, expected {uid}"
-        elif unit.source != escape_unfit(source):
-            problem = f"source {unit.source[:80]!r}, expected {escape_unfit(source)[:80]!r}"
-        elif "".join(codes_only) != escape_unfit(codes):
-            problem = f"inline codes {code_elements[:6]}, expected the characters {codes[:60]!r}"
-        elif any(not c or (c[0] not in "\\{}|" and c != "<>") for c in codes_only):
-            problem = f"an inline element holds no formatting code: {code_elements[:6]}"
-        if problem:
-            problems.append(f"unit {uid}: {problem}")
-            if len(problems) >= 5:
-                break
-    return problems
+    got = {}
+    for unit in store.getunits():
+        uid = unit.getid().split("\x04")[-1]
+        value = int(uid.split(".")[0])
+        elements = unit.rich_source[0].flatten() if unit.rich_source else []
+        text, codes = "", []
+        for e in elements:
+            s = str(e)
+            if type(e).__name__ == "StringElem":
+                text += s
+            elif CARRIED.fullmatch(s) and UNFIT.fullmatch(chr(int(s[3:], 16))):
+                text += s  # a character XML cannot hold stands as a code holding its escape
+            else:
+                codes.append(s)
+        got[value] = got.get(value, "") + text
+        paragraph = "." in uid or unit.getnotes().startswith(("Paragraph", "Dimension",
+                                                               "Multileader", "Table"))
+        if any("\\P" in c or (paragraph and "\\~" in c) for c in codes):
+            problems.append(f"unit {uid}: an inline code holds \\P or \\~: {codes[:6]}")
+        if ("." in uid or unit.getnotes().startswith(NAMES)) and CODE_IN_TEXT.search(text):
+            problems.append(f"unit {uid}: its text shows a %% code: {text[:60]!r}")
+    if sorted(got) != sorted(values):
+        missing = sorted(set(values) - set(got))[:5]
+        extra = sorted(set(got) - set(values))[:5]
+        problems.append(f"units for values: missing {missing}, not in the trans2 file {extra}")
+    for value in sorted(set(got) & set(values)):
+        want = readable(escape_unfit(values[value]))
+        if readable(got[value]) != want:
+            problems.append(f"value {value}: the units read {readable(got[value])[:60]!r}, "
+                            f"the value {want[:60]!r}")
+    stats = pocount.calcstats(path)
+    if stats["fuzzy"] or stats["translated"] or stats["untranslated"] != stats["total"]:
+        problems.append(f"pocount: {stats['translated']} translated, {stats['fuzzy']} fuzzy, "
+                        f"{stats['untranslated']} of {stats['total']} untranslated")
+    return problems[:5]
+
+
+def same_drawing(cli, pair_dxf, xliff_dxf, tmp):
+    """Problems when the two rebuilt drawings differ otherwise than in the spelling of specials:
+    both re-extracted, the trans2 files must be the same and the texts read alike."""
+    if read_bytes(pair_dxf) == read_bytes(xliff_dxf):
+        return []
+    folders = []
+    for way, dxf in (("pair", pair_dxf), ("xliff", xliff_dxf)):
+        folder = os.path.join(tmp, "again-" + way)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.mkdir(folder)
+        shutil.copy(dxf, os.path.join(folder, "d.dxf"))
+        cli.must("extract", "--yes", "--other", "d.dxf", cwd=folder)
+        folders.append(os.path.join(folder, "d"))
+    if read_bytes(folders[0] + "-trans2.txt") != read_bytes(folders[1] + "-trans2.txt"):
+        return ["the rebuilt drawings differ beyond their texts"]
+    a, b = (utf16_lines(f + "-trans1.txt") for f in folders)
+    for x, y in zip(a, b):
+        if readable(x) != readable(y):
+            return [f"the rebuilt drawings' texts differ: {x[:50]!r} and {y[:50]!r}"]
+    return [] if len(a) == len(b) else ["the rebuilt drawings hold different numbers of texts"]
+
+
+def validate(paths, schema):
+    """{path: xmllint's first complaint} for the files that do not validate."""
+    if not paths:
+        return {}
+    r = subprocess.run(["xmllint", "--noout", "--schema", schema, *paths],
+                       capture_output=True, text=True)
+    failed = {}
+    for line in r.stderr.splitlines():
+        for p in paths:
+            if line.startswith(p + ":") and p not in failed:
+                failed[p] = line[len(p) + 1:].strip()[:200]
+            elif line == f"{p} fails to validate" and p not in failed:
+                failed[p] = "fails to validate"
+    return failed
 
 
 def main():
@@ -95,6 +163,7 @@ def main():
     if found is None:
         return rc.SKIP
     cli, root, shard, count, mine, _ = found
+    schema = os.path.join(root, "..", "xliff", "xliff-core-1.2-transitional.xsd")
     report = rc.Report(f"XLIFF corpus shard {shard}/{count}")
     flat = {p: p.replace(os.sep, "__") for p in mine}
 
@@ -117,24 +186,25 @@ def main():
                     for name in (flat[p], flat[p][:-4] + suffix):
                         if name in failed:
                             errors[p].append(f"{way}: {failed[name]}")
+            xlf = {p: os.path.join(folders["xliff"], flat[p][:-4] + "-trans1.xlf") for p in mine}
+            invalid = validate([x for p, x in xlf.items() if not errors[p]], schema)
             for p in mine:
                 problems = list(errors[p])
                 base = flat[p][:-4]
                 pair = os.path.join(folders["pair"], base)
                 xl = os.path.join(folders["xliff"], base)
                 if not problems:
+                    if xlf[p] in invalid:
+                        problems.append(f"xmllint: {invalid[xlf[p]]}")
                     if read_bytes(pair + "-trans2.txt") != read_bytes(xl + "-trans2.txt"):
                         problems.append("the trans2 files differ")
-                    if read_bytes(pair + "-trans.dxf") != read_bytes(xl + "-trans.dxf"):
-                        problems.append("the rebuilt drawings differ")
-                    problems += xliff12_rules.check(xl + "-trans1.xlf")
-                    problems += check_with_toolkit(
-                        xl + "-trans1.xlf",
-                        expected_units(pair + "-trans1.txt", pair + "-trans2.txt"))
+                    problems += same_drawing(cli, pair + "-trans.dxf", xl + "-trans.dxf", tmp)
+                    problems += xliff12_rules.check(xlf[p])
+                    problems += check_units(
+                        xlf[p], value_texts(pair + "-trans1.txt", pair + "-trans2.txt"))
                 report.case(f"{p} {' '.join(options) or '(default)'}", problems)
             for way in folders.values():
-                for name in os.listdir(way):
-                    os.remove(os.path.join(way, name))
+                shutil.rmtree(way)
     return report.finish()
 
 

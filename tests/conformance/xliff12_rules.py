@@ -111,11 +111,17 @@ class Checker:
         if len(n):
             self.fail("note", "holds elements; it holds text only")
 
-    def body(self, b):
+    def body(self, b, group=False):
         for n, c in self.children(b):
             if n == "group":
                 self.require(c, "group")
-                self.body(c)
+                self.body(c, group=True)
+            elif group and n == "context-group":
+                self.context_group(c, f"group {b.get('id')}")
+            elif group and n == "note":
+                self.note(c)
+            elif group and n in ("count-group", "prop-group"):
+                pass
             elif n == "trans-unit":
                 self.unit(c)
             elif n != "bin-unit":

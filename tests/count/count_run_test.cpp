@@ -111,8 +111,8 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
   } rows[] = {
       {"accented word of a code-page drawing", Drawing("AC1015", Text("caf\xE9")), 1, 1},
       {"accented word of a UTF-8 drawing", Drawing("AC1021", Text("caf\xC3\xA9")), 1, 1},
-      {"word split across paragraph-text chunks, one unit",
-       Drawing("AC1021", MText({"{\\fArial|b1;Gen", "eral notes}\\PAll"})), 3, 1},
+      {"word split across paragraph-text chunks, a unit per paragraph",
+       Drawing("AC1021", MText({"{\\fArial|b1;Gen", "eral notes}\\PAll"})), 3, 2},
       {"text in braces without a code", Drawing("AC1015", Text("{Hello}")), 1, 1},
       {"escapes of characters the code page lacks", Drawing("AC1015", Text("\\U+4E2D\\U+6587")), 2,
        1},
@@ -329,10 +329,10 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
             "characters_with_spaces,unique_segments,repeated_segments,unique_words,"
             "repeated_words,weighted_words\r\n"
             "\"" +
-                (dir / "a,1.dxf") + "\",3,8,32,1,,0,36,2,1,6,2,6.6\r\n" + (dir / "R&D <b>.dxf") +
+                (dir / "a,1.dxf") + "\",4,8,32,2,,0,36,2,2,4,4,5.2\r\n" + (dir / "R&D <b>.dxf") +
                 ",3,5,19,1,,2,22,2,1,3,2,3.6\r\n" + (dir / "c.dxf") +
                 ",0,0,0,0,The file is empty,0,0,0,0,0,0,0\r\n"
-                "Total,6,13,51,2,,2,58,4,2,9,4,10.2\r\n");
+                "Total,7,13,51,3,,2,58,4,3,7,6,8.8\r\n");
 
   WriteCountReport(report, dir / "report.JSON");
   auto figures = [](const char* numbers) { return std::string(numbers); };
@@ -345,10 +345,10 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
       "  \"drawings\": [\n"
       "    {\"path\": \"" +
           (dir / "a,1.dxf") + "\", " +
-          figures("\"segments\": 3, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
-                  "\"repeated\": 1, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
-                  "\"repeated_segments\": 1, \"unique_words\": 6, \"repeated_words\": 2, "
-                  "\"weighted_words\": 6.6},\n") +
+          figures("\"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
+                  "\"repeated\": 2, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
+                  "\"repeated_segments\": 2, \"unique_words\": 4, \"repeated_words\": 4, "
+                  "\"weighted_words\": 5.2},\n") +
           "    {\"path\": \"" + (dir / "R&D <b>.dxf") + "\", " +
           figures("\"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
                   "\"repeated\": 1, \"characters_with_spaces\": 22, \"unique_segments\": 2, "
@@ -360,10 +360,10 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
                   "\"repeated_segments\": 0, \"unique_words\": 0, \"repeated_words\": 0, "
                   "\"weighted_words\": 0, \"not_counted\": \"The file is empty\"}\n") +
           "  ],\n  \"total\": {" +
-          figures("\"segments\": 6, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
-                  "\"repeated\": 2, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
-                  "\"repeated_segments\": 2, \"unique_words\": 9, \"repeated_words\": 4, "
-                  "\"weighted_words\": 10.2}\n}\n"));
+          figures("\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
+                  "\"repeated\": 3, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
+                  "\"repeated_segments\": 3, \"unique_words\": 7, \"repeated_words\": 6, "
+                  "\"weighted_words\": 8.8}\n}\n"));
 
   // The page: its header, a row per drawing under the shared folder, the total, the drawing
   // that was not counted listed with its cause, and every name escaped.
@@ -375,7 +375,7 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
            std::string("<td>Drawings</td><td>2 of 3 drawings counted</td>"),
            std::string("weighted at 30&nbsp;%"),
            std::string("<tr><td>R&amp;D &lt;b&gt;.dxf</td><td class=\"n\">3</td>"),
-           std::string("<td class=\"n strong\">10.2</td>"),
+           std::string("<td class=\"n strong\">8.8</td>"),
            std::string("<td>Total: 2 of 3 drawings counted</td>"),
            "<li>" + (dir / "c.dxf") + ": The file is empty</li>",
        })

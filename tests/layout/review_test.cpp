@@ -163,7 +163,9 @@ TEST(Review, FitsAndReportsEachText) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(entities[i].source + " -> " + entities[i].translation);
     EXPECT_EQ(Group(out[i], 0), expected[i].object);
-    if (expected[i].width != nullptr) EXPECT_EQ(Group(out[i], 41), expected[i].width);
+    if (expected[i].width != nullptr) {
+      EXPECT_EQ(Group(out[i], 41), expected[i].width);
+    }
     if (expected[i].value != nullptr) {
       EXPECT_TRUE(Group(out[i], 1).starts_with(expected[i].value)) << Group(out[i], 1);
     } else {

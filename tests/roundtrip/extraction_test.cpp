@@ -193,6 +193,20 @@ TEST(Extraction, ObjectSwitchFollowsTheOptions) {
   }
 }
 
+// Class records name object types: with all other objects taken, a class's name ("SUN") is
+// still no text, and neither is a class after a text's marker.
+TEST(Extraction, ClassRecordsAreNeverText) {
+  const std::vector<std::string> classes = {
+      "  0", "SECTION",   "  2", "CLASSES",           "  0", "CLASS", "  1", "SUN",
+      "  2", "AcDbSun",   "  3", "SCENEOE",           "  0", "CLASS", "  1", "MTEXT",
+      "  2", "AcDbMText", "  3", "ObjectDBX Classes", "  0", "ENDSEC"};
+  std::string d = Drawing("AC1015", Text("single"));
+  std::string lines;
+  for (const std::string& l : classes) lines += l + "\r\n";
+  d.insert(d.find("  0\r\nSECTION\r\n  2\r\nENTITIES"), lines);
+  EXPECT_EQ(Texts(Extract(d, {{Flag::kOthers, true}}).trans1), std::vector<std::string>{"single"});
+}
+
 TEST(Extraction, DecodesByVersionAndCodePage) {
   struct Row {
     const char* name;

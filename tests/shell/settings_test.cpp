@@ -22,10 +22,11 @@ void WriteLastTxt(const Installation& inst, const std::string& bytes) {
   WriteBytes(inst.program.toStdString() + "/last.txt", bytes);
 }
 
-// Lines 9 to 15: other options' defaults, the main window's line (empty for the designed size)
-// and the repetition weight.
-std::string Tail(int weight = 30, const std::string& window = "") {
-  return " 1 \r\n 70 \r\n\r\n\r\n" + window + "\r\n 0 \r\n " + std::to_string(weight) + " \r\n";
+// Lines 9 to 15: other options' defaults, the main window's line (empty for the designed size),
+// the copy-source box and the repetition weight.
+std::string Tail(bool copy_source = false, int weight = 30, const std::string& window = "") {
+  return " 1 \r\n 70 \r\n\r\n\r\n" + window + "\r\n" + (copy_source ? " 1 " : " 0 ") + "\r\n " +
+         std::to_string(weight) + " \r\n";
 }
 
 // The window's line as the window is now: its size, and its place once it has been shown.
@@ -65,7 +66,7 @@ class SettingsTest : public QObject {
     const QString right = inst.Make("Проекты/東京");
     WriteLastTxt(inst, left.toStdString() + "\r\n" + right.toStdString() +
                            "\r\n0\r\n   1   \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n" +
-                           "\r\n\r\n\r\n\r\n45\r\nsixteenth line\r\n");
+                           "\r\n\r\n\r\n 1 \r\n45\r\nsixteenth line\r\n");
     FakeDesktop desktop;
     auto main = inst.Start(desktop);
     QCOMPARE(main->Dir1->folder(), left);
@@ -77,13 +78,14 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->chkAnnotations->checkState(), Qt::Unchecked);
     QVERIFY(!main->setup()->chkFit->isChecked());
     QCOMPARE(main->setup()->spnFitMin->value(), 55);
+    QVERIFY(main->setup()->chkCopySource->isChecked());
     QCOMPARE(main->setup()->spnWeight->value(), 45);
     main->Guardar();
     // The translation-file line and the weight are written back as they were read.
     QCOMPARE(LastTxt(inst),
              left.toStdString() + "\r\n" + right.toStdString() +
                  "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n" +
-                 WindowLine(*main) + "\r\n 0 \r\n 45 \r\n");
+                 WindowLine(*main) + "\r\n 1 \r\n 45 \r\n");
   }
 
   void LanguagesAreKeptAndGoToTheXliffExtraction() {
@@ -230,7 +232,7 @@ class SettingsTest : public QObject {
     QCOMPARE(main->width(), 1300);
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
-                                Tail(30, "1300x940+20+30"));
+                                Tail(false, 30, "1300x940+20+30"));
     // The next start opens it so.
     auto again = inst.Start(desktop);
     QCOMPARE(again->geometry().size(), QSize(1300, 940));
@@ -322,12 +324,13 @@ class SettingsTest : public QObject {
     // Apply writes at once, with the folder the left pane shows now; Enter presses it.
     main->Dir1->setFolder(left);
     setup->optXliff->setChecked(true);
+    Tick(setup->chkCopySource);
     setup->spnWeight->setValue(20);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p +
                                 "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" +
-                                Tail(20, WindowLine(*main)));
+                                Tail(true, 20, WindowLine(*main)));
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -350,7 +353,7 @@ class SettingsTest : public QObject {
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() +
                                 "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
-                                Tail(30, window));
+                                Tail(false, 30, window));
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {

@@ -23,7 +23,11 @@ using verbadraft::testing::operator+;
 
 class XliffHost : public verbadraft::testing::RecordingHost {
  public:
-  XliffHost() { flags[Flag::kXliff] = true; }
+  // Targets copied from their sources: the crafted cases edit them.
+  XliffHost() {
+    flags[Flag::kXliff] = true;
+    flags[Flag::kCopySource] = true;
+  }
   const XliffFormat* Xliff() override { return &Format(); }
 };
 
@@ -67,12 +71,11 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
                                           "100", "AcDbEntity", "  8", "0",
                                           "100", "AcDbMText",  "  1", "{\\fArial|b1;Notes}\\PAll"};
   const std::string drawing = Drawing("AC1021", Text("Hall") + mtext);
-  const std::string hall = "<target state=\"needs-translation\">Hall</target>";
-  const std::string notes_source =
-      "<source>Notes<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</source>";
-  const std::string notes =
-      "<target state=\"needs-translation\">Notes<it id=\"1\" "
-      "pos=\"close\">}</it><ph id=\"2\">\\P</ph>All</target>";
+  const std::string hall = "<target state=\"new\">Hall</target>";
+  // The paragraph text is two units: "Notes}" (2.1) and "All" (2.2).
+  const std::string notes_source = "<source>Notes<it id=\"1\" pos=\"close\">}</it></source>";
+  const std::string notes = "<target state=\"new\">Notes<it id=\"1\" pos=\"close\">}</it></target>";
+  const std::string close = "<it id=\"1\" pos=\"close\">}</it>";
   const std::string injection = "  0%LINE%  8%EVIL";
   auto broken = [&](const std::string& by) {
     std::string s = injection;
@@ -94,8 +97,8 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
        {{hall, "<target>Halle\n" + broken("\n") + "</target>"}},
        "Halle   0 LINE   8 EVIL\r\n"},
       {"line feed references in a paragraph text",
-       {{notes, "<target>Hinweise&#10;" + broken("&#10;") + "</target>"}},
-       "Hinweise\\P  0\\PLINE\\P  8\\PEVIL\r\n"},
+       {{notes, "<target>Hinweise&#10;" + broken("&#10;") + close + "</target>"}},
+       "Hinweise\\P  0\\PLINE\\P  8\\PEVIL}\\PAll\r\n"},
       {"carriage return references",
        {{hall, "<target>Halle&#13;&#10;" + broken("&#13;") + "</target>"}},
        "Halle   0 LINE   8 EVIL\r\n"},
@@ -111,8 +114,8 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
        "A B C\r\n"},
       {"a line feed in a code of the target",
        {{notes, "<target>Hinweise<ph id=\"2\">\\P\n  0\nLINE</ph></target>"}},
-       "Hinweise\\P\\P  0\\PLINE\r\n",
-       "formatting codes differ from the drawing's"},
+       "Hinweise\\P\\P  0\\PLINE\\PAll\r\n",
+       "formatting codes differ from the drawing's, to check: 2.1 (handle 2B)"},
       {"NUL carried by a placeholder",
        {{hall, "<target>Hal<ph id=\"9\">\\U+0000</ph>le</target>"}},
        "",
@@ -150,15 +153,15 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
        "Units with text in elements of another namespace, written as text, "
        "to check: 1"},
       {"codes changed alike in source and target are listed",
-       {{notes_source,
-         "<source>Notes<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P\\C1;</ph>"
-         "All</source>"},
-        {notes,
-         "<target>Hinweise<it id=\"1\" pos=\"close\">}</it><ph id=\"2\">\\P\\C1;</ph>"
-         "Alle</target>"}},
-       "Hinweise}\\P\\C1;Alle\r\n",
-       "Units whose formatting codes differ from the drawing's, to check: 2 (handle 2B)\r\n"
-       "Units whose source differs from the drawing's text, to check: 2 (handle 2B)\r\n"},
+       {{notes_source, "<source>Notes" + close + "<ph id=\"2\">\\C1;</ph></source>"},
+        {notes, "<target>Hinweise" + close + "<ph id=\"2\">\\C1;</ph></target>"}},
+       "Hinweise}\\C1;\\PAll\r\n",
+       "Units whose formatting codes differ from the drawing's, to check: 2.1 (handle 2B)\r\n"
+       "Units whose source differs from the drawing's text, to check: 2.1 (handle 2B)\r\n"},
+      {"a source changed with its target untouched is listed",
+       {{"<source>All</source>", "<source>A<ph id=\"1\">\\C1;</ph>ll</source>"}},
+       "\\PAll\r\n",
+       "Units whose source differs from the drawing's text, to check: 2.2 (handle 2B)\r\n"},
       {"comments, processing instructions and CDATA in a target",
        {{hall, "<target>H<!-- a -->al<?x y?>l<![CDATA[e<!--]]></target>"},
         {"<body>", "<body>\n<!-- one -->\n<!-- two --><?pi?>"}},

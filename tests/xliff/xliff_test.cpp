@@ -40,60 +40,122 @@ std::string Render(const std::vector<Inline>& unit) {
   return s;
 }
 
-TEST(UnitBuilding, CodesBecomeInlineElements) {
+// The units of a value as one line: each paragraph's unit after its number ("2: ..."), units
+// separated by " / ".
+std::string Render(const std::vector<ValueUnit>& units) {
+  std::string s;
+  for (const ValueUnit& u : units) {
+    if (!s.empty()) s += " / ";
+    if (u.paragraph != 0) s += std::to_string(u.paragraph) + ": ";
+    s += Render(u.content);
+  }
+  return s;
+}
+
+TEST(UnitBuilding, ParagraphsCodesAndSpecials) {
+  constexpr TextKind P = TextKind::kParagraph, S = TextKind::kSingleLine, N = TextKind::kName;
   struct Row {
     const char* name;
+    TextKind kind;
     std::u16string template_line;
     std::vector<SegmentText> segments;
-    std::string unit;
+    std::string units;
   };
   const std::vector<Row> rows = {
-      {"plain text", u"##000001##", {{1, u"Main Hall"}}, "Main Hall"},
-      {"a font code before the first text stays out; its brace closes inside",
+      {"plain text", S, u"##000001##", {{1, u"Main Hall"}}, "Main Hall"},
+      {"one unit per paragraph; a font code before the first text stays out",
+       P,
        u"{\\fArial|b1|i0|c0|p34;##000001##}\\P##000002##",
        {{1, u"General notes"}, {2, u"All dimensions in mm."}},
-       "General notes[it-close1 }][ph2 \\P]All dimensions in mm."},
+       "1: General notes[it-close1 }] / 2: All dimensions in mm."},
+      {"a group spanning paragraphs opens in one and closes in the other",
+       P,
+       u"##000001##{\\C1;##000002##\\P##000003##}##000004##",
+       {{1, u"A"}, {2, u"B"}, {3, u"C"}, {4, u"D"}},
+       "1: A[it-open1 {\\C1;]B / 2: C[it-close1 }]D"},
+      {"a break inside a longer code",
+       P,
+       u"##000001##{\\P##000002##}",
+       {{1, u"A"}, {2, u"B"}},
+       "1: A[it-open1 {] / 2: B[it-close1 }]"},
+      {"empty paragraphs and a closing break give no unit",
+       P,
+       u"##000001##\\P\\P##000002##\\P",
+       {{1, u"A"}, {2, u"B"}},
+       "1: A / 2: B"},
+      {"one paragraph with text is the whole value", P, u"\\P##000001##\\P\\P", {{1, u"A"}}, "A"},
+      {"a formatting run is one tag",
+       P,
+       u"##000001##{\\C1;\\fTimes|b0;\\H1.4x;##000002##}",
+       {{1, u"A"}, {2, u"B"}},
+       "A[bpt1 {\\C1;\\fTimes|b0;\\H1.4x;]B[ept1 }]"},
+      {"neighbouring codes join, one brace to a tag",
+       P,
+       u"##000001##\\H2;}{\\C2;\\L##000002##}",
+       {{1, u"A"}, {2, u"B"}},
+       "A[it-close1 \\H2;}][bpt2 {\\C2;\\L]B[ept2 }]"},
       {"nested brace groups",
+       P,
        u"##000001##{\\C1;{\\H2;##000002##}##000003##}",
        {{1, u"A"}, {2, u"B"}, {3, u"C"}},
        "A[bpt1 {\\C1;][bpt2 {\\H2;]B[ept2 }]C[ept1 }]"},
-      {"adjacent codes, escapes of a backslash and a brace among them",
-       u"##000005##\\P\\~\\L\\\\\\{\\H2.5x;##000006##",
+      {"escapes of a backslash and a brace are codes",
+       P,
+       u"##000005##\\\\\\{\\H2.5x;##000006##",
        {{5, u"A"}, {6, u"B"}},
-       "A[ph1 \\P][ph2 \\~][ph3 \\L][ph4 \\\\][ph5 \\{][ph6 \\H2.5x;]B"},
-      {"a bare brace group",
-       u"##000001##{##000002##}",
+       "A[ph1 \\\\\\{\\H2.5x;]B"},
+      {"the non-breaking space of a paragraph text is a character",
+       P,
+       u"##000001##\\~##000002##\\~\\L##000003##",
+       {{1, u"Sign."}, {2, u"and"}, {3, u"date"}},
+       "Sign.\u00A0and\u00A0[ph1 \\L]date"},
+      {"a single-line text's \\~ stays a code",
+       S,
+       u"##000001##\\~##000002##",
        {{1, u"A"}, {2, u"B"}},
-       "A[bpt1 {]B[ept1 }]"},
-      {"a value that ends in a code", u"##000001##\\P", {{1, u"A"}}, "A[ph1 \\P]"},
-      {"a value that ends inside an open group",
-       u"##000001##{\\C1;",
-       {{1, u"A"}},
-       "A[it-open1 {\\C1;]"},
+       "A[ph1 \\~]B"},
+      {"degree, plus-minus, diameter in any case; %%nnn and %%%",
+       S,
+       u"##000001##",
+       {{1, u"45%%D %%p0.5 %%c20 %%177 %%065 50%%%"}},
+       "45\u00B0 \u00B10.5 \u230020 \u00B1 A 50%"},
+      {"underline toggles and caret codes are kept as codes",
+       P,
+       u"##000001##",
+       {{1, u"%%uTitle%%u\u2022^Iitem^Jnext ^ caret"}},
+       "[ph1 %%u]Title[ph2 %%u]\u2022[ph3 ^I]item[ph4 ^J]next ^ caret"},
+      {"names have no specials", N, u"##000001##", {{1, u"A%%d^I\\~"}}, "A%%d^I\\~"},
       {"a dimension's measurement",
+       P,
        u"##000001##<>\\P##000002##",
        {{1, u"Typ. "}, {2, u"x"}},
-       "Typ. [ph1 <>][ph2 \\P]x"},
-      {"a stray pipe runs to the end", u"##000001##|B", {{1, u"A"}}, "A[ph1 |B]"},
-      {"an escape in the text stays text", u"##000001##", {{1, u"20\\u+00B0C"}}, "20\\u+00B0C"},
-      {"characters XML cannot hold",
-       u"##000001##",
+       "1: Typ. [ph1 <>] / 2: x"},
+      {"a stray pipe runs to the end", P, u"##000001##|B", {{1, u"A"}}, "A[ph1 |B]"},
+      {"an escape in the text stays text", P, u"##000001##", {{1, u"20\\u+00B0C"}}, "20\\u+00B0C"},
+      {"characters XML cannot hold stand alone, never joined with a code",
+       P,
+       u"##000001##\\L##000002##",
        {{1,
          u"A\x01"
-         u"B\rC\xD800"
-         u"D\tE"}},
-       "A[ph1 \\U+0001]B[ph2 \\U+000D]C[ph3 \\U+D800]D\tE"},
-      {"a value that is all code", u"{\\C1;}", {}, ""},
+         u"B\rC\xD800"},
+        {2, u"D\tE"}},
+       "A[ph1 \\U+0001]B[ph2 \\U+000D]C[ph3 \\U+D800][ph4 \\L]D\tE"},
+      {"a value that is all code", P, u"{\\C1;}", {}, ""},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(Render(BuildUnit(r.template_line, r.segments)), r.unit) << r.name;
+    EXPECT_EQ(Render(BuildUnits(r.template_line, r.segments, {r.kind, nullptr})), r.units)
+        << r.name;
 }
 
 TEST(UnitBuilding, LettersDecideWhatIsTranslated) {
-  EXPECT_FALSE(
-      HasLetter(BuildUnit(u"##000001##\\P##000002##", {{1, u"12.5"}, {2, u"\u00B1 3 %"}})));
-  EXPECT_TRUE(HasLetter(BuildUnit(u"##000001##", {{1, u"3 \u0448\u0442."}})));
-  EXPECT_TRUE(HasLetter(BuildUnit(u"##000001##", {{1, u"\U00020000"}})));  // a CJK ideograph
+  auto unit = [](std::vector<SegmentText> segments) {
+    return BuildUnits(u"##000001##\\L##000002##", segments, {TextKind::kParagraph, nullptr})
+        .front()
+        .content;
+  };
+  EXPECT_FALSE(HasLetter(unit({{1, u"12.5"}, {2, u"%%p 3 %"}})));
+  EXPECT_TRUE(HasLetter(unit({{1, u"3"}, {2, u"\u0448\u0442."}})));
+  EXPECT_TRUE(HasLetter(unit({{1, u"3"}, {2, u"\U00020000"}})));  // a CJK ideograph
 }
 
 TEST(UnitBuilding, CodeTextCarriesUnfitCharactersBothWays) {
@@ -107,8 +169,10 @@ TEST(UnitBuilding, CodeTextCarriesUnfitCharactersBothWays) {
 
 class XliffHost : public verbadraft::testing::RecordingHost {
  public:
+  std::string source_language;
   XliffHost() { flags[Flag::kXliff] = true; }
   const XliffFormat* Xliff() override { return &Format(); }
+  std::string SourceLanguage() override { return source_language; }
   std::string TargetLanguage() override { return "de-DE"; }
 };
 
@@ -145,7 +209,7 @@ std::vector<UnitContent> ReadAll(const std::string& path) {
   return units;
 }
 
-TEST(XliffExtraction, OneUnitPerValueWithItsContextBesideTheSameTrans2) {
+TEST(XliffExtraction, UnitsPerParagraphWithTheirContextBesideTheSameTrans2) {
   Files f;
   WriteBytes(f.drawing, Fixture());
   XliffHost host;
@@ -155,32 +219,72 @@ TEST(XliffExtraction, OneUnitPerValueWithItsContextBesideTheSameTrans2) {
   EXPECT_FALSE(std::filesystem::exists(f.dir / "plan-trans1.txt"));
 
   const std::string xml = ReadBytes(f.xlf);
-  EXPECT_NE(xml.find("<file original=\"plan.dxf\" source-language=\"en-US\" "
-                     "target-language=\"de-DE\" datatype=\"x-dxf\""),
-            std::string::npos);
-  EXPECT_NE(xml.find("Drawing version AC1015, code page"), std::string::npos);
-  EXPECT_NE(xml.find("<trans-unit id=\"1\" resname=\"2A\" xml:space=\"preserve\">"),
-            std::string::npos);
-  EXPECT_NE(xml.find("<note>Paragraph text; layer Notes; model space; at 5.0, 6.0, 0.0</note>"),
-            std::string::npos);
-  EXPECT_NE(xml.find("<note>Attribute DRAWN of block TITLE; layer Frame; model space"),
+  for (const char* part : {
+           "<file original=\"plan.dxf\" source-language=\"en-US\" target-language=\"de-DE\" "
+           "datatype=\"x-dxf\"",
+           "<note from=\"verbadraft\">Drawing version AC1015, code page",
+           // The paragraph text is a group of one unit per paragraph; its context is told once.
+           "<group id=\"1\" resname=\"2A\" xml:space=\"preserve\">\n<context-group "
+           "name=\"drawing-1\"",
+           "<note from=\"verbadraft\">Paragraph text; layer Notes; model space; at 5, 6, 0</note>",
+           "<trans-unit id=\"1.1\" xml:space=\"preserve\"><source>",
+           "<trans-unit id=\"1.2\" xml:space=\"preserve\"><source>\u00D8 20 mm</source>"
+           "</trans-unit>\n</group>",
+       }) {
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(xml.find("<note from=\"verbadraft\">Attribute DRAWN of block TITLE; layer Frame; "
+                     "model space; at 1, 2</note>"),
             std::string::npos);
   EXPECT_NE(xml.find("<trans-unit id=\"5\" translate=\"no\" xml:space=\"preserve\">"),
             std::string::npos);
+  // Nothing is pre-filled: a target would count as a translation in every CAT tool.
+  EXPECT_EQ(xml.find("<target"), std::string::npos);
 
   auto units = ReadAll(f.xlf);
-  ASSERT_EQ(units.size(), 3u);  // the value that is all code has none
-  EXPECT_EQ(Render(units[0].source),
-            "Item 0: [it-close1 }][bpt2 {\\C1;]check[ept2 }][ph3 \\P]\u00D8 20 mm");
-  EXPECT_EQ(units[0].target, units[0].source);
-  EXPECT_EQ(Render(units[1].source), "Drawn by");
-  EXPECT_EQ(units[2].id, 5u);
+  ASSERT_EQ(units.size(), 4u);  // the value that is all code has none
+  EXPECT_EQ(Render(units[0].source), "Item 0: [it-close1 }][bpt2 {\\C1;]check[ept2 }]");
+  EXPECT_EQ(units[0].paragraph, 1);
+  EXPECT_EQ(units[1].paragraph, 2);
+  EXPECT_FALSE(units[0].has_target);
+  EXPECT_EQ(Render(units[2].source), "Drawn by");
+  EXPECT_EQ(units[3].id, 5u);
 
   // The trans2 file is the text pair's, byte for byte.
   const std::string trans2 = ReadBytes(f.trans2);
   host.flags[Flag::kXliff] = false;
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   EXPECT_EQ(ReadBytes(f.trans2), trans2);
+}
+
+TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
+  struct Row {
+    const char* name;
+    std::string codepage, source_language;
+    bool copy_source;
+    std::string in_xml;
+  };
+  const std::vector<Row> rows = {
+      {"a Cyrillic drawing is Russian", "ANSI_1251", "", false, "source-language=\"ru\""},
+      {"a Japanese drawing", "ANSI_932", "", false, "source-language=\"ja\""},
+      {"a traditional Chinese drawing", "ANSI_950", "", false, "source-language=\"zh-TW\""},
+      {"a page of several languages", "ANSI_1250", "", false, "source-language=\"en-US\""},
+      {"the language given wins", "ANSI_1251", "uk-UA", false, "source-language=\"uk-UA\""},
+      {"targets copied for the tools that need them", "ANSI_1252", "", true,
+       "<target state=\"new\">Main Hall</target>"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Files f;
+    WriteBytes(f.drawing, Drawing("AC1015", Text("Main Hall"), r.codepage));
+    XliffHost host;
+    host.source_language = r.source_language;
+    host.flags[Flag::kCopySource] = r.copy_source;
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    const std::string xml = ReadBytes(f.xlf);
+    EXPECT_NE(xml.find(r.in_xml), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<target") != std::string::npos, r.copy_source);
+  }
 }
 
 // The objects of the annotation choice are named as the translator knows them, and a
@@ -192,15 +296,29 @@ TEST(XliffExtraction, AnnotationObjectsAreNamedAndKeepTheMeasurement) {
   const std::vector<std::string> mleader = {
       "  0",           "MULTILEADER", "100", "AcDbEntity", "100",         "AcDbMLeader", "300",
       "CONTEXT_DATA{", "290",         "1",   "304",        "Leader note", "301",         "}"};
+  // A table of two rows and two columns, and a multileader whose content is a block.
+  const std::vector<std::string> table = {
+      "  0", "ACAD_TABLE", "  5", "2B", "100", "AcDbEntity", " 92", "77",   "100", "AcDbTable",
+      " 91", "2",          " 92", "2",  "171", "1",          "  1", "Name", "171", "1",
+      "  1", "Qty",        "171", "1",  "  1", "Bolt",       "171", "1",    "  1", "4"};
+  const std::vector<std::string> block = {"  0", "BLOCK_RECORD",         "  5", "1F",
+                                          "100", "AcDbBlockTableRecord", "  2", "PUMP"};
+  const std::vector<std::string> tagged = {
+      "  0",           "MULTILEADER", "100", "AcDbEntity", "100", "AcDbMLeader", "300",
+      "CONTEXT_DATA{", "341",         "1F",  "301",        "}",   "302",         "Pump 1"};
   Files f;
-  WriteBytes(f.drawing, Drawing("AC1021", dim + mleader));
+  WriteBytes(f.drawing, Drawing("AC1021", dim + mleader + table + block + tagged));
   XliffHost host;
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   const std::string xml = ReadBytes(f.xlf);
-  EXPECT_NE(xml.find("<note>Dimension text override; model space</note>"), std::string::npos);
-  EXPECT_NE(xml.find("<note>Multileader text; model space</note>"), std::string::npos);
+  for (const char* note :
+       {">Dimension text override; model space</note>", ">Multileader text; model space</note>",
+        ">Table cell, row 1, column 2 of table 2B; model space</note>",
+        ">Table cell, row 2, column 1 of table 2B; model space</note>",
+        ">Multileader attribute of block PUMP; model space</note>"})
+    EXPECT_NE(xml.find(note), std::string::npos) << note;
   auto units = ReadAll(f.xlf);
-  ASSERT_EQ(units.size(), 2u);
+  ASSERT_EQ(units.size(), 7u);
   EXPECT_EQ(Render(units[0].source), "Typ. [ph1 <>] places");
   EXPECT_EQ(Render(units[1].source), "Leader note");
 }
@@ -229,68 +347,102 @@ std::string Edit(std::string s, const std::string& from, const std::string& to) 
 }
 
 TEST(XliffRebuild, UnitChecks) {
-  const std::string target1 =
-      "<target state=\"needs-translation\">Item 0: <it id=\"1\" pos=\"close\">}</it><bpt "
-      "id=\"2\">{\\C1;</bpt>check<ept id=\"2\">}</ept><ph id=\"3\">\\P</ph>\u00D8 20 mm</target>";
+  const std::string s11 =
+      "<source>Item 0: <it id=\"1\" pos=\"close\">}</it><bpt id=\"2\">{\\C1;</bpt>check<ept "
+      "id=\"2\">}</ept></source>";
+  const std::string s12 = "<source>\u00D8 20 mm</source>";
+  const std::string s4 = "<source>Drawn by</source>";
+  const std::string t11 =
+      "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it><bpt "
+      "id=\"2\">{\\C1;</bpt>pr\u00FCfen<ept "
+      "id=\"2\">}</ept></target>";
+  const std::string unit12 =
+      "<trans-unit id=\"1.2\" xml:space=\"preserve\">" + s12 + "</trans-unit>";
   struct Row {
     const char* name;
     std::vector<std::pair<std::string, std::string>> edits;
     bool ok;
     std::string in_log, in_box, in_dxf;
     bool written = true;
+    bool drawing_kept = true;  // the drawing stays beside its translation file
   };
   const std::vector<Row> rows = {
-      {"translated around its codes, reordered",
-       {{target1,
-         "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it><ph id=\"3\">\\P</ph><bpt "
-         "id=\"2\">{\\C1;</bpt>pr\u00FCfen<ept id=\"2\">}</ept> \u00D8 20 mm</target>"}},
+      {"untouched: every unit with a letter is untranslated",
+       {},
        true,
-       "XLIFF units: 3, left untranslated: 0\r\n",
+       "XLIFF units: 4; 3 untranslated, 0 identical to their source\r\n",
        "",
-       "{\\fArial|b1;Posten 0: }\\P{\\C1;pr\xFC"
-       "fen} \xD8"
-       " 20 mm"},
-      {"an empty target takes the source",
-       {{target1, "<target/>"}},
+       "{\\fArial|b1;Item 0: }{\\C1;check}\\P\xD8 20 mm"},
+      {"translated around its codes; an empty target and one identical to its source counted",
+       {{s11, s11 + t11}, {s12, s12 + "<target>\u00D8 20 mm</target>"}, {s4, s4 + "<target/>"}},
        true,
-       "left untranslated: 1\r\n",
+       "XLIFF units: 4; 1 untranslated, 1 identical to their source\r\n",
        "",
-       "{\\fArial|b1;Item 0: }{\\C1;check}\\P\xD8"
-       " 20 mm"},
-      {"an absent target takes the source",
-       {{target1, ""}},
+       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
+       "fen}\\P\xD8 20 mm"},
+      {"units found by id wherever they stand: reordered, and taken out of their group",
+       {{s11, s11 + t11},
+        {unit12, ""},
+        {"</body>",
+         "<trans-unit id=\"1.2\"><source>x</source><target>\u00D8 20 Millimeter</target>"
+         "</trans-unit>\n</body>"},
+        {"<trans-unit id=\"1.1\"", "<trans-unit id=\"1.1\""}},
        true,
-       "left untranslated: 1\r\n",
+       "XLIFF units: 4; 1 untranslated, 0 identical to their source\r\n",
        "",
-       "Item 0: }{\\C1;check}"},
-      {"codes changed are listed, and written as the translator left them",
-       {{target1,
-         "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it><bpt id=\"2\">{\\C1;</bpt>pr\u00FCfen "
-         "<ph id=\"3\">\\P</ph></target>"}},
-       true,
-       "formatting codes differ from the drawing's, to check: 1 (handle 2A)\r\n",
-       "",
-       "{\\C1;pr\xFC"
-       "fen \\P\r\n"},
-      {"a value without its unit is an identifier error",
-       {{"<trans-unit id=\"4\"", "<!--"},
-        {"</trans-unit>\n<trans-unit id=\"5\"", "-->\n<trans-unit id=\"5\""}},
+       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
+       "fen}\\P\xD8 20 Millimeter"},
+      {"a unit for an id the template lacks is told once, with its line",
+       {{"<body>\n",
+         "<body>\n<trans-unit id=\"9\"><source>x</source><target>y</target>"
+         "</trans-unit>\n"}},
        false,
-       "Missing translation ##000004##",
-       "plan-trans.dxf was created with 1 problem",
-       "  1\r\n\r\n100\r\nAcDbAttribute"},
-      {"a unit for an identifier the trans2 file lacks",
-       {{"<trans-unit id=\"5\"", "<trans-unit id=\"6\""}},
+       "plan-trans1.xlf, line 5: unit 9 is for no value of the trans2 file; it was left out\r\n"
+       "DXF File created with 1 problem.",
+       "plan-trans.dxf was created with 1 problem; see the log.",
+       "{\\fArial|b1;Item 0: }"},
+      {"a missing unit keeps its source text and is reported with its id and handle",
+       {{s11, s11 + t11}, {unit12, ""}},
        false,
-       "",
-       "has a unit for identifier ##000006##, which no value of the trans2 file starts with",
-       "",
+       "The XLIFF file has no unit 1.2 (handle 2A): the drawing keeps its source text.\r\n",
+       "was created with 1 problem",
+       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
+       "fen}\\P\xD8 20 mm"},
+      {"a missing unit whose drawing is gone keeps its codes only",
+       {{unit12, ""}},
+       false,
+       "The XLIFF file has no unit 1.2 (handle 2A): its text is left out",
+       "was created with 1 problem",
+       "{\\C1;check}\\P\r\n",
+       true,
        false},
+      {"a unit given twice: the first counts",
+       {{"<body>\n",
+         "<body>\n<trans-unit id=\"4\"><source>Drawn by</source><target>Erstellt "
+         "von</target></trans-unit>\n"}},
+       false,
+       "plan-trans1.xlf, line 11: unit 4 was given before; this one was left out\r\n",
+       "was created with 1 problem",
+       "Erstellt von"},
+      {"codes changed are listed, and written as the translator left them",
+       {{s11, s11 + "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it>pr\u00FCfen</target>"}},
+       true,
+       "Units whose formatting codes differ from the drawing's, to check: 1.1 (handle 2A)\r\n",
+       "",
+       "{\\fArial|b1;Posten 0: }pr\xFC"
+       "fen\\P"},
       {"malformed XML, with its line and column",
        {{"</note></trans-unit>", "</trans-unit>"}},
        false,
        "",
        "not well-formed XML",
+       "",
+       false},
+      {"a file cut short says that it ends early",
+       {{"</body>\n</file>\n</xliff>", "<trans-unit id=\"9\"><source>ab"}},
+       false,
+       "",
+       "The XLIFF file ends early, before its elements are closed",
        "",
        false},
       {"another document than XLIFF 1.2",
@@ -310,10 +462,12 @@ TEST(XliffRebuild, UnitChecks) {
     std::string xml = ReadBytes(f.xlf);
     for (const auto& [from, to] : r.edits) xml = Edit(xml, from, to);
     WriteBytes(f.xlf, xml);
+    if (!r.drawing_kept) std::filesystem::remove(f.drawing);
     XliffHost rebuild;
     auto result = ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}});
     EXPECT_EQ(result.ok(), r.ok);
-    EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos) << rebuild.log;
+    EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos)
+        << rebuild.log << (rebuild.boxes.empty() ? "" : rebuild.boxes.back().text);
     if (!r.in_box.empty()) {
       ASSERT_FALSE(rebuild.boxes.empty());
       EXPECT_NE(rebuild.boxes.back().text.find(r.in_box), std::string::npos)
@@ -327,12 +481,50 @@ TEST(XliffRebuild, UnitChecks) {
     for (const auto& entry : std::filesystem::directory_iterator(f.dir.str()))
       left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    std::vector<std::string> want = {"plan-trans1.xlf", "plan-trans2.txt", "plan.dxf"};
+    std::vector<std::string> want = {"plan-trans1.xlf", "plan-trans2.txt"};
+    if (r.drawing_kept) want.push_back("plan.dxf");
     if (r.written) want.insert(want.begin(), "plan-trans.dxf");
     EXPECT_EQ(left, want);
     if (r.written) {
-      EXPECT_NE(ReadBytes(f.dxf).find(r.in_dxf), std::string::npos);
+      EXPECT_NE(ReadBytes(f.dxf).find(r.in_dxf), std::string::npos) << ReadBytes(f.dxf);
     }
+  }
+}
+
+// What the translator reads as characters goes back as the codes every CAD program reads.
+TEST(XliffRebuild, SpecialsGoBackAsTheirCodes) {
+  const std::vector<std::string> mtext = {"  0", "MTEXT",     "100", "AcDbEntity",
+                                          "100", "AcDbMText", "  1", "Sign.\\~date %%uNo%%u"};
+  struct Row {
+    const char* name;
+    std::vector<std::string> entity;
+    std::string source, target, value;  // source and target as the XLIFF file holds them
+  };
+  const std::vector<Row> rows = {
+      {"degree, plus-minus and diameter in a single-line text", Text("%%C20 %%p0.1 %%176"),
+       "\u230020 \u00B10.1 \u00B0", "\u230025 \u00B10.2 45\u00B0", "%%c25 %%p0.2 45%%d"},
+      {"a single-line text keeps a typed non-breaking space", Text("A"), "A", "B\u00A0C",
+       "B\xA0"
+       "C"},
+      {"a paragraph text's non-breaking space is \\~; its toggles stay codes", mtext,
+       "Sign.\u00A0date <ph id=\"1\">%%u</ph>No<ph id=\"2\">%%u</ph>",
+       "Unterschrift\u00A0Datum <ph id=\"1\">%%u</ph>Nr<ph id=\"2\">%%u</ph>",
+       "Unterschrift\\~Datum %%uNr%%u"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Files f;
+    WriteBytes(f.drawing, Drawing("AC1015", r.entity));
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    const std::string source = "<source>" + r.source + "</source>";
+    WriteBytes(f.xlf, Edit(ReadBytes(f.xlf), source, source + "<target>" + r.target + "</target>"));
+    XliffHost rebuild;
+    EXPECT_TRUE(ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}}).ok()) << rebuild.log;
+    EXPECT_NE(ReadBytes(f.dxf).find("\r\n" + r.value + "\r\n"), std::string::npos)
+        << ReadBytes(f.dxf);
+    // A special read as a character is neither a changed code nor a changed source.
+    EXPECT_EQ(rebuild.log.find("to check"), std::string::npos) << rebuild.log;
   }
 }
 

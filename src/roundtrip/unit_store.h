@@ -1,0 +1,69 @@
+// The units of an XLIFF file by their ids, as the rebuild asks for them: each unit is found
+// wherever it stands in the file (CAT tools reorder and regroup units), a unit for an id the
+// trans2 file lacks is told after the merge, and of two units for one id the first counts.
+// Like the text pair's store, it keeps the texts one after the other in a single string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "roundtrip/xliff_format.h"
+
+namespace verbadraft {
+
+class UnitStore {
+ public:
+  // Reads every unit of the file; throws Error as the reader does.
+  explicit UnitStore(UnitReader& reader);
+
+  struct Piece {
+    bool code;
+    std::u16string_view text;
+  };
+  struct Found {
+    std::vector<Piece> pieces;
+    bool untranslated, identical, translatable, codes_changed;
+    bool foreign;        // the part written held elements of another namespace
+    std::uint64_t line;  // of the unit in the file
+    std::uint64_t source_shape;  // SourceShape of its <source>, to set beside the drawing's value
+  };
+  // The unit of a value's paragraph (0: the whole value), marked as used; false when the file
+  // has none.
+  bool Find(std::uint32_t id, int paragraph, Found& found);
+
+  struct Unused {
+    std::string id;  // "12", "12.3"
+    std::uint64_t line;
+    bool repeated;  // a second unit for an id; the first one counts
+  };
+  // The units no value asked for, and those given twice, in file order.
+  std::vector<Unused> UnusedAfterMerge() const;
+
+  // "12" or "12.3".
+  static std::string UnitId(std::uint32_t id, int paragraph);
+
+ private:
+  struct StoredPiece {
+    std::size_t offset;
+    std::uint32_t size;
+    bool code;
+  };
+  // Some 40 bytes a unit: the store of a drawing's hundred thousand units stays small.
+  struct Entry {
+    std::uint32_t id;
+    int paragraph;
+    std::uint64_t line;
+    std::uint64_t source_shape;
+    std::uint32_t first_piece, pieces;
+    bool untranslated : 1, identical : 1, translatable : 1, codes_changed : 1, foreign : 1;
+    bool used : 1;
+  };
+  std::u16string texts_;
+  std::vector<StoredPiece> pieces_;
+  std::vector<Entry> entries_;  // by id and paragraph, after reading
+  std::vector<Unused> repeated_;
+};
+
+}  // namespace verbadraft
