@@ -117,11 +117,8 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.source_language = Language(line(10));
   s.target_language = Language(line(11));
   s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
-  bool ok = false;
-  const int minimum = line(9).trimmed().toInt(&ok);
-  s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
-  const int weight = line(14).trimmed().toInt(&ok);
-  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
+  s.fit_minimum = Number(line(9), 1, 100, defaults.fit_minimum);
+  s.repetition_weight = Number(line(14), 0, 100, defaults.repetition_weight);
   ReadWindow(line(12), s);
   return s;
 }
