@@ -62,18 +62,24 @@ int HexPair(std::u16string_view text, std::size_t at) {
 
 }  // namespace
 
+bool IsMalformedEscape(std::u16string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || text[at] != u'\\' || text[at + 1] != u'U' || text[at + 2] != u'+')
+    return false;
+  return HexPair(text, at + 3) < 0 || HexPair(text, at + 5) < 0;
+}
+
 std::u16string Uni(std::u16string_view text, bool keep_line_breaks) {
   std::u16string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == u'\\' && i + 2 < text.size() && text[i + 1] == u'U' && text[i + 2] == u'+') {
-      int high = HexPair(text, i + 3);
-      int low = HexPair(text, i + 5);
-      if (high < 0 || low < 0) {
+      if (IsMalformedEscape(text, i)) {
         std::string shown = utf8::Encode(text.substr(i, 7));
         throw Error("Malformed \\U+ escape \"" + shown + "\" in the text");
       }
+      const int high = HexPair(text, i + 3);
+      const int low = HexPair(text, i + 5);
       char16_t unit = static_cast<char16_t>(high * 256 + low);
       if (keep_line_breaks && (unit == u'\r' || unit == u'\n')) {
         out.append(text.substr(i, 7));

@@ -34,6 +34,8 @@ std::u16string DecodeUTF8(std::string_view cnvUni);
 // whose digits are not hexadecimal. With keep_line_breaks, escapes of CR and LF stay as they
 // are, so that a decoded text stays on one line.
 std::u16string Uni(std::u16string_view text, bool keep_line_breaks = false);
+// Whether the text at `at` starts with "\U+" but not with an escape Uni can read.
+bool IsMalformedEscape(std::u16string_view text, std::size_t at);
 
 // Text as the bytes of a drawing of this version: UTF-8 above 1018 (U+0000 as a NUL byte), else
 // the code page, throwing Error for a character the page cannot hold.

@@ -57,10 +57,6 @@ std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit) {
 
 void UnitTally::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
   segments_.push_back({id, std::u16string(text)});
-  if (id % 10 == 0) {
-    host_.AppendLog(".");
-    host_.RepaintStatus();
-  }
 }
 
 void UnitTally::Value(std::u16string_view template_line, const ValueContext& context) {

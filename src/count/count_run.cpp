@@ -1,4 +1,5 @@
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -6,6 +7,7 @@
 #include "count/analysis.h"
 #include "count/count.h"
 #include "count/number_format.h"
+#include "roundtrip/batch.h"
 #include "roundtrip/names.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
@@ -15,14 +17,18 @@ namespace verbadraft {
 namespace {
 
 // Reads the drawing as extraction does: what extraction refuses cannot be counted either.
-void CountOne(Host& host, const std::string& drawing, DrawingCount& row, SeenTexts* seen) {
+void CountOne(Host& host, Batch& batch, const std::string& drawing, DrawingCount& row,
+              SeenTexts* seen) {
   RefuseNonTextDrawing(drawing);
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
   const DrawingHeader header = ScanHeader(*in);
   in.emplace(drawing);
   UnitTally tally(host, row, seen, header.ansi.get());
-  MainScan(*in, header, host, tally);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(PathOf(drawing), ec);
+  Batch::ProgressSink progress(batch, tally, *in, ec ? 0 : size);
+  MainScan(*in, header, host, progress);
 }
 
 // The log line already names the drawing; the cause keeps the line it concerns.
@@ -93,25 +99,35 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
   host.HideCloseButton();
   host.ShowStatus();
   host.StartLog("Counting Words Within Text From Files:\r\n");
+  // Counting writes nothing, so nothing is ever held or left half done.
+  Batch batch(host, result, {"drawing", "drawings", "counted", "was not counted"}, "",
+              selection.names);
   for (const std::string& name : selection.names) {
     result.selected = true;
     DrawingCount row;
     row.path = JoinPath(selection.folder, name);
     host.AppendLog(Shown(row.path));
     try {
-      CountOne(host, row.path, row, seen);
+      batch.Begin(Shown(row.path));
+      CountOne(host, batch, row.path, row, seen);
       if (seen != nullptr) seen->Keep();
       total += row.words;
-      ++result.processed;
+      batch.Done();
       host.AppendLog("   -   Word count: " + format(row.words) + "\r\n");
+    } catch (const RunCancelled&) {
+      // The drawing stopped half way adds nothing to the report.
+      if (seen != nullptr) seen->Forget();
+      host.AppendLog("\r\n");
+      batch.Cancelled();
+      break;
     } catch (const std::exception& e) {
       if (seen != nullptr) seen->Forget();
-      result.failed = true;
       const std::string path = std::move(row.path);
       row = DrawingCount();
       row.path = path;
       row.not_counted = Shown(CauseOf(e, row.path));
       host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
+      batch.FailedAsLogged(e);
     }
     if (report != nullptr) {
       report->total.Add(row);
@@ -119,6 +135,7 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
     }
   }
   host.AppendLog("Total Word count: " + format(total) + "\r\n");
+  batch.Finish();
   host.ShowCloseButton();
   if (!result.selected) {
     host.HideStatus();

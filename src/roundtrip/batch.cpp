@@ -76,10 +76,15 @@ void Batch::Failed(const std::exception& e) {
   failures_.push_back({current_, message});
 }
 
+void Batch::FailedAsLogged(const std::exception& e) {
+  result_.failed = true;
+  ++result_.failures;
+  failures_.push_back({current_, FailureMessage(e, held_text_)});
+}
+
 void Batch::Cancelled() {
   result_.cancelled = true;
-  host_.AppendNote("Cancelled: " + current_ +
-                   " was not finished; its files were left as they were.\r\n");
+  host_.AppendNote("Cancelled: " + current_ + " " + words_.stopped + ".\r\n");
   const std::size_t next = static_cast<std::size_t>(index_);
   if (next < names_.size()) {
     std::string rest;

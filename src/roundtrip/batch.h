@@ -33,6 +33,9 @@ class Batch {
     const char* one;   // "drawing"
     const char* many;  // "drawings"
     const char* done;  // "extracted"
+    // What the log says of a file the user stopped: the runs that write files leave them as
+    // they were.
+    const char* stopped = "was not finished; its files were left as they were";
   };
   Batch(Host& host, RunResult& result, Words words, std::string_view held_text,
         const std::vector<std::string>& names);
@@ -49,6 +52,9 @@ class Batch {
   // it for the whole run.
   bool Overwrite(std::string_view text, std::string_view title);
   void Failed(const std::exception& e);
+  // The current file failed and the run has logged why in its own words: only the summary and
+  // the closing box tell it again.
+  void FailedAsLogged(const std::exception& e);
   // The current file was stopped by the user; the files after it are left undone.
   void Cancelled();
   bool cancelled() const { return result_.cancelled; }
@@ -81,7 +87,7 @@ class Batch::ProgressSink : public ScanSink {
   bool WantsTrans2() const override { return sink_.WantsTrans2(); }
   void Trans2Line(std::u16string_view line) override {
     sink_.Trans2Line(line);
-    if ((++lines_ & 0xFFF) == 0) batch_.Progress(static_cast<double>(in_.offset()) / size_);
+    Tick();
   }
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
     sink_.Segment(id, suffix, text);
@@ -92,9 +98,15 @@ class Batch::ProgressSink : public ScanSink {
   bool WantsValues() const override { return sink_.WantsValues(); }
   void Value(std::u16string_view template_line, const ValueContext& context) override {
     sink_.Value(template_line, context);
+    // A sink that takes no trans2 lines (the word count) shows its progress by the values,
+    // which come far more rarely than lines.
+    if (!sink_.WantsTrans2()) Tick(0x3F);
   }
 
  private:
+  void Tick(std::uint32_t every = 0xFFF) {
+    if ((++lines_ & every) == 0) batch_.Progress(static_cast<double>(in_.offset()) / size_);
+  }
   Batch& batch_;
   ScanSink& sink_;
   const ByteLineReader& in_;

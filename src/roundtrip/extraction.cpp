@@ -165,15 +165,16 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
         if (xliff == nullptr) throw Error("This program cannot write XLIFF files");
       }
       const std::string trans1 = base + (xliff ? "-trans1.xlf" : "-trans1.txt");
+      host.ShowStatus();
+      // Before the question and before any file is created: there is nothing to overwrite
+      // for a file that is no drawing or whose header cannot be read, and no target files to
+      // name in the log.
+      RefuseNonTextDrawing(drawing);
+      const DrawingHeader header = ScanDrawingHeader(drawing);
       host.AppendLog("Target Files:\r\n");
       host.AppendLog(Shown(base) + (xliff ? "-trans1.xlf" : "-trans1.txt") +
                      " - Use this file to translate with your CAT\r\n");
       host.AppendLog(Shown(base) + "-trans2.txt - Keep this file untouched\r\n");
-      host.ShowStatus();
-      // Before the question and before any file is created: there is nothing to overwrite
-      // for a file that is no drawing or whose header cannot be read.
-      RefuseNonTextDrawing(drawing);
-      const DrawingHeader header = ScanDrawingHeader(drawing);
       if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
         bool yes = batch.Overwrite(
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "

@@ -1,5 +1,6 @@
 #include "roundtrip/value_guard.h"
 
+#include "codec/codec.h"
 #include "codec/error.h"
 
 namespace verbadraft {
@@ -58,8 +59,10 @@ void ValueKindTracker::Line(std::u16string_view line) {
 }
 
 bool NeedsGuard(std::u16string_view text) {
-  for (char16_t c : text)
-    if (IsControl(c) || IsLineBreak(c)) return true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (IsControl(c) || IsLineBreak(c) || IsMalformedEscape(text, i)) return true;
+  }
   return false;
 }
 
@@ -72,6 +75,10 @@ void GuardAppend(std::u16string_view text, ValueKind kind, std::u16string& out) 
       out += paragraph ? u"\\P" : u" ";
     } else if (c == u'\t') {
       out += paragraph ? u"^I" : u"\t";
+    } else if (IsMalformedEscape(text, i)) {
+      // "\U+" not followed by its digits would make the drawing unreadable to every reader
+      // of escapes: the backslash is written as its own escape, and the text shows as typed.
+      AppendEscape(c, out);
     } else if (IsControl(c)) {
       throw Error("holds the control character " + Named(c) +
                   ", which no value of a drawing may hold");

@@ -16,10 +16,12 @@
 #include "roundtrip/streams.h"
 #include "shell/config.h"
 #include "shell/count_run.h"
+#include "shell/designed_area.h"
 #include "shell/preview_window.h"
 #include "shell/qt_host.h"
 #include "shell/settings.h"
 #include "shell/twips.h"
+#include "shell/window_place.h"
 #include "shell/word_handoff.h"
 
 namespace verbadraft::shell {
@@ -73,7 +75,8 @@ QString DocumentationFile(const QString& program_folder) {
 
 Main::Main(const ShellPaths& paths, Desktop& desktop)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                               Qt::CustomizeWindowHint),
       desktop_(desktop),
       host_(std::make_unique<QtHost>(*this)),
       program_folder_(paths.program_folder) {
@@ -83,8 +86,7 @@ Main::Main(const ShellPaths& paths, Desktop& desktop)
   BuildMenus();
   ReadSettings(paths);
   setWindowTitle(QString::fromLatin1(kCaption));
-  // The controls keep their designed places; the window does not follow a change of size.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  RestoreWindow(*this, read_);
 }
 
 Main::~Main() {
@@ -94,94 +96,100 @@ Main::~Main() {
 }
 
 void Main::BuildControls() {
-  auto* client = new QWidget(this);
-  client->setFixedSize(TwipSize(12465, 9135));
+  auto* client = new DesignedArea(12465, 9135, this);
+  client->SetHalves(360, 5655, 6720, 12015);
   client->setFont(Tahoma(9));
   setCentralWidget(client);
+  using Across = DesignedArea::Across;
+  using Down = DesignedArea::Down;
+  auto Put = [client](QWidget* control, int half, int left, int top, int width, int height,
+                      Across across, Down down) {
+    client->Put(control, half, left, top, width, height, across, down);
+  };
 
   // Until the settings are read, both panes show the program's current folder on its drive.
   const QString start = QDir::currentPath();
 
   Frame1 = Named(new QGroupBox(QStringLiteral("Extract Translatable Text From DXF Files"), client),
                  "Frame1");
-  Place(Frame1, 120, 120, 5775, 8895);
+  Put(Frame1, 0, 120, 120, 5775, 8895, Across::kGrow, Down::kWholeHeight);
   Frame2 =
       Named(new QGroupBox(QStringLiteral("Join TXT files to re-create Translated DXF"), client),
             "Frame2");
-  Place(Frame2, 6480, 120, 5775, 8895);
+  Put(Frame2, 1, 6480, 120, 5775, 8895, Across::kGrow, Down::kWholeHeight);
 
   Drive1 = Named(new DriveBox(client), "Drive1");
-  Place(Drive1, 360, 480, 5295, 315);
+  Put(Drive1, 0, 360, 480, 5295, 315, Across::kGrow, Down::kStay);
   Dir1 = Named(new DirTree(client), "Dir1");
-  Place(Dir1, 360, 960, 5295, 1770);
+  Put(Dir1, 0, 360, 960, 5295, 1770, Across::kGrow, Down::kTree);
   Label3 =
       Named(new QLabel(QStringLiteral("(Use CTRL or SHIFT keys to select multiple files)"), client),
             "Label3");
-  Place(Label3, 360, 2880, 4575, 255);
+  Put(Label3, 0, 360, 2880, 4575, 255, Across::kGrow, Down::kBelowTree);
   File1 = Named(new FileList(client), "File1");
-  Place(File1, 360, 3240, 5295, 3660);
+  Put(File1, 0, 360, 3240, 5295, 3660, Across::kGrow, Down::kList);
   Label1 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label1");
-  Place(Label1, 360, 6960, 1455, 375);
+  Put(Label1, 0, 360, 6960, 1455, 375, Across::kSpread, Down::kBelowList);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Text1 = Named(new QLineEdit(QStringLiteral("*.DXF"), client), "Text1");
-  Place(Text1, 1320, 6960, 4335, 285);
+  Put(Text1, 0, 1320, 6960, 4335, 285, Across::kGrow, Down::kBelowList);
   Command3 = Button("Command3", QStringLiteral("Refresh List"), client);
-  Place(Command3, 1680, 7440, 1815, 615);
+  Put(Command3, 0, 1680, 7440, 1815, 615, Across::kSpread, Down::kBelowList);
   Command1 = Button("Command1", QStringLiteral("Extract Text !"), client, true);
-  Place(Command1, 3840, 7440, 1815, 615);
+  Put(Command1, 0, 3840, 7440, 1815, 615, Across::kSpread, Down::kBelowList);
   cmdCount = Button("cmdCount", QStringLiteral("Count Words"), client);
-  Place(cmdCount, 1680, 8280, 1815, 615);
+  Put(cmdCount, 0, 1680, 8280, 1815, 615, Across::kSpread, Down::kBelowList);
   cmdPreview1 = Button("cmdPreview1", QStringLiteral("Preview"), client);
-  Place(cmdPreview1, 360, 8280, 1215, 615);
+  Put(cmdPreview1, 0, 360, 8280, 1215, 615, Across::kSpread, Down::kBelowList);
   Check1 = Named(new QCheckBox(QStringLiteral("Include Coordinates (X,Y)"), client), "Check1");
-  Place(Check1, 3720, 8280, 2055, 495);
+  Put(Check1, 0, 3720, 8280, 2055, 495, Across::kSpread, Down::kBelowList);
 
   Drive2 = Named(new DriveBox(client), "Drive2");
-  Place(Drive2, 6720, 480, 5295, 315);
+  Put(Drive2, 1, 6720, 480, 5295, 315, Across::kGrow, Down::kStay);
   Dir2 = Named(new DirTree(client), "Dir2");
-  Place(Dir2, 6720, 960, 5295, 1770);
+  Put(Dir2, 1, 6720, 960, 5295, 1770, Across::kGrow, Down::kTree);
   Label4 =
       Named(new QLabel(QStringLiteral("(Use CTRL or SHIFT keys to select multiple files)"), client),
             "Label4");
-  Place(Label4, 6840, 2880, 5295, 255);
+  Put(Label4, 1, 6840, 2880, 5295, 255, Across::kGrow, Down::kBelowTree);
   File2 = Named(new FileList(client), "File2");
-  Place(File2, 6720, 3240, 5295, 2100);
+  Put(File2, 1, 6720, 3240, 5295, 2100, Across::kGrow, Down::kList);
   Label2 = Named(new QLabel(QStringLiteral("Wildcard"), client), "Label2");
-  Place(Label2, 6720, 5520, 1455, 375);
+  Put(Label2, 1, 6720, 5520, 1455, 375, Across::kSpread, Down::kBelowList);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Text2 = Named(new QLineEdit(QStringLiteral("*-trans1.txt;*-trans1.xlf"), client), "Text2");
-  Place(Text2, 7680, 5520, 4335, 285);
+  Put(Text2, 1, 7680, 5520, 4335, 285, Across::kGrow, Down::kBelowList);
   chkFont = Named(new QCheckBox(QStringLiteral("Replace Target Unicode Font:"), client), "chkFont");
-  Place(chkFont, 6720, 5880, 3015, 375);
+  Put(chkFont, 1, 6720, 5880, 3015, 375, Across::kSpread, Down::kBelowList);
   txtFont = Named(new QLineEdit(client), "txtFont");
-  Place(txtFont, 9720, 5880, 2295, 315);
+  Put(txtFont, 1, 9720, 5880, 2295, 315, Across::kGrow, Down::kBelowList);
   txtFont->setEnabled(false);
   Label5 = Named(new QLabel(QStringLiteral("(Ex.SimSun)"), client), "Label5");
-  Place(Label5, 6720, 6240, 1215, 255);
+  Put(Label5, 1, 6720, 6240, 1215, 255, Across::kSpread, Down::kBelowList);
   QPalette grey = Label5->palette();
   grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
   Label5->setPalette(grey);
   chkStyleFont =
       Named(new QCheckBox(QStringLiteral("Replace text style font:"), client), "chkStyleFont");
-  Place(chkStyleFont, 6720, 6540, 3015, 375);
+  Put(chkStyleFont, 1, 6720, 6540, 3015, 375, Across::kSpread, Down::kBelowList);
   txtStyleFont = Named(new QLineEdit(client), "txtStyleFont");
-  Place(txtStyleFont, 9720, 6540, 2295, 315);
+  Put(txtStyleFont, 1, 9720, 6540, 2295, 315, Across::kGrow, Down::kBelowList);
   txtStyleFont->setEnabled(false);
   txtStyleFont->setPlaceholderText(QStringLiteral("simsun.ttc"));
   chkEscape =
       Named(new QCheckBox(QStringLiteral("Write characters above U+00FF as \\U+ escapes"), client),
             "chkEscape");
-  Place(chkEscape, 6720, 6900, 5295, 375);
+  Put(chkEscape, 1, 6720, 6900, 5295, 375, Across::kGrow, Down::kBelowList);
   Command2 = Button("Command2", QStringLiteral("Re-Construct DXF"), client, true);
-  Place(Command2, 9960, 7380, 2055, 615);
+  Put(Command2, 1, 9960, 7380, 2055, 615, Across::kSpread, Down::kBelowList);
   Command4 = Button("Command4", QStringLiteral("Refresh List"), client);
-  Place(Command4, 8160, 7380, 1575, 615);
+  Put(Command4, 1, 8160, 7380, 1575, 615, Across::kSpread, Down::kBelowList);
   cmdOpen = Button("cmdOpen", QStringLiteral("Open with MS Word"), client);
-  Place(cmdOpen, 6720, 8160, 1215, 615);
+  Put(cmdOpen, 1, 6720, 8160, 1215, 615, Across::kSpread, Down::kBelowList);
   Command5 = Button("Command5", QStringLiteral("< Same Path"), client);
-  Place(Command5, 8160, 8160, 1575, 615);
+  Put(Command5, 1, 8160, 8160, 1575, 615, Across::kSpread, Down::kBelowList);
   cmdPreview2 = Button("cmdPreview2", QStringLiteral("Preview"), client);
-  Place(cmdPreview2, 9960, 8160, 2055, 615);
+  Put(cmdPreview2, 1, 9960, 8160, 2055, 615, Across::kSpread, Down::kBelowList);
   // "Open with MS Word" is narrow for its caption; it wraps as the designed button did.
   cmdOpen->setText(QStringLiteral("Open with\nMS Word"));
   cmdOpen->setAccessibleName(QStringLiteral("Open with MS Word"));
@@ -297,6 +305,7 @@ void Main::Guardar() {
   s.target_language = frmSetup_->TargetLanguage();
   s.copy_source = frmSetup_->chkCopySource->isChecked() ? 1 : 0;
   s.repetition_weight = frmSetup_->spnWeight->value();
+  NoteWindow(*this, s);
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.
   QDir().mkpath(QFileInfo(settings_file_).absolutePath());

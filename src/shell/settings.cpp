@@ -49,6 +49,29 @@ int Number(const QByteArray& line, int low, int high, int fallback) {
   return ok && n >= low && n <= high ? n : fallback;
 }
 
+QByteArray WindowLine(const Settings& settings) {
+  if (!settings.window_size.isValid()) return "\r\n";
+  QByteArray line = QByteArray::number(settings.window_size.width()) + "x" +
+                    QByteArray::number(settings.window_size.height());
+  if (settings.window_position)
+    line += "+" + QByteArray::number(settings.window_position->x()) + "+" +
+            QByteArray::number(settings.window_position->y());
+  return line + "\r\n";
+}
+
+// "WIDTHxHEIGHT", or "WIDTHxHEIGHT+X+Y" (a place left of or above the main screen is negative).
+void ReadWindow(const QByteArray& line, Settings& s) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d{1,5})x(\\d{1,5})(?:\\+(-?\\d{1,6})\\+(-?\\d{1,6}))?$"));
+  const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(line.trimmed()));
+  if (!match.hasMatch()) return;
+  const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+  if (size.isEmpty()) return;
+  s.window_size = size;
+  if (match.hasCaptured(3))
+    s.window_position = QPoint(match.captured(3).toInt(), match.captured(4).toInt());
+}
+
 }  // namespace
 
 bool IsLanguageTag(const QString& tag) {
@@ -70,9 +93,7 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.otros) + BoxLine(settings.translation_file) +
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
          settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
-         "\r\n" +
-         // Line 13 belongs to the window; written with its default, the designed window size.
-         "\r\n" + BoxLine(settings.copy_source) + " " +
+         "\r\n" + WindowLine(settings) + BoxLine(settings.copy_source) + " " +
          QByteArray::number(settings.repetition_weight) + " \r\n";
 }
 
@@ -96,11 +117,9 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.source_language = Language(line(10));
   s.target_language = Language(line(11));
   s.copy_source = BoxState(line(13), defaults.copy_source) == 1 ? 1 : 0;
-  bool ok = false;
-  const int minimum = line(9).trimmed().toInt(&ok);
-  s.fit_minimum = ok && minimum >= 1 && minimum <= 100 ? minimum : defaults.fit_minimum;
-  const int weight = line(14).trimmed().toInt(&ok);
-  s.repetition_weight = ok && weight >= 0 && weight <= 100 ? weight : defaults.repetition_weight;
+  s.fit_minimum = Number(line(9), 1, 100, defaults.fit_minimum);
+  s.repetition_weight = Number(line(14), 0, 100, defaults.repetition_weight);
+  ReadWindow(line(12), s);
   return s;
 }
 

@@ -4,14 +4,18 @@
 // file (0 for the text pair, 1 for XLIFF) and the state of chkAnnotations, each written as
 // " n ". Lines 9 and 10 keep the rebuild's fitting: chkFit (" 1 " or " 0 ") and the smallest
 // width it narrows to, in percent (" 70 "); lines 11 and 12 the XLIFF source and target
-// languages (a language tag, or empty: the source from the drawing, no target); lines 13 and
-// 13 holds the window's size (written as its default), line 14 the state of chkCopySource; line 15 the repetition weight of
-// the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last ones, read
-// as their defaults.
+// languages (a language tag, or empty: the source from the drawing, no target); line 13 the
+// main window's size and place, "WIDTHxHEIGHT" in pixels with "+X+Y" after it when the place is
+// known (empty: the designed size); line 14 the state of chkCopySource; line 15 the repetition
+// weight of the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last
+// ones, read as their defaults.
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <optional>
 
 namespace verbadraft::shell {
 
@@ -26,6 +30,10 @@ struct Settings {
   QString target_language;     // empty: none
   int copy_source = 0;         // chkCopySource: XLIFF targets start as copies of the source
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
+  // The main window as it was left: its size (empty: the designed size) and the place of its
+  // top left corner on the desktop, when the window system told it.
+  QSize window_size;
+  std::optional<QPoint> window_position;
 };
 
 // Whether the text is a language tag as CAT tools take it: letters, then parts of letters and
@@ -54,7 +62,8 @@ QByteArray FormatSettings(const Settings& settings);
 // is not a number from 0 to 2, a translation-file line other than 0 or 1, a language line that
 // is no language tag, or a folder that is no longer there gives that value's default (the
 // default folder, the designed box state, the text pair, fitting on down to 70 %, no language;
-// a weight other than 0 to 100 gives 30); lines after the fifteenth are ignored.
+// a weight other than 0 to 100 gives 30, a window line that is no size the designed size);
+// lines after the fifteenth are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

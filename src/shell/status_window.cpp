@@ -8,8 +8,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "shell/designed_area.h"
 #include "shell/twips.h"
 
 namespace verbadraft::shell {
@@ -25,16 +27,25 @@ QString ForDisplay(QString text) {
 
 frmStatus::frmStatus(std::function<void()> bring_main_back, std::function<QString()> save_log_as)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint),
       bring_main_back_(std::move(bring_main_back)),
       save_log_as_(std::move(save_log_as)) {
   setObjectName(QStringLiteral("frmStatus"));
   setAttribute(Qt::WA_DeleteOnClose);  // the close box ends the window; hide() keeps it
   setWindowTitle(QStringLiteral("Status window"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(12045, 5085));
+  // The log takes what a larger window adds; the row below it keeps to the bottom and its
+  // buttons to the right.
+  auto* area = new DesignedArea(12045, 5085, this);
+  area->SetHalf(120, 11895);
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(area);
+  using Across = DesignedArea::Across;
+  using Down = DesignedArea::Down;
 
-  texto = new QPlainTextEdit(this);
+  texto = new QPlainTextEdit(area);
   texto->setObjectName(QStringLiteral("texto"));
   QFont courier(QStringLiteral("Courier New"));
   courier.setStyleHint(QFont::TypeWriter);
@@ -48,28 +59,28 @@ frmStatus::frmStatus(std::function<void()> bring_main_back, std::function<QStrin
   texto->setFont(courier);
   texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   texto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Place(texto, 120, 120, 11775, 3975);
+  area->Put(texto, 0, 120, 120, 11775, 3975, Across::kGrow, Down::kWholeHeight);
 
-  Command4 = new QPushButton(QStringLiteral("Close Window"), this);
+  Command4 = new QPushButton(QStringLiteral("Close Window"), area);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 10200, 4320, 1695, 615);
+  area->Put(Command4, 0, 10200, 4320, 1695, 615, Across::kRight, Down::kBelowList);
   Command4->hide();
-  progress = new QProgressBar(this);
+  progress = new QProgressBar(area);
   progress->setObjectName(QStringLiteral("progress"));
   progress->setRange(0, 1000);
   progress->setTextVisible(true);
-  Place(progress, 120, 4440, 7800, 375);
+  area->Put(progress, 0, 120, 4440, 7800, 375, Across::kGrow, Down::kBelowList);
   progress->hide();
-  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel = new QPushButton(QStringLiteral("Cancel"), area);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 10200, 4320, 1695, 615);
+  area->Put(cmdCancel, 0, 10200, 4320, 1695, 615, Across::kRight, Down::kBelowList);
   cmdCancel->hide();
-  cmdSaveLog = new QPushButton(QStringLiteral("Save log..."), this);
+  cmdSaveLog = new QPushButton(QStringLiteral("Save log..."), area);
   cmdSaveLog->setObjectName(QStringLiteral("cmdSaveLog"));
   cmdSaveLog->setAutoDefault(false);
-  Place(cmdSaveLog, 6240, 4320, 1815, 615);
+  area->Put(cmdSaveLog, 0, 6240, 4320, 1815, 615, Across::kRight, Down::kBelowList);
   cmdSaveLog->hide();
   connect(cmdCancel, &QPushButton::clicked, this, [this] {
     cancel_requested_ = true;
@@ -81,9 +92,9 @@ frmStatus::frmStatus(std::function<void()> bring_main_back, std::function<QStrin
     if (!file.isEmpty() && !SaveLog(file, &cause))
       AppendLog("The log could not be saved in " + file + ": " + cause + "\r\n");
   });
-  cmdQuote = new QPushButton(QStringLiteral("Quote Analysis…"), this);
+  cmdQuote = new QPushButton(QStringLiteral("Quote Analysis…"), area);
   cmdQuote->setObjectName(QStringLiteral("cmdQuote"));
-  Place(cmdQuote, 8280, 4320, 1815, 615);
+  area->Put(cmdQuote, 0, 8280, 4320, 1815, 615, Across::kRight, Down::kBelowList);
   cmdQuote->hide();
   connect(cmdQuote, &QPushButton::clicked, this, [this] {
     if (quote_ == nullptr) return;

@@ -43,7 +43,10 @@ class Count(unittest.TestCase):
         code, out, err = run(missing, self.dxf)
         self.assertEqual(code, 1)
         self.assertEqual(out, HEADING + missing + "   -   Not counted: The file does not exist\n" +
-                         self.dxf + "   -   Word count: 16\nTotal Word count: 16\n")
+                         self.dxf + "   -   Word count: 16\nTotal Word count: 16\n"
+                         "2 drawings: 1 counted, 1 failed\n")
+        # The failure is told on standard error as well, naming the drawing.
+        self.assertTrue(err.startswith("Verbadraft: 1 of 2 drawings failed:\n" + missing + "\n"), err)
         self.assertFalse(os.path.exists(missing))
         self.assertEqual(os.listdir(self.dir), ["floor.dxf"])
 

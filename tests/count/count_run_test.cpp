@@ -57,7 +57,7 @@ DrawingCount CountOne(const std::string& drawing, RecordingHost host = CountingH
 }
 
 TEST(CountWords, StatusLogGroupsCountsByTheLocale) {
-  // 1,234 words in 25 segments (two dots), then 9 words in 9 segments (none).
+  // 1,234 words in 25 segments, then 9 words in 9 segments.
   std::vector<std::string> big, small;
   for (int i = 0; i < 24; ++i) big = big + Text(Words(50));
   big = big + Text(Words(34));
@@ -74,11 +74,14 @@ TEST(CountWords, StatusLogGroupsCountsByTheLocale) {
     RecordingHost host = CountingHost();
     RunResult result = CountWords(host, {dir.str(), {"big.dxf", "small.dxf"}}, {r.locale});
     EXPECT_EQ(host.log, "Counting Words Within Text From Files:\r\n" + (dir / "big.dxf") +
-                            "..   -   Word count: " + r.big + "\r\n" + (dir / "small.dxf") +
-                            "   -   Word count: 9\r\nTotal Word count: " + r.total + "\r\n")
+                            "   -   Word count: " + r.big + "\r\n" + (dir / "small.dxf") +
+                            "   -   Word count: 9\r\nTotal Word count: " + r.total +
+                            "\r\n2 drawings: 2 counted\r\n")
         << r.locale;
-    EXPECT_EQ(host.events, (std::vector<std::string>{"hide close", "show status", "start",
-                                                     "repaint", "repaint", "show close"}));
+    // No wall of dots: the progress shows the drawings one by one.
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"hide close", "show status", "start", "show close"}));
+    EXPECT_EQ(host.progress, (std::vector<std::string>{"1/2", "2/2"}));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.processed, 2);
@@ -135,7 +138,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   std::string lone_cr = Drawing("AC1015", Text("Main Hall"));
   for (std::size_t at; (at = lone_cr.find("\r\n")) != std::string::npos;) lone_cr.erase(at + 1, 1);
   WriteBytes(dir / "mac.dxf", lone_cr);
-  // Twelve segments (one dot) before a malformed escape.
+  // Twelve segments before a malformed escape.
   std::vector<std::string> escape;
   for (int i = 0; i < 12; ++i) escape = escape + Text("alpha beta");
   escape = escape + Text("bad \\U+00G1");
@@ -156,7 +159,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   const std::size_t at = escape_drawing.find("bad \\U+00G1");
   const std::string bad_line =
       std::to_string(std::count(escape_drawing.begin(), escape_drawing.begin() + at, '\n') + 1);
-  // Counted drawings show their count, the others their cause after any dots written.
+  // Counted drawings show their count, the others their cause.
   const std::vector<std::pair<std::string, bool>> lines = {
       {(dir / "good.dxf") + "   -   Word count: 3", true},
       {(dir / "empty.dxf") + "   -   Not counted: ", false},
@@ -164,7 +167,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
       {(dir / "notes.dxf") + "   -   Not counted: The file is not a DXF drawing", false},
       {(dir / "mac.dxf") + "   -   Not counted: The file's lines end with a lone CR", false},
       {(dir / "missing.dxf") + "   -   Not counted: ", false},
-      {(dir / "escape.dxf") + ".   -   Not counted: ", false},
+      {(dir / "escape.dxf") + "   -   Not counted: ", false},
       {(dir / "last.dxf") + "   -   Word count: 3", true},
   };
   std::size_t pos = host.log.find("\r\n") + 2;
@@ -181,9 +184,22 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   }
   EXPECT_NE(host.log.find("\\U+00G1\" in the text (line " + bad_line + ")\r\n"), std::string::npos)
       << host.log;
-  EXPECT_EQ(host.log.substr(pos), "Total Word count: 6\r\n");
+  EXPECT_EQ(host.log.substr(pos), "Total Word count: 6\r\n8 drawings: 2 counted, 6 failed\r\n");
   EXPECT_EQ(host.events.back(), "show close");
-  EXPECT_TRUE(host.boxes.empty());
+  // One box at the end names the drawings that failed, in the order they ran, each with its
+  // cause.
+  ASSERT_EQ(host.boxes.size(), 1u);
+  const std::string& box = host.boxes[0].text;
+  EXPECT_EQ(box.substr(0, box.find("\r\n")), "6 of 8 drawings failed:");
+  std::size_t named = 0;
+  for (const char* failed :
+       {"empty.dxf", "binary.dxf", "notes.dxf", "mac.dxf", "missing.dxf", "escape.dxf"}) {
+    const std::size_t at = box.find("\r\n" + (dir / failed) + "\r\n    ", named);
+    EXPECT_NE(at, std::string::npos) << failed;
+    named = at;
+  }
+  EXPECT_EQ(box.find("good.dxf"), std::string::npos);
+  EXPECT_NE(box.find("The file is not a DXF drawing"), std::string::npos);
   EXPECT_TRUE(result.failed);
   EXPECT_EQ(result.processed, 2);
   // Nothing is created, not even the missing drawing.
@@ -199,6 +215,48 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   EXPECT_EQ(report.drawings[7].repeated_segments, 0);
   EXPECT_EQ(report.total.words, 6);
   EXPECT_EQ(report.total.segments, 4);
+}
+
+TEST(CountWords, OneDrawingThatCannotBeCountedIsToldInItsBox) {
+  TempDir dir;
+  WriteBytes(dir / "notes.dxf", "Plan notes: the drawing follows by mail.\r\n");
+  RecordingHost host = CountingHost();
+  RunResult result = CountWords(host, {dir.str(), {"notes.dxf"}}, {"en"});
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(host.log.find("   -   Not counted: The file is not a DXF drawing"), std::string::npos);
+  EXPECT_TRUE(host.log.ends_with("\r\nTotal Word count: 0\r\n")) << host.log;  // no summary
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_TRUE(host.boxes[0].text.starts_with("The file is not a DXF drawing"))
+      << host.boxes[0].text;
+  EXPECT_NE(host.boxes[0].text.find(dir / "notes.dxf"), std::string::npos);
+}
+
+// Cancel while the second of three drawings is read: the first keeps its count, the second
+// adds nothing to the report, the third is not started.
+TEST(CountWords, CancelKeepsTheDrawingsCountedSoFar) {
+  TempDir dir;
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i) many = many + Text("word " + std::to_string(i));
+  for (const char* name : {"a.dxf", "b.dxf", "c.dxf"})
+    WriteBytes(dir / name, Drawing("AC1015", many));
+  RecordingHost host = CountingHost();
+  host.cancel_at = 2;
+  host.cancel_call = 2;  // the first call inside the drawing, not the one that starts it
+  CountReport report;
+  RunResult result = CountWords(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}}, {"en", &report});
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(host.progress, (std::vector<std::string>{"1/3", "2/3"}));
+  ASSERT_EQ(report.drawings.size(), 1u);
+  EXPECT_EQ(report.drawings[0].path, dir / "a.dxf");
+  EXPECT_EQ(report.total.words, report.drawings[0].words);
+  EXPECT_NE(host.log.find("Cancelled: " + (dir / "b.dxf") +
+                          " was not counted.\r\n"
+                          "Not started: c.dxf\r\n"),
+            std::string::npos)
+      << host.log;
+  EXPECT_TRUE(host.log.ends_with("3 drawings: 1 counted, 2 not done (cancelled)\r\n")) << host.log;
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 // Repetitions across the whole run: each row counts two drawings (words with digits counted,

@@ -69,6 +69,10 @@ TEST(ValueGuard, LineBreaksTabsAndControls) {
       {"other C0 controls", u"a\x1F", P, u"", "U+001F"},
       {"escape character", u"\x1B[0m", L, u"", "U+001B"},
       {"DEL and escapes pass", u"\x7F\\U+000A", L, u"\x7F\\U+000A"},
+      // An escape without its digits would make the drawing unreadable: its backslash is
+      // written as an escape of its own, and the text reads as typed.
+      {"a broken escape", u"x\\U+0`0A", L, u"x\\U+005CU+0`0A"},
+      {"an escape cut at the end", u"x\\U+", P, u"x\\U+005CU+"},
   };
   for (const Row& r : rows) {
     if (r.refused.empty()) {
@@ -98,6 +102,7 @@ TEST(ValueGuard, ADrawingsOwnControlCharactersSurviveTheRoundTrip) {
       {"raw control character", Text("x\x02y"), "x\\U+0002y"},
       {"lone CR inside a value", MText("p\rq"), "p\\U+000Dq"},
       {"line separator", MText("p\xE2\x80\xA8q"), "p\\U+2028q"},
+      {"escaped backslash before a broken escape", Text("\\U+005CU+0`0A"), "\\U+0`0A"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -139,6 +144,7 @@ TEST(ValueGuard, CraftedTextTranslations) {
        "B",
        "A B C\r\n"},
       {"tabs", "A\tB", "A\tB", "{\\fArial|b1;A^IB}"},
+      {"a broken escape", "Halle \\U+0`0A", "Hinweise", "Halle \\U+005CU+0`0A\r\n"},
       {"NUL", std::string("Hal\0le", 6), "Hinweise", "",
        "##000001## holds the control character U+0000"},
       {"a control character on the second text's line", "Halle", "Hin\x01weise", "",

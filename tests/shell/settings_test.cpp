@@ -22,11 +22,18 @@ void WriteLastTxt(const Installation& inst, const std::string& bytes) {
   WriteBytes(inst.program.toStdString() + "/last.txt", bytes);
 }
 
-// Lines 9 to 13 (other options' defaults), line 14, the copy-source box, and line 15, the
-// repetition weight.
-std::string Tail(bool copy_source = false, int weight = 30) {
-  return std::string(" 1 \r\n 70 \r\n\r\n\r\n\r\n") + (copy_source ? " 1 " : " 0 ") + "\r\n " +
+// Lines 9 to 15: other options' defaults, the main window's line (empty for the designed size),
+// the copy-source box and the repetition weight.
+std::string Tail(bool copy_source = false, int weight = 30, const std::string& window = "") {
+  return " 1 \r\n 70 \r\n\r\n\r\n" + window + "\r\n" + (copy_source ? " 1 " : " 0 ") + "\r\n " +
          std::to_string(weight) + " \r\n";
+}
+
+// The window's line as the window is now: its size, and its place once it has been shown.
+std::string WindowLine(const shell::Main& main) {
+  QString line = QStringLiteral("%1x%2").arg(main.width()).arg(main.height());
+  if (main.isVisible()) line += QStringLiteral("+%1+%2").arg(main.x()).arg(main.y());
+  return line.toStdString();
 }
 
 }  // namespace
@@ -75,8 +82,10 @@ class SettingsTest : public QObject {
     QCOMPARE(main->setup()->spnWeight->value(), 45);
     main->Guardar();
     // The translation-file line and the weight are written back as they were read.
-    QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n\r\n 1 \r\n 45 \r\n");
+    QCOMPARE(LastTxt(inst),
+             left.toStdString() + "\r\n" + right.toStdString() +
+                 "\r\n 0 \r\n 1 \r\n 2 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 55 \r\n\r\n\r\n" +
+                 WindowLine(*main) + "\r\n 1 \r\n 45 \r\n");
   }
 
   void LanguagesAreKeptAndGoToTheXliffExtraction() {
@@ -96,10 +105,12 @@ class SettingsTest : public QObject {
     setup->cboTarget->setEditText(QStringLiteral("en-GB"));
     setup->cboSource->setCurrentIndex(0);  // "from the drawing"
     QCOMPARE(setup->cboSource->currentText(), QStringLiteral("from the drawing"));
+    const std::string window = WindowLine(*main);
     QTest::mouseClick(setup->Command4, Qt::LeftButton);
     QCOMPARE(LastTxt(inst), p + "\r\n" + p +
                                 "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 85 "
-                                "\r\n\r\nen-GB\r\n\r\n 0 \r\n 30 \r\n");
+                                "\r\n\r\nen-GB\r\n" +
+                                window + "\r\n 0 \r\n 30 \r\n");
 
     // The XLIFF extraction writes them; a source from the drawing is its own language.
     WriteBytes(p + "/floor.dxf", Drawing());
@@ -172,6 +183,60 @@ class SettingsTest : public QObject {
                  QString::number(translation_file) + "|" + fit + "|" +
                  QString::number(main->setup()->spnWeight->value()),
              expected);
+  }
+
+  // Line 13 at the start, on two screens side by side (see main): 1600x1000 at the left and
+  // 1280x1024 right of it. "D" stands for the designed size; without a place the window system
+  // places the window.
+  void WindowOpensAsItWasLeftWithinItsScreen_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QByteArray() << "D";
+    QTest::newRow("no size") << QByteArray("wide") << "D";
+    QTest::newRow("no height") << QByteArray("1200x+5+5") << "D";
+    QTest::newRow("size only") << QByteArray("1200x900") << "1200x900";
+    QTest::newRow("size and place") << QByteArray(" 1200x900+100+50 ") << "1200x900+100+50";
+    QTest::newRow("smaller than designed") << QByteArray("300x200+10+10") << "D+10+10";
+    QTest::newRow("larger than its screen") << QByteArray("3000x2000+0+0") << "1600x1000+0+0";
+    QTest::newRow("on the second screen, running off it")
+        << QByteArray("1400x950+2000+200") << "1280x950+1600+74";
+    QTest::newRow("on no screen now") << QByteArray("1200x900+-5000+-5000") << "1200x900";
+  }
+
+  void WindowOpensAsItWasLeftWithinItsScreen() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    Installation inst;
+    FakeDesktop desktop;
+    const QSize designed = inst.Start(desktop)->size();
+    const std::string p = inst.program.toStdString();
+    WriteLastTxt(inst, p + "\r\n" + p +
+                           "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n 70 \r\n\r\n\r\n" +
+                           line.toStdString() + "\r\n 0 \r\n 30 \r\n");
+    auto main = inst.Start(desktop);
+    expected.replace("D", QStringLiteral("%1x%2").arg(designed.width()).arg(designed.height()));
+    QString seen = QStringLiteral("%1x%2").arg(main->width()).arg(main->height());
+    if (expected.contains('+')) seen += QStringLiteral("+%1+%2").arg(main->x()).arg(main->y());
+    QCOMPARE(seen, expected);
+  }
+
+  void WindowSizeAndPlaceAreWrittenOnClosing() {
+    Installation inst;
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    main->resize(1300, 940);
+    main->move(20, 30);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    main->mnuExit->trigger();
+    QCOMPARE(main->width(), 1300);
+    const std::string p = inst.program.toStdString();
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
+                                Tail(false, 30, "1300x940+20+30"));
+    // The next start opens it so.
+    auto again = inst.Start(desktop);
+    QCOMPARE(again->geometry().size(), QSize(1300, 940));
+    QCOMPARE(again->pos(), QPoint(20, 30));
   }
 
   void InstalledOrReadOnlyProgramUsesConfigFolder_data() {
@@ -264,7 +329,8 @@ class SettingsTest : public QObject {
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(!setup->isVisible());
     QCOMPARE(LastTxt(inst), left.toStdString() + "\r\n" + p +
-                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" + Tail(true, 20));
+                                "\r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n" +
+                                Tail(true, 20, WindowLine(*main)));
   }
 
   void ClosingMainWritesSettingsAndTakesTheOtherWindows() {
@@ -278,6 +344,7 @@ class SettingsTest : public QObject {
     main->status()->ShowWindow();
     main->mnuAbout->trigger();
     main->Dir2->setFolder(right);
+    const std::string window = WindowLine(*main);
     main->mnuExit->trigger();
     QVERIFY(!main->isVisible());
     QVERIFY(!main->setup()->isVisible());
@@ -285,7 +352,8 @@ class SettingsTest : public QObject {
     QVERIFY(!main->existingAbout()->isVisible());
     const std::string p = inst.program.toStdString();
     QCOMPARE(LastTxt(inst), p + "\r\n" + right.toStdString() +
-                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" + Tail());
+                                "\r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
+                                Tail(false, 30, window));
   }
 
   void ExitEndsTheEventLoopWhileTheOptionsAreOpen() {
@@ -319,5 +387,17 @@ class SettingsTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsTest)
+// The tests run on two screens side by side, larger than the window's designed size, so that a
+// window kept larger than designed, or on the second screen, can be restored.
+int main(int argc, char** argv) {
+  TempDir folder;
+  const std::string config = folder / "screens.json";
+  WriteBytes(config, R"({"screens": [
+      {"name": "left", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
+      {"name": "right", "x": 1600, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96}]})");
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+  QApplication app(argc, argv);
+  SettingsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "settings_test.moc"

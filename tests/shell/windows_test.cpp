@@ -1,5 +1,6 @@
 // The runs as the window starts them, the status window's rules, the Word hand-off and Help.
 #include <QAction>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 
 #include "shell/about_box.h"
 #include "shell/config.h"
+#include "shell/twips.h"
 #include "shell_fixture.h"
 
 using namespace verbadraft;
@@ -251,6 +253,92 @@ class WindowsTest : public QObject {
     QCOMPARE(s.main->Dir2->folder(), s.plans);
   }
 
+  // The window grows: at its designed size every control is where it was designed; larger,
+  // the folder tree and the file list take the height, both halves the width, and no control
+  // runs into another or out of its half's frame.
+  void WindowGrowsWithItsListsAndKeepsItsControlsApart() {
+    Session s;
+    for (int i = 0; i < 40; ++i)
+      QDir(s.plans).mkdir(QStringLiteral("job %1").arg(i, 2, 10, QChar('0')));
+    s.main->Dir1->setFolder(s.plans);
+    s.main->show();
+    const QSize designed = s.main->size();
+    const int tree_rows = [&] {
+      const shell::DirTree* tree = s.main->Dir1;
+      int rows = 0;
+      for (int i = 0; i < tree->count(); ++i)
+        rows += tree->viewport()->rect().contains(tree->visualItemRect(tree->item(i)));
+      return rows;
+    }();
+    QCOMPARE(s.main->Dir1->geometry(),
+             QRect(shell::Px(360), shell::Px(960), shell::Px(5295), shell::Px(1770)));
+    QCOMPARE(s.main->Command2->geometry(),
+             QRect(shell::Px(9960), shell::Px(7380), shell::Px(2055), shell::Px(615)));
+    // Labels were designed wider than their captions, under the boxes beside them; only those
+    // overlaps may be seen at any size.
+    auto overlaps = [&] {
+      QStringList pairs;
+      const QList<QWidget*> controls =
+          s.main->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* a : controls)
+        for (QWidget* b : controls)
+          if (a->objectName() < b->objectName() && !qobject_cast<QGroupBox*>(a) &&
+              !qobject_cast<QGroupBox*>(b) && a->geometry().intersects(b->geometry()))
+            pairs << a->objectName() + "/" + b->objectName();
+      return pairs;
+    };
+    const QStringList designed_overlaps = overlaps();
+    for (QSize size : {QSize(1400, 950), QSize(1920, 1080), designed}) {
+      s.main->resize(size);
+      QTest::qWait(0);
+      QCOMPARE(s.main->size(), size);
+      const QWidget* client = s.main->centralWidget();
+      const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* a : controls) {
+        const bool frame = a == s.main->Frame1 || a == s.main->Frame2;
+        QVERIFY2(client->rect().contains(a->geometry()), qPrintable(a->objectName()));
+        if (frame) continue;
+        QGroupBox* own = a->x() < s.main->Frame2->x() ? s.main->Frame1 : s.main->Frame2;
+        QVERIFY2(own->geometry().contains(a->geometry()), qPrintable(a->objectName()));
+      }
+      QCOMPARE(overlaps(), designed_overlaps);
+      // What the window added is shared by both halves and their lists.
+      const int added = size.width() - designed.width();
+      QCOMPARE(s.main->File1->width(), shell::Px(5295) + added / 2);
+      QCOMPARE(s.main->File2->width(), shell::Px(5295) + added - added / 2);
+      QCOMPARE(s.main->Frame2->geometry().right(), shell::Px(6480 + 5775) - 1 + added);
+      const int high = size.height() - designed.height();
+      QCOMPARE(s.main->Dir1->height(), shell::Px(1770) + high / 2);
+      QCOMPARE(s.main->File1->height(), shell::Px(3660) + high - high / 2);
+    }
+    s.main->resize(1400, 950);
+    QTest::qWait(0);
+    int rows = 0;
+    for (int i = 0; i < s.main->Dir1->count(); ++i)
+      rows += s.main->Dir1->viewport()->rect().contains(
+          s.main->Dir1->visualItemRect(s.main->Dir1->item(i)));
+    QVERIFY2(
+        rows >= 2 * tree_rows,
+        qPrintable(QStringLiteral("%1 rows, %2 at the designed size").arg(rows).arg(tree_rows)));
+  }
+
+  // The Status window opens at its designed size; larger, the log takes the room and the row
+  // below it keeps to the bottom right corner.
+  void StatusWindowGrowsWithItsLog() {
+    Session s;
+    shell::frmStatus* status = s.main->status();
+    status->ShowWindow();
+    QCOMPARE(status->size(), shell::TwipSize(12045, 5085));
+    const QRect log = status->texto->geometry();
+    const QRect cancel = status->cmdCancel->geometry();
+    const QRect bar = status->progress->geometry();
+    status->resize(status->width() + 300, status->height() + 200);
+    QTest::qWait(0);
+    QCOMPARE(status->texto->geometry(), log.adjusted(0, 0, 300, 200));
+    QCOMPARE(status->cmdCancel->geometry(), cancel.translated(300, 200));
+    QCOMPARE(status->progress->geometry(), bar.adjusted(0, 200, 300, 200));
+  }
+
   void BatchGoesOnPastADrawingThatFailsAndTellsItOnce() {
     Session s({"floor.dxf"});
     WriteBytes(s.Path("notes.dxf"), "Dear translator,\r\nplease translate the plan.\r\n");
@@ -265,6 +353,8 @@ class WindowsTest : public QObject {
     // The status window stays with the whole log, which can be saved.
     QVERIFY(s.main->status()->isVisible());
     QVERIFY(s.Log().contains("Failed: The file is not a DXF drawing"));
+    // A file that is no drawing gets no target files, nor are any named for it.
+    QVERIFY(!s.Log().contains("notes-trans1.txt"));
     QVERIFY(s.Log().endsWith("2 drawings: 1 extracted, 1 failed\r\n"));
     QVERIFY(!s.main->status()->cmdCancel->isVisible());
     QVERIFY(s.main->status()->cmdSaveLog->isVisible());
@@ -316,14 +406,20 @@ class WindowsTest : public QObject {
       }
     } recorder;
     shell::frmStatus* status = s.main->status();
-    recorder.on_paint = [&] { painted << status->log(); };
+    bool targets_before_pair = false;
+    recorder.on_paint = [&] {
+      painted << status->log();
+      if (painted.back().endsWith("/a-trans2.txt - Keep this file untouched\r\n") &&
+          !std::filesystem::exists(s.Path("a-trans2.txt")))
+        targets_before_pair = true;
+    };
     status->texto->viewport()->installEventFilter(&recorder);
 
     s.main->Command1->click();
     QVERIFY(!painted.isEmpty());
-    // The first drawing's lines show before its pair is written.
-    QVERIFY2(painted[0].endsWith("/a-trans2.txt - Keep this file untouched\r\n"),
-             qPrintable(painted[0]));
+    QVERIFY2(painted[0].endsWith("/a.dxf\r\n"), qPrintable(painted[0]));
+    // The first drawing's target files show before its pair is written.
+    QVERIFY(targets_before_pair);
 
     painted.clear();
     s.main->cmdCount->click();
@@ -491,8 +587,12 @@ class WindowsTest : public QObject {
     s.Select(s.main->File1, {"a.dxf", "b.dxf", "c.dxf"});
     s.main->cmdCount->click();
     QVERIFY2(s.Log().contains("c.dxf   -   Not counted: The file is not a DXF drawing") &&
-                 s.Log().endsWith("\r\nTotal Word count: 8\r\n"),
+                 s.Log().endsWith("\r\nTotal Word count: 8\r\n3 drawings: 2 counted, 1 failed\r\n"),
              qPrintable(s.Log()));
+    // One box at the end names the drawing that failed.
+    QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
+    QVERIFY(s.desktop.boxes[0].text.startsWith("1 of 3 drawings failed:\r\n" +
+                                               QString::fromStdString(s.Path("c.dxf")) + "\r\n"));
 
     // The analysis opens by itself and keeps the focus: the main window does not come over it.
     shell::frmStatus* status = s.main->status();
@@ -537,6 +637,7 @@ class WindowsTest : public QObject {
     QVERIFY(ReadBytes(s.Path("report.HTML")).find("Total: 2 of 3 drawings counted") !=
             std::string::npos);
     s.desktop.save_as.clear();
+    s.desktop.boxes.clear();
     QTest::mouseClick(quote->cmdSave, Qt::LeftButton);
     QVERIFY(s.desktop.boxes.empty());
     s.desktop.save_as = s.plans + "/missing/quote.json";

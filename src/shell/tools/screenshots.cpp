@@ -1,9 +1,9 @@
 // verbadraft-screenshots: pictures of the windows for the README and the manual. It starts the
-// main window on a folder of drawings, extracts two as a user would, extracts them again (the
-// Status window with its progress bar is taken at the overwrite question, which is answered
-// Yes), counts the words of all three for the quote analysis, and saves each window as a PNG.
-// Given a title block drawing, it also translates its words into German, rebuilds it and
-// pictures the preview window with the findings marked. Run it under a display (Xvfb).
+// main window, grown larger than designed, on a folder of drawings, extracts two as a user would,
+// extracts them again (the Status window with its progress bar is taken at the overwrite question,
+// which is answered Yes), counts the words of all three for the quote analysis, and saves each
+// window as a PNG. Given a title block drawing, it also translates its words into German, rebuilds
+// it and pictures the preview window with the findings marked. Run it under a display (Xvfb).
 //
 //   verbadraft-screenshots SAMPLE.dxf OUTPUT_FOLDER [TITLE_BLOCK.dxf]
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
-#include <utility>
 #include <map>
+#include <utility>
 
 #include "drawing/drawing.h"
 #include "shell/main_window.h"
@@ -176,6 +176,10 @@ int main(int argc, char** argv) {
   base.mkpath(QStringLiteral("Projects/Kyiv office"));
   base.mkpath(QStringLiteral("Projects/东京 showroom"));
   const QString plans = base.filePath(QStringLiteral("Projects/Kyiv office"));
+  // A job's folder as translators keep one, for the folder tree of the grown window.
+  for (const char* job : {"archive", "client markups", "issued 2026-03", "issued 2026-05",
+                          "references", "revisions", "terminology"})
+    QDir(plans).mkpath(QString::fromUtf8(job));
   QFile::copy(sample, plans + QStringLiteral("/floor.dxf"));
   QFile::copy(sample, plans + QStringLiteral("/фасад-north.dxf"));
   QFile::copy(sample, plans + QStringLiteral("/平面図-2F.dxf"));
@@ -186,6 +190,8 @@ int main(int argc, char** argv) {
   verbadraft::shell::Main main(paths, desktop);
   main.Dir1->setFolder(plans);
   main.Dir2->setFolder(plans);
+  // Larger than designed: the folder tree and the file lists take the added room.
+  main.resize(1200, 860);
   main.move(40, 40);
   main.show();
   QTest::qWait(300);
