@@ -92,14 +92,29 @@ std::u16string Position(const ValueContext& c) {
 
 }  // namespace
 
-std::u16string DescribeContext(const ValueContext& c) {
+namespace {
+
+// The note's text, from the place and position the context group shows too (each is worked out
+// once per value).
+std::u16string Describe(const ValueContext& c, std::u16string_view place,
+                        std::u16string_view at) {
   std::u16string s = Kind(c);
-  if (!c.layer.empty()) s += u"; layer " + c.layer;
-  s += u"; " + Place(c);
-  std::u16string at = Position(c);
-  if (!at.empty()) s += u"; at " + at;
+  if (!c.layer.empty()) {
+    s += u"; layer ";
+    s += c.layer;
+  }
+  s += u"; ";
+  s += place;
+  if (!at.empty()) {
+    s += u"; at ";
+    s += at;
+  }
   return s;
 }
+
+}  // namespace
+
+std::u16string DescribeContext(const ValueContext& c) { return Describe(c, Place(c), Position(c)); }
 
 Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
     : path_(file.path),
@@ -181,6 +196,12 @@ void Writer::Attribute(const char* name, std::u16string_view value) {
 
 void Writer::Text(std::u16string_view text) {
   Utf8(text);
+  // Most texts hold none of the characters libxml2 escapes in element content; those go out as
+  // they are, without its escaped copy.
+  if (utf8_.find_first_of("<>&\"\r") == std::string::npos) {
+    Check(xmlTextWriterWriteRawLen(xml_, X(utf8_.data()), static_cast<int>(utf8_.size())));
+    return;
+  }
   Check(xmlTextWriterWriteString(xml_, X(utf8_.c_str())));
 }
 
@@ -200,11 +221,8 @@ void Writer::Utf8(std::u16string_view text) {
 void Writer::Trans2Line(std::u16string_view line) { trans2_.WriteLine(line); }
 
 void Writer::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
+  // Progress shows in the batch's bar, as for the text pair: no dots in the log.
   segments_.push_back({id, std::u16string(text)});
-  if (id % 10 == 0) {
-    host_.AppendLog(".");
-    host_.RepaintStatus();
-  }
 }
 
 void Writer::Content(const std::vector<Inline>& unit) {
@@ -224,6 +242,8 @@ void Writer::Content(const std::vector<Inline>& unit) {
 }
 
 void Writer::Context(const ValueContext& c, const std::string& id) {
+  const std::u16string place = Place(c);
+  const std::u16string at = Position(c);
   // Context-group names are unique in a file: each carries its unit's or group's id.
   Start("context-group");
   Attribute("name", "drawing-" + id);
@@ -238,15 +258,13 @@ void Writer::Context(const ValueContext& c, const std::string& id) {
   context("x-object", c.object);
   if (c.object == u"ATTRIB" || c.object == u"ATTDEF") context("x-tag", c.name);
   context("x-layer", c.layer);
-  context("x-place", Place(c));
-  context("x-position", Position(c));
+  context("x-place", place);
+  context("x-position", at);
   End();
-}
-
-void Writer::Note(const ValueContext& context) {
+  // The note says the same for people.
   Start("note");
   Attribute("from", std::string("verbadraft"));
-  Text(DescribeContext(context));
+  Text(Describe(c, place, at));
   End();
 }
 
@@ -270,7 +288,6 @@ void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
   }
   if (c != nullptr) {
     Context(*c, id);
-    Note(*c);
   }
   End();  // trans-unit
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
@@ -297,7 +314,6 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   Attribute("xml:space", std::string("preserve"));
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   Context(context, id);
-  Note(context);
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u.content, nullptr);
   End();  // group

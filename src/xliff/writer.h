@@ -42,8 +42,8 @@ class Writer : public XliffExtraction {
   void Text(std::u16string_view text);
   void Utf8(std::u16string_view text);
   void Content(const std::vector<Inline>& unit);
+  // The context group and the note of a unit or group.
   void Context(const ValueContext& context, const std::string& id);
-  void Note(const ValueContext& context);
   // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
   void Unit(const std::string& id, const std::vector<Inline>& content, const ValueContext* context);
 
