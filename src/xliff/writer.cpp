@@ -17,6 +17,9 @@ namespace {
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
+// What libxml2 escapes in element content (as &lt; &gt; &amp; &quot; &#13;).
+constexpr const char* kEscaped = "<>&\"\r";
+
 std::u16string Trimmed(std::u16string_view s) {
   while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
@@ -198,7 +201,7 @@ void Writer::Text(std::u16string_view text) {
   Utf8(text);
   // Most texts hold none of the characters libxml2 escapes in element content; those go out as
   // they are, without its escaped copy.
-  if (utf8_.find_first_of("<>&\"\r") == std::string::npos) {
+  if (utf8_.find_first_of(kEscaped) == std::string::npos) {
     Check(xmlTextWriterWriteRawLen(xml_, X(utf8_.data()), static_cast<int>(utf8_.size())));
     return;
   }
@@ -244,6 +247,38 @@ void Writer::Content(const std::vector<Inline>& unit) {
 void Writer::Context(const ValueContext& c, const std::string& id) {
   const std::u16string place = Place(c);
   const std::u16string at = Position(c);
+  const bool tag = c.object == u"ATTRIB" || c.object == u"ATTDEF";
+  // Every unit carries these few elements: they go out as one piece, written here as libxml2
+  // writes them. A text holding a character to escape leaves the whole to libxml2.
+  std::string& raw = context_;
+  raw.assign("<context-group name=\"drawing-").append(id).append("\" purpose=\"location\">");
+  bool plain = true;
+  auto piece = [&](const char* type, std::u16string_view value) {
+    if (value.empty() || !plain) return;
+    Utf8(value);
+    if (utf8_.find_first_of(kEscaped) != std::string::npos) {
+      plain = false;
+      return;
+    }
+    raw.append("<context context-type=\"").append(type).append("\">");
+    raw.append(utf8_).append("</context>");
+  };
+  piece("x-object", c.object);
+  if (tag) piece("x-tag", c.name);
+  piece("x-layer", c.layer);
+  piece("x-place", place);
+  piece("x-position", at);
+  // The note says the same for people.
+  const std::u16string note = Describe(c, place, at);
+  if (plain) {
+    Utf8(note);
+    plain = utf8_.find_first_of(kEscaped) == std::string::npos;
+  }
+  if (plain) {
+    raw.append("</context-group><note from=\"verbadraft\">").append(utf8_).append("</note>");
+    Check(xmlTextWriterWriteRawLen(xml_, X(raw.data()), static_cast<int>(raw.size())));
+    return;
+  }
   // Context-group names are unique in a file: each carries its unit's or group's id.
   Start("context-group");
   Attribute("name", "drawing-" + id);
@@ -256,15 +291,14 @@ void Writer::Context(const ValueContext& c, const std::string& id) {
     End();
   };
   context("x-object", c.object);
-  if (c.object == u"ATTRIB" || c.object == u"ATTDEF") context("x-tag", c.name);
+  if (tag) context("x-tag", c.name);
   context("x-layer", c.layer);
   context("x-place", place);
   context("x-position", at);
   End();
-  // The note says the same for people.
   Start("note");
   Attribute("from", std::string("verbadraft"));
-  Text(Describe(c, place, at));
+  Text(note);
   End();
 }
 

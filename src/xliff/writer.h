@@ -57,6 +57,7 @@ class Writer : public XliffExtraction {
   std::exception_ptr write_failure_;
   std::deque<SegmentText> segments_;  // segments whose value has not come yet
   std::string utf8_;
+  std::string context_;  // a unit's context group and note, as written
 };
 
 // The note a unit carries: what the object is, where it stands and where it is placed.

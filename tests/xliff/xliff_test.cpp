@@ -287,6 +287,40 @@ TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
   }
 }
 
+// A unit's context is written in one piece unless a text in it needs escaping; both ways give
+// the same elements, with "&" and quotes escaped in the context and in the note alike.
+TEST(XliffExtraction, ContextReadsTheSameWithAndWithoutEscapes) {
+  std::vector<std::string> written;
+  for (const std::string layer : {"Walls", "R&D \"A\""}) {
+    SCOPED_TRACE(layer);
+    Files f;
+    std::vector<std::string> text = Text("Main Hall", "1.23456");
+    text[5] = layer;
+    WriteBytes(f.drawing, Drawing("AC1015", text));
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    std::string xml = ReadBytes(f.xlf);
+    const auto from = xml.find("<context-group"), to = xml.find("</trans-unit>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string context = xml.substr(from, to - from);
+    std::string escaped = layer == "Walls" ? layer : "R&amp;D &quot;A&quot;";
+    for (auto at = context.find(escaped); at != std::string::npos; at = context.find(escaped))
+      context.replace(at, escaped.size(), "LAYER");
+    written.push_back(context);
+    ASSERT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
+  }
+  EXPECT_EQ(written[0],
+            "<context-group name=\"drawing-1\" purpose=\"location\">"
+            "<context context-type=\"x-object\">TEXT</context>"
+            "<context context-type=\"x-layer\">LAYER</context>"
+            "<context context-type=\"x-place\">model space</context>"
+            "<context context-type=\"x-position\">1.2346, 2, 0</context></context-group>"
+            "<note from=\"verbadraft\">Single-line text; layer LAYER; model space; at 1.2346, 2, "
+            "0</note>");
+  EXPECT_EQ(written[1], written[0]);
+}
+
 // The objects of the annotation choice are named as the translator knows them, and a
 // dimension's measurement stays a code the translator moves but never translates.
 TEST(XliffExtraction, AnnotationObjectsAreNamedAndKeepTheMeasurement) {
