@@ -244,39 +244,72 @@ void Writer::Content(const std::vector<Inline>& unit) {
   }
 }
 
-void Writer::Context(const ValueContext& c, const std::string& id) {
-  const std::u16string place = Place(c);
-  const std::u16string at = Position(c);
-  const bool tag = c.object == u"ATTRIB" || c.object == u"ATTDEF";
-  // Every unit carries these few elements: they go out as one piece, written here as libxml2
-  // writes them. A text holding a character to escape leaves the whole to libxml2.
-  std::string& raw = context_;
-  raw.assign("<context-group name=\"drawing-").append(id).append("\" purpose=\"location\">");
-  bool plain = true;
-  auto piece = [&](const char* type, std::u16string_view value) {
-    if (value.empty() || !plain) return;
-    Utf8(value);
-    if (utf8_.find_first_of(kEscaped) != std::string::npos) {
-      plain = false;
-      return;
+// Most units hold no text that libxml2 would escape: those are written here in one piece, as
+// libxml2 writes them, which takes a fraction of its time per element. The rest goes through
+// libxml2. Both ways are held to the same bytes by the tests.
+bool Writer::PlainText(std::u16string_view text) {
+  Utf8(text);
+  if (utf8_.find_first_of(kEscaped) != std::string::npos) return false;
+  raw_ += utf8_;
+  return true;
+}
+
+bool Writer::PlainContent(const std::vector<Inline>& unit) {
+  // libxml2 writes an element without content as <source/>, and one with an empty text as
+  // <ph id="1"></ph>: such units are left to it.
+  if (unit.empty()) return false;
+  static constexpr const char* kNames[] = {"", "bpt", "ept", "it", "it", "ph", ""};
+  for (const Inline& e : unit) {
+    if (e.kind == Inline::kText) {
+      if (e.text.empty() || !PlainText(e.text)) return false;
+      continue;
     }
-    raw.append("<context context-type=\"").append(type).append("\">");
-    raw.append(utf8_).append("</context>");
-  };
-  piece("x-object", c.object);
-  if (tag) piece("x-tag", c.name);
-  piece("x-layer", c.layer);
-  piece("x-place", place);
-  piece("x-position", at);
-  // The note says the same for people.
-  const std::u16string note = Describe(c, place, at);
-  if (plain) {
-    Utf8(note);
-    plain = utf8_.find_first_of(kEscaped) == std::string::npos;
+    if (e.text.empty() || e.kind == Inline::kOther) return false;
+    raw_.append("<").append(kNames[e.kind]).append(" id=\"").append(std::to_string(e.id));
+    if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
+      raw_.append(e.kind == Inline::kItOpen ? "\" pos=\"open" : "\" pos=\"close");
+    raw_.append("\">");
+    if (!PlainText(e.text)) return false;
+    raw_.append("</").append(kNames[e.kind]).append(">");
   }
-  if (plain) {
-    raw.append("</context-group><note from=\"verbadraft\">").append(utf8_).append("</note>");
-    Check(xmlTextWriterWriteRawLen(xml_, X(raw.data()), static_cast<int>(raw.size())));
+  return true;
+}
+
+bool Writer::PlainContext(const ValueContext& c, const std::string& id,
+                          const ContextTexts& texts) {
+  raw_.append("<context-group name=\"drawing-").append(id).append("\" purpose=\"location\">");
+  auto piece = [&](const char* type, std::u16string_view value) {
+    if (value.empty()) return true;
+    raw_.append("<context context-type=\"").append(type).append("\">");
+    if (!PlainText(value)) return false;
+    raw_.append("</context>");
+    return true;
+  };
+  if (!piece("x-object", c.object)) return false;
+  if (texts.tag && !piece("x-tag", c.name)) return false;
+  if (!piece("x-layer", c.layer) || !piece("x-place", texts.place) ||
+      !piece("x-position", texts.at))
+    return false;
+  // The note says the same for people.
+  raw_.append("</context-group><note from=\"verbadraft\">");
+  if (!PlainText(texts.note)) return false;
+  raw_.append("</note>");
+  return true;
+}
+
+Writer::ContextTexts Writer::TextsOf(const ValueContext& c) {
+  ContextTexts t;
+  t.place = Place(c);
+  t.at = Position(c);
+  t.note = Describe(c, t.place, t.at);
+  t.tag = c.object == u"ATTRIB" || c.object == u"ATTDEF";
+  return t;
+}
+
+void Writer::Context(const ValueContext& c, const std::string& id, const ContextTexts& texts) {
+  raw_.clear();
+  if (PlainContext(c, id, texts)) {
+    WriteRaw();
     return;
   }
   // Context-group names are unique in a file: each carries its unit's or group's id.
@@ -291,19 +324,60 @@ void Writer::Context(const ValueContext& c, const std::string& id) {
     End();
   };
   context("x-object", c.object);
-  if (tag) context("x-tag", c.name);
+  if (texts.tag) context("x-tag", c.name);
   context("x-layer", c.layer);
-  context("x-place", place);
-  context("x-position", at);
+  context("x-place", texts.place);
+  context("x-position", texts.at);
   End();
   Start("note");
   Attribute("from", std::string("verbadraft"));
-  Text(note);
+  Text(texts.note);
   End();
+}
+
+void Writer::WriteRaw() {
+  Check(xmlTextWriterWriteRawLen(xml_, X(raw_.data()), static_cast<int>(raw_.size())));
+}
+
+namespace {
+
+// An attribute value libxml2 writes as it is (it escapes markup, tabs, line ends and, with no
+// document encoding, every character past ASCII).
+bool PlainAttribute(std::u16string_view value) {
+  for (char16_t ch : value)
+    if (ch >= 0x80 || ch < 0x20 || ch == u'<' || ch == u'>' || ch == u'&' || ch == u'"')
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool Writer::PlainUnit(const std::string& id, const std::vector<Inline>& content,
+                       const ValueContext* c) {
+  raw_.assign("<trans-unit id=\"").append(id);
+  if (c != nullptr && !c->handle.empty()) {
+    if (!PlainAttribute(c->handle)) return false;
+    raw_.append("\" resname=\"");
+    utf8::EncodeAppend(c->handle, raw_);
+  }
+  if (!HasLetter(content)) raw_.append("\" translate=\"no");
+  raw_.append("\" xml:space=\"preserve\"><source>");
+  if (!PlainContent(content)) return false;
+  raw_.append("</source>");
+  if (copy_source_) {
+    raw_.append("<target state=\"new\">");
+    if (!PlainContent(content)) return false;
+    raw_.append("</target>");
+  }
+  if (c != nullptr && !PlainContext(*c, id, TextsOf(*c))) return false;
+  raw_.append("</trans-unit>\n");
+  WriteRaw();
+  return true;
 }
 
 void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
                   const ValueContext* c) {
+  if (PlainUnit(id, content, c)) return;
   Start("trans-unit");
   Attribute("id", id);
   if (c != nullptr && !c->handle.empty()) Attribute("resname", c->handle);
@@ -320,9 +394,7 @@ void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
     Content(content);
     End();
   }
-  if (c != nullptr) {
-    Context(*c, id);
-  }
+  if (c != nullptr) Context(*c, id, TextsOf(*c));
   End();  // trans-unit
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }
@@ -347,7 +419,7 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   if (!context.handle.empty()) Attribute("resname", context.handle);
   Attribute("xml:space", std::string("preserve"));
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
-  Context(context, id);
+  Context(context, id, TextsOf(context));
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u.content, nullptr);
   End();  // group

@@ -42,8 +42,22 @@ class Writer : public XliffExtraction {
   void Text(std::u16string_view text);
   void Utf8(std::u16string_view text);
   void Content(const std::vector<Inline>& unit);
+  // What a unit's or group's context group and note show beyond the context's own fields.
+  struct ContextTexts {
+    std::u16string place, at, note;
+    bool tag = false;  // an attribute's tag is shown
+  };
+  static ContextTexts TextsOf(const ValueContext& context);
   // The context group and the note of a unit or group.
-  void Context(const ValueContext& context, const std::string& id);
+  void Context(const ValueContext& context, const std::string& id, const ContextTexts& texts);
+  // The Plain... ones append to raw_ what libxml2 would write, and say false where a text needs
+  // escaping (raw_ is then of no use).
+  bool PlainText(std::u16string_view text);
+  bool PlainContent(const std::vector<Inline>& unit);
+  bool PlainContext(const ValueContext& context, const std::string& id, const ContextTexts& texts);
+  bool PlainUnit(const std::string& id, const std::vector<Inline>& content,
+                 const ValueContext* context);
+  void WriteRaw();
   // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
   void Unit(const std::string& id, const std::vector<Inline>& content, const ValueContext* context);
 
@@ -57,7 +71,7 @@ class Writer : public XliffExtraction {
   std::exception_ptr write_failure_;
   std::deque<SegmentText> segments_;  // segments whose value has not come yet
   std::string utf8_;
-  std::string context_;  // a unit's context group and note, as written
+  std::string raw_;  // a unit or context group as written
 };
 
 // The note a unit carries: what the object is, where it stands and where it is placed.

@@ -287,38 +287,64 @@ TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
   }
 }
 
-// A unit's context is written in one piece unless a text in it needs escaping; both ways give
-// the same elements, with "&" and quotes escaped in the context and in the note alike.
-TEST(XliffExtraction, ContextReadsTheSameWithAndWithoutEscapes) {
-  std::vector<std::string> written;
-  for (const std::string layer : {"Walls", "R&D \"A\""}) {
-    SCOPED_TRACE(layer);
-    Files f;
-    std::vector<std::string> text = Text("Main Hall", "1.23456");
-    text[5] = layer;
-    WriteBytes(f.drawing, Drawing("AC1015", text));
-    XliffHost host;
-    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-    std::string xml = ReadBytes(f.xlf);
-    const auto from = xml.find("<context-group"), to = xml.find("</trans-unit>");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    std::string context = xml.substr(from, to - from);
-    std::string escaped = layer == "Walls" ? layer : "R&amp;D &quot;A&quot;";
-    for (auto at = context.find(escaped); at != std::string::npos; at = context.find(escaped))
-      context.replace(at, escaped.size(), "LAYER");
-    written.push_back(context);
-    ASSERT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
+// Most units are written in one piece, the rest (a text that needs escaping, in the unit or in
+// its context) through libxml2: both ways give the same elements, with "&" and quotes escaped.
+TEST(XliffExtraction, UnitsReadTheSameWithAndWithoutEscapes) {
+  struct Row {
+    const char* name;
+    std::string text, layer;
+  };
+  const std::vector<Row> rows = {
+      {"nothing to escape", "%%uMain%%u Hall", "Walls"},
+      {"in the text", "%%uMain%%u & \"Hall\"", "Walls"},
+      {"in the layer", "%%uMain%%u Hall", "R&D \"A\""},
+  };
+  for (bool copy_source : {false, true}) {
+    std::vector<std::string> written;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (copy_source ? ", targets copied" : ""));
+      Files f;
+      std::vector<std::string> text = Text(r.text, "1.23456");
+      text[5] = r.layer;
+      WriteBytes(f.drawing, Drawing("AC1015", text));
+      XliffHost host;
+      host.flags[Flag::kCopySource] = copy_source;
+      ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+      const std::string xml = ReadBytes(f.xlf);
+      const auto from = xml.find("<trans-unit"), to = xml.find("</body>");
+      ASSERT_NE(from, std::string::npos);
+      ASSERT_NE(to, std::string::npos);
+      std::string unit = xml.substr(from, to - from);
+      for (const std::string escaped : {"R&amp;D &quot;A&quot;", "&amp; &quot;Hall&quot;"})
+        for (auto at = unit.find(escaped); at != std::string::npos; at = unit.find(escaped))
+          unit.replace(at, escaped.size(), "$");
+      written.push_back(unit);
+      ASSERT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
+    }
+    const std::string source = "<ph id=\"1\">%%u</ph>Main<ph id=\"2\">%%u</ph> Hall";
+    EXPECT_EQ(written[0], "<trans-unit id=\"1\" xml:space=\"preserve\"><source>" + source +
+                              "</source>" +
+                              (copy_source ? "<target state=\"new\">" + source + "</target>"
+                                           : std::string()) +
+                              "<context-group name=\"drawing-1\" purpose=\"location\">"
+                              "<context context-type=\"x-object\">TEXT</context>"
+                              "<context context-type=\"x-layer\">Walls</context>"
+                              "<context context-type=\"x-place\">model space</context>"
+                              "<context context-type=\"x-position\">1.2346, 2, 0</context>"
+                              "</context-group><note from=\"verbadraft\">Single-line text; layer "
+                              "Walls; model space; at 1.2346, 2, 0</note></trans-unit>\n");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      std::string expected = written[0];
+      if (rows[i].layer != "Walls")
+        for (auto at = expected.find("Walls"); at != std::string::npos; at = expected.find("Walls"))
+          expected.replace(at, 5, "$");
+      if (rows[i].text != rows[0].text)
+        for (auto at = expected.find(" Hall<"); at != std::string::npos;
+             at = expected.find(" Hall<"))
+          expected.replace(at, 6, " $<");
+      EXPECT_EQ(written[i], expected) << rows[i].name;
+    }
   }
-  EXPECT_EQ(written[0],
-            "<context-group name=\"drawing-1\" purpose=\"location\">"
-            "<context context-type=\"x-object\">TEXT</context>"
-            "<context context-type=\"x-layer\">LAYER</context>"
-            "<context context-type=\"x-place\">model space</context>"
-            "<context context-type=\"x-position\">1.2346, 2, 0</context></context-group>"
-            "<note from=\"verbadraft\">Single-line text; layer LAYER; model space; at 1.2346, 2, "
-            "0</note>");
-  EXPECT_EQ(written[1], written[0]);
 }
 
 // The objects of the annotation choice are named as the translator knows them, and a
