@@ -7,6 +7,7 @@
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
+#include "roundtrip/annotations.h"
 #include "roundtrip/copies.h"
 #include "roundtrip/segmentation.h"
 #include "roundtrip/streams.h"
@@ -233,11 +234,8 @@ namespace {
 
 // The state of one main scan (the per-drawing state of the extraction run).
 class Scan {
-  // What the value after the group-code line just read is: a leading chunk to hold back, a
-  // value to extract, or a dimension's text, whose measurement placeholder stays in place.
-  enum class Pending { kNone, kChunk, kValue, kOverride };
-  // The objects of the annotation choice.
-  enum class Annotation { kNone, kDimension, kMultileader, kTable, kTableContent };
+  // What the value after the group-code line just read is.
+  using Pending = AnnotationTracker::Pending;
 
  public:
   Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink,
@@ -249,6 +247,7 @@ class Scan {
         sink_(sink),
         want_trans2_(sink.WantsTrans2()),
         want_values_(sink.WantsValues()),
+        annotations_(host),
         copies_(std::move(copies)) {}
 
   void Run() {
@@ -337,8 +336,8 @@ class Scan {
       ReleaseHeldBack();  // a new object: held-back text never crosses into it
       ReleaseValues();
     }
-    pending_ = AnnotationText(code);
-    if (!switch_on_ && annotation_ == Annotation::kNone) return;
+    pending_ = annotations_.TextAfter(code);
+    if (!switch_on_ && !annotations_.active()) return;
     if (pending_ == Pending::kNone && switch_on_) {
       if (code == 1 || code == 4) pending_ = Pending::kValue;
       if (code == 3 && in_mtext_) pending_ = Pending::kChunk;
@@ -351,7 +350,7 @@ class Scan {
   void ValueLine(std::string_view line) {
     if (want_values_) Context(line);
     if (value_code_ == 0) object_.assign(line.begin(), line.end());  // names are ASCII
-    FollowAnnotation(value_code_, line);
+    annotations_.Follow(value_code_, line);
     copies_.Group(value_code_, line);
     if (pending_ == Pending::kValue && copies_.LeavesOut()) pending_ = Pending::kNone;
     const Pending pending = pending_;
@@ -432,88 +431,6 @@ class Scan {
     Markers(ascii);
   }
 
-  // Object names whose text the annotation choice takes.
-  static Annotation AnnotationOf(std::string_view name) {
-    if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION")
-      return Annotation::kDimension;
-    if (name == "MULTILEADER" || name == "MLEADER") return Annotation::kMultileader;
-    if (name == "ACAD_TABLE") return Annotation::kTable;
-    if (name == "TABLECONTENT") return Annotation::kTableContent;
-    return Annotation::kNone;
-  }
-
-  // Which value, if any, the annotation choice takes after this group code of the object.
-  Pending AnnotationText(int code) const {
-    switch (annotation_) {
-      case Annotation::kNone:
-        break;
-      case Annotation::kDimension:
-        if (code == 1) return Pending::kOverride;
-        break;
-      case Annotation::kMultileader:
-        // The text stands in the context data itself (inside a leader, 304 opens a leader
-        // line); the attribute values of a block content follow the context data.
-        if (code == 304 && leader_depth_ == 1) return Pending::kValue;
-        if (code == 302 && leader_depth_ == 0 && context_seen_) return Pending::kValue;
-        break;
-      case Annotation::kTable:
-      case Annotation::kTableContent:
-        // A cell value holds its string in code 1 (after any chunks) and the string it shows
-        // in code 302; older tables list each cell's text as code 1 after the AcDbTable marker.
-        // Elsewhere in these objects codes 1 and 302 name the parts of the table's data.
-        if (in_value_ ? value_is_text_
-                      : annotation_ == Annotation::kTable && table_cells_ && code != 302) {
-          if (code == 1 || code == 302) return Pending::kValue;
-          if (code == 2 || code == 3) return Pending::kChunk;
-        }
-        break;
-    }
-    return Pending::kNone;
-  }
-
-  // Follows the object names and the nesting inside multileaders and tables, by the value
-  // lines that open and close their parts.
-  void FollowAnnotation(int code, std::string_view line) {
-    if (code == 0) {
-      annotation_ = AnnotationOf(line);
-      if (annotation_ != Annotation::kNone && !host_.Option(Flag::kAnnotations))
-        annotation_ = Annotation::kNone;
-      leader_depth_ = 0;
-      context_seen_ = table_cells_ = in_value_ = false;
-      table_columns_ = 0;
-      table_cell_ = -1;
-      return;
-    }
-    if (annotation_ == Annotation::kMultileader) {
-      if (code == 300 && line == "CONTEXT_DATA{") {
-        leader_depth_ = 1;
-        context_seen_ = true;
-      } else if ((leader_depth_ == 1 && code == 302 && line == "LEADER{") ||
-                 (leader_depth_ == 2 && code == 304 && line == "LEADER_LINE{")) {
-        ++leader_depth_;
-      } else if (leader_depth_ > 0 && line == "}" && (code == 301 || code == 303 || code == 305)) {
-        --leader_depth_;
-      }
-    } else if (annotation_ == Annotation::kTable || annotation_ == Annotation::kTableContent) {
-      if (code == 100 && line == "AcDbTable") {
-        table_cells_ = true;
-      } else if (table_cells_ && !in_value_ && code == 92 && table_columns_ == 0) {
-        table_columns_ = GroupCode(line);  // the number of columns, before the first cell
-      } else if (table_cells_ && !in_value_ && code == 171) {
-        ++table_cell_;  // each cell of the table starts with its type
-      } else if ((code == 300 && line == "VALUE") || (code == 301 && line == "CELL_VALUE")) {
-        in_value_ = true;
-        value_is_text_ = true;
-      } else if (in_value_ && (code == 304 || code == 309)) {
-        in_value_ = false;  // ACVALUE_END, or the end of the cell content that holds it
-      } else if (in_value_ && code == 90) {
-        // The data type: numbers, dates and points are shown as their format makes them.
-        const int type = GroupCode(line);
-        value_is_text_ = type == 0 || type == 4 || type == 512;  // unknown, string, general
-      }
-    }
-  }
-
   void Extract(bool dimension_text) {
     const ValueKind kind = KindOfValue(object_, value_code_);
     auto shown = [&](std::u16string_view segment) {
@@ -538,10 +455,7 @@ class Scan {
     if (want_values_) {
       // A cell of a table is told by its row and column, from 1.
       int row = 0, column = 0;
-      if (annotation_ == Annotation::kTable && table_cell_ >= 0 && table_columns_ > 0) {
-        row = table_cell_ / table_columns_ + 1;
-        column = table_cell_ % table_columns_ + 1;
-      }
+      annotations_.Cell(row, column);
       values_.push_back({template_, row, column});
     }
     if (want_trans2_ || !held_lines_.empty()) {
@@ -679,14 +593,7 @@ class Scan {
   int value_code_ = -1;    // the group code of the value line being read
   std::u16string object_;  // the current object's name, its code-0 value
   Pending pending_ = Pending::kNone;
-  Annotation annotation_ = Annotation::kNone;
-  int leader_depth_ = 0;        // multileader: 1 in the context data, 2 in a leader, 3 in a line
-  bool context_seen_ = false;   // multileader: past the start of the context data
-  bool table_cells_ = false;    // table: past the AcDbTable marker
-  bool in_value_ = false;       // table: inside a cell value
-  bool value_is_text_ = false;  // table: the cell value's data type holds text
-  int table_columns_ = 0;       // table: its number of columns
-  int table_cell_ = -1;         // table: the cell being read, from 0 in row order
+  AnnotationTracker annotations_;
   int capture_ = 0;
   std::uint32_t last_id_ = 0;
   std::string held_;  // raw bytes of the held-back chunks
