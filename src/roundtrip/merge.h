@@ -1,6 +1,9 @@
 // The merge pass of the re-construction: the trans2 file, line by line, into the intermediate
 // file, each identifier token replaced by its translation from the text pair or by its XLIFF
-// units, with the font and style font replacements on the way.
+// units, with the font and style font replacements on the way. Its members are defined by
+// responsibility: merge.cpp (the line walk, the text pair's lookup, the encoding of what is
+// written and the font codes, the STYLE table walk), merge_units.cpp (the writing of XLIFF units
+// and their copies).
 #pragma once
 
 #include <cstdint>
