@@ -2,8 +2,8 @@
 // file, each identifier token replaced by its translation from the text pair or by its XLIFF
 // units, with the font and style font replacements on the way. Its members are defined by
 // responsibility: merge.cpp (the line walk, the text pair's lookup, the encoding of what is
-// written and the font codes, the STYLE table walk), merge_units.cpp (the writing of XLIFF units
-// and their copies).
+// written and the font codes), merge_units.cpp (the writing of XLIFF units and their copies),
+// merge_style_table.cpp (the STYLE table walk of the style font replacement).
 #pragma once
 
 #include <cstdint>
