@@ -1,7 +1,7 @@
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
-#include <algorithm>
+// The re-construction run: each selected translation file with its trans2 file checked, the
+// merge pass made (again, with the drawing's source texts, where translations are missing), the
+// values cut back into chunks and the rebuilt drawing put in place of the target, with what was
+// missing or left out reported.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,23 +10,18 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/batch.h"
-#include "roundtrip/charset.h"
 #include "roundtrip/chunking.h"
-#include "roundtrip/copy_units.h"
 #include "roundtrip/merge.h"
 #include "roundtrip/names.h"
-#include "roundtrip/paragraphs.h"
 #include "roundtrip/review_output.h"
 #include "roundtrip/runs.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/source_texts.h"
-#include "roundtrip/specials.h"
 #include "roundtrip/streams.h"
 #include "roundtrip/style_fonts.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/text_changes.h"
 #include "roundtrip/translations.h"
-#include "roundtrip/unit_check.h"
 #include "roundtrip/unit_sources.h"
 #include "roundtrip/unit_store.h"
 #include "roundtrip/value_guard.h"
