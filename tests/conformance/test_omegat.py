@@ -19,33 +19,12 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 import os  # noqa: E402
 import re  # noqa: E402
 import shutil  # noqa: E402
-import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 from xml.sax.saxutils import escape  # noqa: E402
 
 import ezdxf  # noqa: E402
+import omegat_project  # noqa: E402
 import roundtrip_check as rc  # noqa: E402
-
-PROJECT = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<omegat>
-  <project version="1.0">
-    <source_dir>__DEFAULT__</source_dir>
-    <source_dir_excludes/>
-    <target_dir>__DEFAULT__</target_dir>
-    <tm_dir>__DEFAULT__</tm_dir>
-    <glossary_dir>__DEFAULT__</glossary_dir>
-    <glossary_file>__DEFAULT__</glossary_file>
-    <dictionary_dir>__DEFAULT__</dictionary_dir>
-    <source_lang>EN-US</source_lang>
-    <target_lang>DE-DE</target_lang>
-    <source_tok>org.omegat.tokenizer.LuceneEnglishTokenizer</source_tok>
-    <target_tok>org.omegat.tokenizer.LuceneGermanTokenizer</target_tok>
-    <sentence_seg>false</sentence_seg>
-    <support_default_translations>true</support_default_translations>
-    <remove_tags>false</remove_tags>
-  </project>
-</omegat>
-"""
 
 TAG = re.compile(r"</?[A-Za-z]+\d+/?>")
 
@@ -81,13 +60,6 @@ def build(path):
     return handles
 
 
-def omegat(project, *options):
-    r = subprocess.run(["omegat", project, *options], capture_output=True, timeout=600,
-                       env=dict(os.environ, JAVA_TOOL_OPTIONS="-Djava.awt.headless=true"))
-    if r.returncode != 0:
-        raise RuntimeError(f"omegat {' '.join(options)}: {r.stdout[-800:]!r} {r.stderr[-800:]!r}")
-
-
 def memory(pseudo):
     """OmegaT's own segments (with its tag shortcuts) as a project memory of our translations."""
     with open(pseudo, encoding="utf-8") as f:
@@ -108,12 +80,7 @@ def memory(pseudo):
 
 
 def project_around(folder, sentences):
-    project = os.path.join(folder, "project")
-    for sub in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
-        os.makedirs(os.path.join(project, sub))
-    with open(os.path.join(project, "omegat.project"), "w", encoding="utf-8") as f:
-        f.write(PROJECT.replace("<sentence_seg>false", f"<sentence_seg>{str(sentences).lower()}"))
-    return project
+    return omegat_project.create(os.path.join(folder, "project"), sentences)
 
 
 def corpus_segments(cli, corpus, tmp):
@@ -129,7 +96,7 @@ def corpus_segments(cli, corpus, tmp):
         if not name.endswith(".xlf"):
             os.remove(os.path.join(source, name))
     pseudo = os.path.join(tmp, "corpus.tmx")
-    omegat(project, "--mode=console-createpseudotranslatetmx",
+    omegat_project.run(project, "--mode=console-createpseudotranslatetmx",
            f"--pseudotranslatetmx={pseudo}", "--pseudotranslatetype=equal")
     with open(pseudo, encoding="utf-8") as f:
         segments = re.findall(r"<tuv lang=\"EN-US\">\s*<seg>(.*?)</seg>", f.read(), re.S)
@@ -154,7 +121,7 @@ def main():
         project = project_around(tmp, sentences=False)
         shutil.copy(os.path.join(tmp, "plan-trans1.xlf"), os.path.join(project, "source"))
         pseudo = os.path.join(tmp, "pseudo.tmx")
-        omegat(project, "--mode=console-createpseudotranslatetmx",
+        omegat_project.run(project, "--mode=console-createpseudotranslatetmx",
                f"--pseudotranslatetmx={pseudo}", "--pseudotranslatetype=equal")
         seen, tmx = memory(pseudo)
         wanted = {k for k, v in TRANSLATIONS.items() if v[0] is not None}
@@ -163,7 +130,7 @@ def main():
         with open(os.path.join(project, "omegat", "project_save.tmx"), "w",
                   encoding="utf-8") as f:
             f.write(tmx)
-        omegat(project, "--mode=console-translate")
+        omegat_project.run(project, "--mode=console-translate")
 
         shutil.copy(os.path.join(project, "target", "plan-trans1.xlf"), tmp)
         # Fitting off: the texts are compared as OmegaT wrote them.

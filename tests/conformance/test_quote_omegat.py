@@ -21,32 +21,11 @@ import json  # noqa: E402
 import os  # noqa: E402
 import re  # noqa: E402
 import shutil  # noqa: E402
-import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 import xml.etree.ElementTree as ET  # noqa: E402
 
+import omegat_project  # noqa: E402
 import roundtrip_check as rc  # noqa: E402
-
-PROJECT = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<omegat>
-  <project version="1.0">
-    <source_dir>__DEFAULT__</source_dir>
-    <source_dir_excludes/>
-    <target_dir>__DEFAULT__</target_dir>
-    <tm_dir>__DEFAULT__</tm_dir>
-    <glossary_dir>__DEFAULT__</glossary_dir>
-    <glossary_file>__DEFAULT__</glossary_file>
-    <dictionary_dir>__DEFAULT__</dictionary_dir>
-    <source_lang>EN-US</source_lang>
-    <target_lang>DE-DE</target_lang>
-    <source_tok>org.omegat.tokenizer.LuceneEnglishTokenizer</source_tok>
-    <target_tok>org.omegat.tokenizer.LuceneGermanTokenizer</target_tok>
-    <sentence_seg>false</sentence_seg>
-    <support_default_translations>true</support_default_translations>
-    <remove_tags>false</remove_tags>
-  </project>
-</omegat>
-"""
 
 LIBRECAD = "LibreCAD__LibreCAD/librecad/support/library"
 # Batches as a translator would get them (a set of title blocks, a symbol library, plans),
@@ -64,11 +43,7 @@ BATCHES = {
 
 
 def omegat_stats(project):
-    r = subprocess.run(["omegat", project, "--mode=console-translate"], capture_output=True,
-                       timeout=600,
-                       env=dict(os.environ, JAVA_TOOL_OPTIONS="-Djava.awt.headless=true"))
-    if r.returncode != 0:
-        raise RuntimeError(f"omegat: {r.stdout[-800:]!r} {r.stderr[-800:]!r}")
+    omegat_project.run(project, "--mode=console-translate")
     with open(os.path.join(project, "omegat", "project_stats.txt"), encoding="utf-8") as f:
         text = f.read()
     rows = {}
@@ -114,10 +89,7 @@ def run_batch(cli, corpus, patterns, tmp):
     for d in (folder, project):
         shutil.rmtree(d, ignore_errors=True)
     os.makedirs(folder)
-    for sub in ("source", "target", "tm", "glossary", "dictionary", "omegat"):
-        os.makedirs(os.path.join(project, sub))
-    with open(os.path.join(project, "omegat.project"), "w", encoding="utf-8") as f:
-        f.write(PROJECT)
+    omegat_project.create(project)
     # Numbered copies: drawings of several folders may share a name.
     copies = [rc.copy_into(d, folder, f"{i:03}-{os.path.basename(d)}")
               for i, d in enumerate(drawings)]

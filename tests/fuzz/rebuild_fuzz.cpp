@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "fuzz_host.h"
-#include "objects.h"
+#include "../support/objects.h"
 
 using namespace verbadraft;
 using namespace verbadraft::fuzz;
+using verbadraft::testing::Objects;
 
 namespace {
 

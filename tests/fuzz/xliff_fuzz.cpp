@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "fuzz_host.h"
-#include "objects.h"
+#include "../support/objects.h"
 #include "xliff/xliff.h"
 
 using namespace verbadraft;
 using namespace verbadraft::fuzz;
+using verbadraft::testing::Objects;
 
 namespace {
 

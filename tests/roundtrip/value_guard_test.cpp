@@ -9,11 +9,13 @@
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
+#include "support/objects.h"
 #include "support/recording_host.h"
 
 namespace verbadraft {
 namespace {
 
+using testing::Objects;
 using testing::Drawing;
 using testing::ReadBytes;
 using testing::ReadUtf16;
@@ -26,25 +28,6 @@ using testing::operator+;
 
 std::vector<std::string> MText(const std::string& value) {
   return {"  0", "MTEXT", "100", "AcDbEntity", "  8", "0", "100", "AcDbMText", "  1", value};
-}
-
-// The objects of a drawing in order, the value of each group code 0, with its lines ended as a
-// strict reader ends them: at CR LF, LF or a lone CR.
-std::vector<std::string> Objects(const std::string& drawing) {
-  std::vector<std::string> lines(1), objects;
-  for (std::size_t i = 0; i < drawing.size(); ++i) {
-    if (drawing[i] == '\r' || drawing[i] == '\n') {
-      if (drawing[i] == '\r' && i + 1 < drawing.size() && drawing[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(drawing[i]);
-    }
-  }
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-    if (lines[i].find_first_not_of(' ') != std::string::npos &&
-        lines[i].substr(lines[i].find_first_not_of(' ')) == "0")
-      objects.push_back(lines[i + 1]);
-  return objects;
 }
 
 TEST(ValueGuard, LineBreaksTabsAndControls) {

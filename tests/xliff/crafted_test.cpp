@@ -8,6 +8,7 @@
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
+#include "support/objects.h"
 #include "support/recording_host.h"
 #include "xliff/xliff.h"
 
@@ -15,6 +16,7 @@ namespace verbadraft::xliff {
 namespace {
 
 using verbadraft::testing::Drawing;
+using verbadraft::testing::Objects;
 using verbadraft::testing::ReadBytes;
 using verbadraft::testing::TempDir;
 using verbadraft::testing::Text;
@@ -30,24 +32,6 @@ class XliffHost : public verbadraft::testing::RecordingHost {
   }
   const XliffFormat* Xliff() override { return &Format(); }
 };
-
-// The objects of a drawing in order, with its lines ended as a strict reader ends them.
-std::vector<std::string> Objects(const std::string& drawing) {
-  std::vector<std::string> lines(1), objects;
-  for (std::size_t i = 0; i < drawing.size(); ++i) {
-    if (drawing[i] == '\r' || drawing[i] == '\n') {
-      if (drawing[i] == '\r' && i + 1 < drawing.size() && drawing[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(drawing[i]);
-    }
-  }
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-    if (lines[i].find_first_not_of(' ') != std::string::npos &&
-        lines[i].substr(lines[i].find_first_not_of(' ')) == "0")
-      objects.push_back(lines[i + 1]);
-  return objects;
-}
 
 std::string Replaced(std::string s, const std::string& from, const std::string& to) {
   const std::size_t at = s.find(from);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace verbadraft::fuzz {
+namespace verbadraft::testing {
 
 inline std::vector<std::string> Objects(std::string_view drawing) {
   std::vector<std::string> objects;
@@ -34,4 +34,4 @@ inline std::vector<std::string> Objects(std::string_view drawing) {
   return objects;
 }
 
-}  // namespace verbadraft::fuzz
+}  // namespace verbadraft::testing
