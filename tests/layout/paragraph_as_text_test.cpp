@@ -16,9 +16,10 @@ std::vector<ReviewGroup> Paragraph(std::vector<std::pair<int, std::string>> extr
   for (auto& [code, v] : groups) {
     ReviewGroup g;
     g.code = code;
-    g.code_line = code < 10    ? "  " + std::to_string(code)
-                  : code < 100 ? " " + std::to_string(code)
-                               : std::to_string(code);
+    // Right-aligned in three columns, as drawings write group codes. Appending the digits to the
+    // padding (not inserting the padding before them) keeps clear of GCC 12's false -Wrestrict.
+    const std::string digits = std::to_string(code);
+    g.code_line = std::string(digits.size() < 3 ? 3 - digits.size() : 0, ' ') + digits;
     g.value = v;
     out.push_back(g);
   }
