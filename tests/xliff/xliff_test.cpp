@@ -317,7 +317,7 @@ TEST(XliffExtraction, UnitsReadTheSameWithAndWithoutEscapes) {
       std::string unit = xml.substr(from, to - from);
       for (const std::string escaped : {"R&amp;D &quot;A&quot;", "&amp; &quot;Hall&quot;"})
         for (auto at = unit.find(escaped); at != std::string::npos; at = unit.find(escaped))
-          unit.replace(at, escaped.size(), "$");
+          unit.replace(at, escaped.size(), 1, '$');
       written.push_back(unit);
       ASSERT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
     }
