@@ -53,15 +53,7 @@ void Merge::WriteCopy(TextKind kind, std::u16string_view original, std::u16strin
                  font_on, font);
       continue;
     }
-    written_.clear();
-    WriteSpecials(piece.text, kind, written_);
-    for (const TextPiece& w : written_) {
-      if (w.code) {
-        WriteCodes(w.text, font_on, font);
-      } else {
-        WriteText(Guard(w.text, false, id, number));
-      }
-    }
+    WriteUnitText(piece.text, kind, id, number, font_on, font);
   }
 }
 
@@ -81,6 +73,19 @@ std::u16string_view Merge::Guard(std::u16string_view text, bool code, std::uint3
   return guarded_;
 }
 
+void Merge::WriteUnitText(std::u16string_view text, TextKind kind, std::uint32_t id, int number,
+                          bool font_on, const std::u16string& font) {
+  written_.clear();
+  WriteSpecials(text, kind, written_);
+  for (const TextPiece& w : written_) {
+    if (w.code) {
+      WriteCodes(w.text, font_on, font);
+    } else {
+      WriteText(Guard(w.text, false, id, number));
+    }
+  }
+}
+
 void Merge::WriteUnit(TextKind kind, std::u16string_view span, std::uint32_t id, int number,
                       bool font_on, const std::u16string& font) {
   tally_.Take(found_, span, kind, UnitStore::UnitId(id, number), handle_);
@@ -89,15 +94,7 @@ void Merge::WriteUnit(TextKind kind, std::u16string_view span, std::uint32_t id,
       WriteCodes(Guard(piece.text, true, id, number), font_on, font);
       continue;
     }
-    written_.clear();
-    WriteSpecials(piece.text, kind, written_);
-    for (const TextPiece& w : written_) {
-      if (w.code) {
-        WriteCodes(w.text, font_on, font);
-      } else {
-        WriteText(Guard(w.text, false, id, number));
-      }
-    }
+    WriteUnitText(piece.text, kind, id, number, font_on, font);
   }
 }
 
