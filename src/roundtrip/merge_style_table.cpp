@@ -16,9 +16,7 @@ void Merge::TrackStyleTable(std::u16string_view line) {
   const bool code_position = code_position_;
   code_position_ = !code_position_;
   if (code_position) {
-    std::string ascii;
-    for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    code_ = GroupCode(ascii);
+    code_ = GroupCode(line);
     return;
   }
   if (code_ == 0) {

@@ -137,6 +137,13 @@ int GroupCode(std::string_view line) {
   return negative ? -code : code;
 }
 
+int GroupCode(std::u16string_view line) {
+  std::string ascii;
+  ascii.reserve(line.size());
+  for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return GroupCode(ascii);
+}
+
 int ParseVersion(std::u16string_view value) {
   // A version is ASCII ("AC1021"). Other characters before the number would not survive a
   // rebuild as the same bytes, and the rebuilt drawing's version could no longer be read.

@@ -33,6 +33,8 @@ int ParseVersion(std::u16string_view value);
 
 // A group-code line as a number, whatever its padding ("1", "  1"); -1 when it is none.
 int GroupCode(std::string_view line);
+// The same for a line of a trans2 file.
+int GroupCode(std::u16string_view line);
 
 // Throws Error when the file is missing, empty, a binary DXF, a DWG or any other binary file, or
 // when its first lines are no group-code structure (lone-CR line ends among them).

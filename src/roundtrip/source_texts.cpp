@@ -74,9 +74,7 @@ void HandlesFromTemplate(const std::string& trans2_path, const std::set<std::uin
   int code = -1;
   while (trans2.Next(line)) {
     if (code_position) {
-      std::string ascii;
-      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-      code = GroupCode(ascii);
+      code = GroupCode(line);
     } else if (code == 0) {
       handle.clear();
     } else if (code == 5) {

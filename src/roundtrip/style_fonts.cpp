@@ -71,9 +71,7 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2,
   };
   while (trans2.Next(line)) {
     if (code_position) {
-      std::string ascii;
-      for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-      code = GroupCode(ascii);
+      code = GroupCode(line);
     } else if (code == 0) {
       finish();
       object.assign(line);
