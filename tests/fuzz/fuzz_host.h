@@ -14,6 +14,7 @@
 
 #include "roundtrip/host.h"
 #include "roundtrip/runs.h"
+#include "roundtrip/runs.h"
 
 namespace verbadraft::fuzz {
 
@@ -76,5 +77,20 @@ inline std::string Read(const std::filesystem::path& path) {
   for (const auto& box : host.boxes) std::fprintf(stderr, "box: %s\n", box.c_str());
   std::abort();
 }
+
+#ifdef VERBADRAFT_FUZZ_DRAWING
+// The fixed drawing of the rebuild targets and its trans2 file, extracted by host.
+struct Fixed {
+  std::string drawing, trans2;
+};
+inline Fixed ExtractFixed(QuietHost& host) {
+  const std::filesystem::path& folder = WorkFolder();
+  Clear(folder);
+  std::filesystem::copy_file(VERBADRAFT_FUZZ_DRAWING, folder / "d.dxf");
+  if (!ExtractText(host, {folder.string(), {"d.dxf"}}).ok())
+    Broken("the fixed drawing was refused", host);
+  return Fixed{Read(folder / "d.dxf"), Read(folder / "d-trans2.txt")};
+}
+#endif
 
 }  // namespace verbadraft::fuzz

@@ -13,20 +13,11 @@ using verbadraft::testing::Objects;
 
 namespace {
 
-struct Fixed {
-  std::string drawing, trans2;
-};
-
 // The fixed drawing and its trans2 file, extracted once.
 const Fixed& FixedPair() {
   static const Fixed fixed = [] {
-    const std::filesystem::path& folder = WorkFolder();
-    Clear(folder);
-    std::filesystem::copy_file(VERBADRAFT_FUZZ_DRAWING, folder / "d.dxf");
     QuietHost host;
-    if (!ExtractText(host, {folder.string(), {"d.dxf"}}).ok())
-      Broken("the fixed drawing was refused", host);
-    return Fixed{Read(folder / "d.dxf"), Read(folder / "d-trans2.txt")};
+    return ExtractFixed(host);
   }();
   return fixed;
 }
