@@ -55,11 +55,11 @@ std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit) {
   return key;
 }
 
-void UnitTally::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
+void CountTally::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
   segments_.push_back({id, std::u16string(text)});
 }
 
-void UnitTally::Value(std::u16string_view template_line, const ValueContext& context) {
+void CountTally::Value(std::u16string_view template_line, const ValueContext& context) {
   // The units as the XLIFF extraction makes them: a value's segments are the first ones
   // waiting whose tokens its template line holds.
   std::vector<xliff::SegmentText> mine;
@@ -75,7 +75,7 @@ void UnitTally::Value(std::u16string_view template_line, const ValueContext& con
     if (xliff::HasLetter(unit.content)) Unit(unit.content);
 }
 
-void UnitTally::Unit(const std::vector<xliff::Inline>& unit) {
+void CountTally::Unit(const std::vector<xliff::Inline>& unit) {
   std::int64_t words = 0;
   for (const xliff::Inline& e : unit) {
     if (e.kind != xliff::Inline::kText) continue;

@@ -42,10 +42,10 @@ std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit);
 
 // Adds up the units of one drawing as the main scan finds them; the trans2 side is skipped.
 // Without SeenTexts no unit is told new or repeated.
-class UnitTally : public ScanSink {
+class CountTally : public ScanSink {
  public:
   // page: the drawing's code page, which %%nnn names a character of.
-  UnitTally(Host& host, DrawingCount& row, SeenTexts* seen, const CodePage* page = nullptr)
+  CountTally(Host& host, DrawingCount& row, SeenTexts* seen, const CodePage* page = nullptr)
       : host_(host), row_(row), seen_(seen), page_(page) {}
 
   bool WantsTrans2() const override { return false; }

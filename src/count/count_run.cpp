@@ -24,7 +24,7 @@ void CountOne(Host& host, Batch& batch, const std::string& drawing, DrawingCount
   in.emplace(drawing);
   const DrawingHeader header = ScanHeader(*in);
   in.emplace(drawing);
-  UnitTally tally(host, row, seen, header.ansi.get());
+  CountTally tally(host, row, seen, header.ansi.get());
   std::error_code ec;
   const auto size = std::filesystem::file_size(PathOf(drawing), ec);
   Batch::ProgressSink progress(batch, tally, *in, ec ? 0 : size);

@@ -94,7 +94,10 @@ def run_batch(cli, corpus, patterns, tmp):
     copies = [rc.copy_into(d, folder, f"{i:03}-{os.path.basename(d)}")
               for i, d in enumerate(drawings)]
     report = os.path.join(tmp, "quote.json")
-    cli.run("count", "--count-numbers", "--report", report, *copies)
+    r = cli.run("count", "--count-numbers", "--report", report, *copies)
+    if r.returncode != 0:
+        raise rc.CliError(f"count --report: exit {r.returncode}: "
+                          + r.stderr.decode(errors="replace").strip()[:2000])
     with open(report, encoding="utf-8") as f:
         quote = json.load(f)
     # OmegaT 3.6 offers no unit without a target.
