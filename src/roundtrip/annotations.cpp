@@ -47,7 +47,7 @@ AnnotationTracker::Pending AnnotationTracker::TextAfter(int code) const {
 void AnnotationTracker::Follow(int code, std::string_view line) {
   if (code == 0) {
     annotation_ = AnnotationOf(line);
-    if (annotation_ != Annotation::kNone && !host_.Option(Flag::kAnnotations))
+    if (annotation_ != Annotation::kNone && host_ != nullptr && !host_->Option(Flag::kAnnotations))
       annotation_ = Annotation::kNone;
     leader_depth_ = 0;
     context_seen_ = table_cells_ = in_value_ = false;

@@ -16,7 +16,9 @@ class AnnotationTracker {
   enum class Pending { kNone, kChunk, kValue, kOverride };
 
   // The annotation choice is read from the host at each object's start.
-  explicit AnnotationTracker(Host& host) : host_(host) {}
+  explicit AnnotationTracker(Host& host) : host_(&host) {}
+  // Always on: for the pass before the main scan, which runs only when the choice is on.
+  AnnotationTracker() = default;
 
   // Which value, if any, the annotation choice takes after this group code of the object.
   Pending TextAfter(int code) const;
@@ -32,7 +34,7 @@ class AnnotationTracker {
   enum class Annotation { kNone, kDimension, kMultileader, kTable, kTableContent };
   static Annotation AnnotationOf(std::string_view name);
 
-  Host& host_;
+  Host* host_ = nullptr;
   Annotation annotation_ = Annotation::kNone;
   int leader_depth_ = 0;        // multileader: 1 in the context data, 2 in a leader, 3 in a line
   bool context_seen_ = false;   // multileader: past the start of the context data

@@ -1,5 +1,7 @@
 #include "roundtrip/copies.h"
 
+#include "codec/error.h"
+#include "roundtrip/annotations.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/segmentation.h"
 #include "roundtrip/streams.h"
@@ -65,6 +67,9 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
   CopyOwners owners;
   std::unordered_map<std::string, std::string> table_of;  // handles on a table's chain
   OwnerObject o;
+  // The cells of tables, told by their row and column as the main scan tells them.
+  AnnotationTracker cells;
+  std::string chunks;
   std::string_view line;
   bool code_position = true;
   int code = -1;
@@ -74,10 +79,30 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
       code = GroupCode(line);
       continue;
     }
+    cells.Follow(code, line);
+    if (o.name == "ACAD_TABLE" && !o.handle.empty()) {
+      switch (cells.TextAfter(code)) {
+        case AnnotationTracker::Pending::kChunk:
+          chunks.append(line);
+          break;
+        case AnnotationTracker::Pending::kValue: {
+          CopyOwners::Cell cell;
+          cells.Cell(cell.row, cell.column);
+          cell.text = std::move(chunks);
+          cell.text.append(line);
+          chunks.clear();
+          if (cell.row > 0) owners.cells[o.handle].push_back(std::move(cell));
+          break;
+        }
+        default:
+          break;
+      }
+    }
     switch (code) {
       case 0:
         Finish(o, owners, table_of);
         o.Clear();
+        chunks.clear();
         o.name = Trimmed(line);
         if (o.name == "EOF") return owners;
         break;
@@ -212,6 +237,7 @@ void CopyTracker::Build(std::u16string_view value, bool dimension_text, const Sh
                         const std::function<std::u16string(const std::string&)>& decode,
                         std::u16string& template_line) {
   template_line.clear();
+  cell_ = nullptr;
   CutValue(value, dimension_text, pieces_);
   shown_.clear();
   for (const ValuePiece& p : pieces_)
@@ -220,6 +246,7 @@ void CopyTracker::Build(std::u16string_view value, bool dimension_text, const Sh
   if (key.empty()) return Fresh(pieces_, offer, nullptr, template_line);
   auto& record = offered_[key];
   const CopyOwners::Block* b = CurrentBlock();
+  if (b != nullptr && b->table) FindCell(*b, shown, decode);
   if (b != nullptr && !b->table) {
     // A dimension's drawn copy: its override with the measurement in place of "<>".
     if (!DrawnDimension(decode(b->text_override), shown, offer, record, template_line))
@@ -234,6 +261,47 @@ void CopyTracker::Build(std::u16string_view value, bool dimension_text, const Sh
   std::size_t k = 0;
   for (const ValuePiece& p : pieces_)
     template_line += p.text ? IdentifierToken(record.at(shown_[k++])) : std::u16string(p.s);
+}
+
+void CopyTracker::FindCell(const CopyOwners::Block& block, const Shown& shown,
+                           const std::function<std::u16string(const std::string&)>& decode) {
+  auto known = shown_cells_.find(block.owner);
+  if (known == shown_cells_.end()) {
+    known = shown_cells_.emplace(block.owner, std::vector<ShownCell>()).first;
+    const auto cells = owners_.cells.find(block.owner);
+    if (cells != owners_.cells.end()) {
+      std::vector<ValuePiece> pieces;
+      for (const CopyOwners::Cell& c : cells->second) {
+        // The cell's text must outlive its pieces, which view it.
+        const std::u16string text = decode(c.text);
+        CutValue(text, /*dimension_text=*/false, pieces);
+        ShownCell cell{{}, c.row, c.column};
+        try {
+          for (const ValuePiece& p : pieces)
+            if (p.text) cell.shown.push_back(shown(p.s));
+        } catch (const Error&) {
+          continue;  // a cell its table cannot show names no drawn text
+        }
+        known->second.push_back(std::move(cell));
+      }
+    }
+  }
+  // The first cell that shows the same text: cells of one text share one unit.
+  for (const ShownCell& c : known->second) {
+    if (!shown_.empty() && c.shown == shown_) {
+      cell_ = &c;
+      cell_table_ = block.owner;
+      return;
+    }
+  }
+}
+
+bool CopyTracker::DrawnCell(std::string& table, int& row, int& column) const {
+  if (cell_ == nullptr) return false;
+  table = cell_table_;
+  row = cell_->row;
+  column = cell_->column;
+  return true;
 }
 
 // The drawn copy shows the override's text segments in order, with the measurement (and any

@@ -29,8 +29,15 @@ struct CopyOwners {
     bool has_override = false;
     std::string text_override;  // a dimension's (code 1), raw bytes
   };
-  std::unordered_map<std::string, Block> blocks;        // "*T1", "*D5"... by name
-  std::unordered_map<std::string, std::string> tables;  // a table content's handle: its table
+  // A table's cell that holds text: the text as the table has it (raw bytes) and where the
+  // cell stands, from 1.
+  struct Cell {
+    std::string text;
+    int row = 0, column = 0;
+  };
+  std::unordered_map<std::string, Block> blocks;             // "*T1", "*D5"... by name
+  std::unordered_map<std::string, std::string> tables;       // a table content's handle: its table
+  std::unordered_map<std::string, std::vector<Cell>> cells;  // by the table's handle
 };
 
 // The pass before the main scan. Reads the drawing to its end; throws Error only as the reader
@@ -59,6 +66,10 @@ class CopyTracker {
   // Each group of the drawing, in order: its code and raw value.
   void Group(int code, std::string_view value);
 
+  // The table cell that the value last built draws, when it is a text of a table's drawn copy
+  // that shows a cell's text: false, and nothing set, elsewhere.
+  bool DrawnCell(std::string& table, int& row, int& column) const;
+
   // Whether the value about to be read is a drawn copy that shows no text of its own: a
   // dimension's measurement in its "*D" block, when the dimension has no text override.
   bool LeavesOut() const;
@@ -85,6 +96,8 @@ class CopyTracker {
                       std::u16string& template_line);
 
   void Gather();
+  void FindCell(const CopyOwners::Block& block, const Shown& shown,
+                const std::function<std::u16string(const std::string&)>& decode);
 
   bool on_ = false;
   std::function<CopyOwners()> gather_;
@@ -100,6 +113,14 @@ class CopyTracker {
   std::uint64_t objects_ = 0;  // the objects read so far
   std::vector<ValuePiece> pieces_, copy_pieces_;
   std::vector<std::u16string> shown_;
+  // The cells of the tables whose drawn copies were read, as the translator sees their text.
+  struct ShownCell {
+    std::vector<std::u16string> shown;
+    int row, column;
+  };
+  std::unordered_map<std::string, std::vector<ShownCell>> shown_cells_;
+  const ShownCell* cell_ = nullptr;  // the cell the value last built draws
+  std::string cell_table_;
 };
 
 }  // namespace verbadraft

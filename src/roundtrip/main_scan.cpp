@@ -241,7 +241,9 @@ class Scan {
       // A cell of a table is told by its row and column, from 1.
       int row = 0, column = 0;
       annotations_.Cell(row, column);
-      values_.push_back({template_, row, column});
+      std::string table;
+      copies_.DrawnCell(table, row, column);
+      values_.push_back({template_, row, column, Decodificar(table, ver_, ansi_)});
     }
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
@@ -327,6 +329,7 @@ class Scan {
     for (const PendingValue& v : values_) {
       context.row = v.row;
       context.column = v.column;
+      context.table = v.table;
       sink_.Value(v.template_line, context);
     }
     values_.clear();
@@ -390,7 +393,8 @@ class Scan {
   std::map<std::string, std::string> block_names_;  // block record handles and their names
   struct PendingValue {
     std::u16string template_line;
-    int row, column;  // of a table cell; 0 elsewhere
+    int row, column;       // of a table cell; 0 elsewhere
+    std::u16string table;  // the table whose cell a drawn copy's text shows
   };
   std::vector<PendingValue> values_;  // the object's values
   CopyTracker copies_;

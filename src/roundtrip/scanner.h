@@ -61,6 +61,7 @@ struct ValueContext {
   bool paper_space = false;  // code 67 is 1
   std::u16string x, y, z;    // the object's first code-10, 20 and 30 values
   int row = 0, column = 0;   // a table cell's, from 1; 0 elsewhere
+  std::u16string table;      // for a text of a table's drawn copy that shows a cell, the table
 };
 
 // Receives what the main scan finds, in drawing order.

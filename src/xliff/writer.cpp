@@ -28,6 +28,19 @@ std::u16string Trimmed(std::u16string_view s) {
 
 std::u16string Kind(const ValueContext& c) {
   const std::u16string& o = c.object;
+  // A table's cell is offered in its drawn copy, the first in the file, and named by the
+  // table and the cell as the translator finds them in the CAD program.
+  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT" || !c.table.empty()) {
+    std::u16string s = u"Table cell";
+    if (c.row > 0) {
+      const std::string at =
+          ", row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
+      s += std::u16string(at.begin(), at.end());
+    }
+    const std::u16string& table = c.table.empty() ? c.handle : c.table;
+    if (!table.empty()) s += u" of table " + table;
+    return s;
+  }
   if (o == u"TEXT") return u"Single-line text";
   if (o == u"MTEXT") return u"Paragraph text";
   if (o == u"ATTRIB") {
@@ -42,16 +55,6 @@ std::u16string Kind(const ValueContext& c) {
   // sees in the CAD program, not the DXF object name.
   if (o == u"MULTILEADER" || o == u"MLEADER")
     return c.insert.empty() ? u"Multileader text" : u"Multileader attribute of block " + c.insert;
-  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT") {
-    std::u16string s = u"Table cell";
-    if (c.row > 0) {
-      const std::string at =
-          ", row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
-      s += std::u16string(at.begin(), at.end());
-    }
-    if (!c.handle.empty()) s += u" of table " + c.handle;
-    return s;
-  }
   if (o.empty()) return u"Object";
   return o + u" object";
 }
@@ -99,8 +102,7 @@ namespace {
 
 // The note's text, from the place and position the context group shows too (each is worked out
 // once per value).
-std::u16string Describe(const ValueContext& c, std::u16string_view place,
-                        std::u16string_view at) {
+std::u16string Describe(const ValueContext& c, std::u16string_view place, std::u16string_view at) {
   std::u16string s = Kind(c);
   if (!c.layer.empty()) {
     s += u"; layer ";
@@ -275,8 +277,7 @@ bool Writer::PlainContent(const std::vector<Inline>& unit) {
   return true;
 }
 
-bool Writer::PlainContext(const ValueContext& c, const std::string& id,
-                          const ContextTexts& texts) {
+bool Writer::PlainContext(const ValueContext& c, const std::string& id, const ContextTexts& texts) {
   raw_.append("<context-group name=\"drawing-").append(id).append("\" purpose=\"location\">");
   auto piece = [&](const char* type, std::u16string_view value) {
     if (value.empty()) return true;

@@ -2,6 +2,8 @@
 // override, its target written into every copy, the copy's own codes kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "roundtrip/copy_drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
@@ -80,6 +82,24 @@ TEST(XliffCopies, OneUnitWrittenIntoEveryCopy) {
     for (const auto& [line, n] : r.times)
       EXPECT_EQ(Count(rebuilt, "\r\n" + line + "\r\n"), n) << r.name << ": " << line;
   }
+}
+
+// The drawn copy is the unit a table cell is offered in; its note names the table and the cell,
+// as the translator finds them in a CAD program, not the anonymous block.
+TEST(XliffCopies, TheDrawnCopyOfACellIsNamedByItsTableAndCell) {
+  auto table = kTable;
+  const auto marker = std::find(table.begin(), table.end(), "AcDbTable");
+  ASSERT_NE(marker, table.end());
+  table.insert(marker + 1, {" 91", "2", " 92", "1"});  // two rows of one column
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", SectionedDrawing({}, kTableBlock, table, kTableObjects));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok());
+  const std::string xml = ReadBytes(dir / "plan-trans1.xlf");
+  for (const char* note : {">Table cell, row 1, column 1 of table 9C; layer 0; block *T1",
+                           ">Table cell, row 2, column 1 of table 9C; layer 0; block *T1"})
+    EXPECT_EQ(Count(xml, note), 1u) << note << "\n" << xml;
+  EXPECT_EQ(Count(xml, "Paragraph text"), 0u) << xml;
 }
 
 }  // namespace
