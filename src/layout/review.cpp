@@ -61,7 +61,8 @@ class DrawingReview : public ObjectReview {
   bool Wants(std::string_view object) const override {
     return object == "TEXT" || object == "MTEXT" || object == "ATTRIB" || object == "ATTDEF" ||
            object == "DIMENSION" || object == "MULTILEADER" || object == "STYLE" ||
-           object == "BLOCK" || object == "ENDBLK";
+           object == "BLOCK" || object == "ENDBLK" || object == "ACAD_TABLE" ||
+           object == "TABLECONTENT";
   }
 
   void Review(std::vector<ReviewGroup>& object, bool with_source) override {
@@ -77,6 +78,7 @@ class DrawingReview : public ObjectReview {
           table_block_ = g.value.size() > 2 && g.value[0] == '*' && (g.value[1] | 0x20) == 't';
       return;
     }
+    if (name == "ACAD_TABLE" || name == "TABLECONTENT") return NarrowCells(object);
     bool translated = false;
     for (const ReviewGroup& g : object) translated = translated || g.id != 0;
     if (!translated) return;
@@ -252,6 +254,7 @@ class DrawingReview : public ObjectReview {
             if (fit.source_lines > 0 && fit.lines != fit.source_lines)
               lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
                       std::to_string(fit.source_lines);
+            if (table_block_) narrowed_cells_[g.id] = FormatFactor(to);
             // One line that every reader narrows as a single-line text, or "\W", which not
             // every reader draws.
             if (paragraph && fit.lines <= 1 && CanWriteAsSingleLine(object, translation)) {
@@ -307,6 +310,18 @@ class DrawingReview : public ObjectReview {
       const std::u16string value = SingleLineValue(Decode(object[value_group].value));
       WriteAsSingleLine(object, Codificar(value, setup_.header.version, *setup_.header.ansi),
                         single_line_to);
+    }
+  }
+
+  // A table keeps each cell's text beside its drawn copy, and a CAD program that lays the table
+  // out anew wraps the cells' texts at their widths: a cell whose drawn copy was narrowed gets
+  // the same "\W" there, so that it keeps the lines it has in the copy. The copy is the cell's
+  // row in the report.
+  void NarrowCells(std::vector<ReviewGroup>& object) {
+    for (ReviewGroup& g : object) {
+      if (g.id == 0 || (g.code != 1 && g.code != 302)) continue;
+      const auto cell = narrowed_cells_.find(g.id);
+      if (cell != narrowed_cells_.end()) g.value = "{\\W" + cell->second + ";" + g.value + "}";
     }
   }
 
@@ -370,6 +385,8 @@ class DrawingReview : public ObjectReview {
   std::map<std::string, Style> styles_;  // by lower-case name
   std::set<std::string> missing_styles_;
   bool table_block_ = false;  // the objects are in a table's drawn copy
+  // The width factors of the drawn copies' texts that were narrowed, by their first identifier.
+  std::map<std::uint32_t, std::string> narrowed_cells_;
 };
 
 class Format : public ReviewFormat {

@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <tuple>
 
 #include "layout/check_report.h"
 #include "layout/fitting.h"
 #include "layout/text_metrics.h"
+#include "roundtrip/copy_drawings.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
@@ -255,6 +258,43 @@ TEST(Review, TableCellsKeepTheirLinesFieldsTheirWidth) {
   const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
   EXPECT_EQ(csv.find(",41,MTEXT,"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",43,MTEXT,0,narrowed,"), std::string::npos) << csv;
+}
+
+// A table keeps its cells' texts beside the drawn copy: a cell narrowed in the copy is narrowed
+// alike in the table and its table content, which a CAD program lays out anew.
+TEST(Review, ANarrowedCellIsNarrowedInItsTableToo) {
+  using verbadraft::testing::kTable;
+  using verbadraft::testing::kTableBlock;
+  using verbadraft::testing::kTableObjects;
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf",
+             verbadraft::testing::SectionedDrawing({}, kTableBlock, kTable, kTableObjects));
+  ReviewingHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  ASSERT_EQ(ReadUtf16(dir / "plan-trans1.txt"),
+            "##000001##\r\nTitle\r\n##000002##\r\nSteel\r\n##000003##\r\nGrade 2\r\n");
+  WriteUtf16(dir / "plan-trans1.txt",
+             "##000001##\r\nTitle of the drawing\r\n##000002##\r\nStainless steel\r\n"
+             "##000003##\r\nGrade 2\r\n");
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  std::map<std::string, std::vector<std::string>> lines;  // the lines holding each translation
+  std::istringstream rebuilt(ReadBytes(dir / "plan-trans.dxf"));
+  for (std::string line; std::getline(rebuilt, line);)
+    for (const char* t : {"Title of the drawing", "Stainless steel"})
+      if (line.find(t) != std::string::npos) lines[t].push_back(line);
+  // The drawn copy's cell of two lines keeps "\W"; the one-line cell is a single-line text
+  // there. The table's value and shown string, and the table content's, take the same factor.
+  const std::string two_lines = lines["Stainless steel"].at(0);
+  ASSERT_EQ(two_lines.rfind("{\\W0.", 0), 0u) << two_lines;
+  const std::string factor = two_lines.substr(0, two_lines.find(';') + 1);
+  const std::string cell = factor + "Stainless steel\\PGrade 2}\r";
+  EXPECT_EQ(lines["Stainless steel"],
+            (std::vector<std::string>{factor + "\\pxqc;Stainless steel\\PGrade 2}\r", cell, cell}));
+  ASSERT_EQ(lines["Title of the drawing"].size(), 5u);
+  EXPECT_EQ(lines["Title of the drawing"][0], "Title of the drawing\r");
+  for (std::size_t i = 1; i < 5; ++i)
+    EXPECT_EQ(lines["Title of the drawing"][i].rfind("{\\W0.", 0), 0u)
+        << lines["Title of the drawing"][i];
 }
 
 TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
