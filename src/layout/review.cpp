@@ -273,6 +273,13 @@ class DrawingReview : public ObjectReview {
         }
       }
 
+      // A text left as its source was: nothing to fit, no character its source lacks, the same
+      // numbers and codes. Untouched drawings are made of them.
+      if (with_source && source == translation) {
+        if (HasLetters(finding.source)) add(Problem::kUntranslated, "");
+        continue;
+      }
+
       // Characters the fonts lack, but for those its source has too: those the drawing drew
       // already, and the real SHX font may well have. The source is compared as it reads, its
       // "\U+" escapes as their characters: drawings of code-page versions write every character
