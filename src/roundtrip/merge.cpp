@@ -62,6 +62,17 @@ void Merge::Run() {
       if (units_ != nullptr) FollowObject(line);
       if (style_font_) {
         TrackStyleTable(line);
+        if (add_family_) {
+          for (std::u16string_view l :
+               {std::u16string_view(u"1001"), std::u16string_view(u"ACAD"),
+                std::u16string_view(u"1000"), std::u16string_view(style_font_->family),
+                std::u16string_view(u"1071"), std::u16string_view(u"0")}) {
+            bytes_.clear();
+            Encode(l, /*outside=*/true);
+            out_.WriteAddedLine(bytes_);
+          }
+          add_family_ = false;
+        }
         if (!replacement_.empty() || clear_line_) {
           bytes_.clear();
           Encode(replacement_, /*outside=*/true);

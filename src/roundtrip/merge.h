@@ -132,6 +132,8 @@ class Merge {
   // The STYLE table walk of the style font replacement.
   bool code_position_ = true, in_style_ = false, style_hit_ = false, acad_data_ = false;
   bool family_done_ = false, shx_primary_set_ = false, clear_line_ = false;
+  bool acad_seen_ = false;   // the entry has AutoCAD's extended data
+  bool add_family_ = false;  // the entry ends here and gets the family in AutoCAD's data
   int code_ = -1;
   std::u16string replacement_;
   UnitStore* units_ = nullptr;

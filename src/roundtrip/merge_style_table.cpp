@@ -17,11 +17,16 @@ void Merge::TrackStyleTable(std::u16string_view line) {
   code_position_ = !code_position_;
   if (code_position) {
     code_ = GroupCode(line);
+    // A translated text's style that gets a TrueType font and has no AutoCAD extended data
+    // gets it at its end, as AutoCAD writes a TrueType style: the family picks the face of a
+    // font collection. Drawings before 2000 have no such data.
+    add_family_ = code_ == 0 && in_style_ && style_hit_ && !acad_seen_ && ver_ >= 1015 &&
+                  !style_font_->big_font() && !style_font_->family.empty();
     return;
   }
   if (code_ == 0) {
     in_style_ = line == u"STYLE";
-    style_hit_ = acad_data_ = family_done_ = shx_primary_set_ = false;
+    style_hit_ = acad_data_ = acad_seen_ = family_done_ = shx_primary_set_ = false;
     return;
   }
   if (!in_style_) return;
@@ -45,6 +50,7 @@ void Merge::TrackStyleTable(std::u16string_view line) {
     }
   } else if (code_ == 1001) {
     acad_data_ = line == u"ACAD";
+    acad_seen_ = acad_seen_ || acad_data_;
   } else if (code_ == 1000 && acad_data_ && !family_done_) {
     family_done_ = true;
     if (!f.big_font()) {

@@ -9,12 +9,16 @@ ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::str
   if (review_ != nullptr && !source.empty()) source_.emplace(source);
 }
 
-void ReviewOutput::WriteLine(std::string_view bytes) {
+void ReviewOutput::Write(std::string_view bytes, bool from_source) {
   if (review_ == nullptr) {
     out_.WriteLine(bytes);
     return;
   }
-  FollowSource(bytes);
+  if (from_source) {
+    FollowSource(bytes);
+  } else {
+    source_line_.clear();
+  }
   const bool code_position = code_position_;
   code_position_ = !code_position_;
   if (code_position) {

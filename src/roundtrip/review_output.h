@@ -23,11 +23,14 @@ class ReviewOutput {
 
   // The next value line written holds a translated value whose first identifier is id.
   void Translated(std::uint32_t id) { id_ = id; }
-  void WriteLine(std::string_view bytes);
+  void WriteLine(std::string_view bytes) { Write(bytes, /*from_source=*/true); }
+  // A line the rebuild adds, with no line of the source drawing to stand for.
+  void WriteAddedLine(std::string_view bytes) { Write(bytes, /*from_source=*/false); }
   // Hands over the last object.
   void Finish();
 
  private:
+  void Write(std::string_view bytes, bool from_source);
   void Flush();
   void FollowSource(std::string_view written);
   FileWriter& out_;

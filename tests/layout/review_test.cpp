@@ -321,11 +321,18 @@ TEST(Review, StyleFontLeavesADrawingWithoutChangedTextsAlone) {
   ExtractText(host, {dir.str(), {"plan.dxf"}});
   ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
   EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
-  // A changed text gets the font, by its file name only, and the check finds no glyph missing.
+  // A changed text gets the font, by its file name only, with the family the font gives itself
+  // for the script in the extended data the style lacked; the check, which follows the source
+  // drawing line by line past the added lines, finds no glyph missing.
   WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\n大厅\r\n");
+  host.log.clear();
   ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
   const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
-  EXPECT_NE(rebuilt.find("  3\r\nNotoSansCJK-Regular.ttc\r\n"), std::string::npos) << rebuilt;
+  EXPECT_NE(rebuilt.find("  3\r\nNotoSansCJK-Regular.ttc\r\n  4\r\n\r\n1001\r\nACAD\r\n1000\r\n"
+                         "Noto Sans CJK SC\r\n1071\r\n0\r\n  0\r\nENDTAB\r\n"),
+            std::string::npos)
+      << rebuilt;
+  EXPECT_EQ(host.log.find("no longer the drawing"), std::string::npos) << host.log;
   EXPECT_EQ(ReadBytes(dir / "plan-trans-check.csv").find("missing-glyphs"), std::string::npos);
 }
 

@@ -246,9 +246,9 @@ TEST(Reconstruction, ReplacedFontCodesTakeTheCharsetOfTheTranslation) {
     const char* translation;
     const char* charset;  // the parameter the code ends up with
   } rows[] = {
-      {"中文", "|c134|"},   {"Дверь", "|c204|"}, {"Πόρτα", "|c161|"}, {"Żółw", "|c238|"},
-      {"Işık", "|c162|"},   {"ドア", "|c128|"},  {"문", "|c129|"},    {"Door", "|c0|"},
-      {"12.5", "|c161|"},  // no letter: the charset stays
+      {"中文", "|c134|"}, {"Дверь", "|c204|"}, {"Πόρτα", "|c161|"},
+      {"Żółw", "|c238|"}, {"Işık", "|c162|"},  {"ドア", "|c128|"},
+      {"문", "|c129|"},   {"Door", "|c0|"},    {"12.5", "|c161|"},  // no letter: the charset stays
   };
   for (const auto& r : rows) {
     const std::string out = Rebuild("##000001##\r\n" + std::string(r.translation) + "\r\n",
@@ -315,15 +315,16 @@ TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
     std::string font;
     Lines arial, standard;
   } rows[] = {
+      // A style without AutoCAD's extended data gets it, with the family.
       {"a TrueType file: font, family, no big font", "simsun.ttc",
-       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
+       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "", "simsun")},
       {"a .shx big font keeps an SHX primary font", "gbcbig.shx",
        style("Arial", "txt.shx", "gbcbig.shx", ""), style("STANDARD", "txt", "gbcbig.shx")},
       {"a font typed with its folder: its file name only", "C:\\Fonts\\simsun.ttc",
-       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "")},
+       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "", "simsun")},
       {"a name the code page lacks is escaped", "宋体.ttf",
        style("Arial", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53"),
-       style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "")},
+       style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53")},
   };
   for (const auto& r : rows) {
     RecordingHost host;
@@ -333,6 +334,16 @@ TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
               Join(head + r.arial + r.standard + notes + entities + text("arial", "A") +
                    text("", "B") + text("Notes", "plain") + Lines{"  0", "ENDSEC"}))
         << r.name;
+  }
+  {
+    // A drawing before 2000 has no extended data to name the family in.
+    RecordingHost host;
+    host.flags[Flag::kReplaceStyleFont] = true;
+    host.style_font = "simsun.ttc";
+    EXPECT_EQ(RebuildBelow(Header("AC1009"), trans1, tables(arial, standard, notes), host),
+              Join(head + style("Arial", "simsun.ttc", "", "simsun") +
+                   style("STANDARD", "simsun.ttc", "") + notes + entities + text("arial", "A") +
+                   text("", "B") + text("Notes", "plain") + Lines{"  0", "ENDSEC"}));
   }
   // Without the option, or with an empty name, the table stays as it was.
   for (auto [on, name] : {std::pair{false, "simsun.ttc"}, std::pair{true, ""}}) {
