@@ -22,6 +22,33 @@ bool StartsWithAcdb(std::string_view line) {
   return true;
 }
 
+// Where a chunk of r that would end at n ends so as not to cut a code in two: before the
+// backslash of a "\U+XXXX" or "\M+NXXXX" escape, or of any other backslash code, that
+// reaches past n. Readers that decode each chunk on its own (ezdxf's, LibreCAD's) would show
+// the halves of a cut escape as text.
+std::size_t BeforeCutCode(std::u16string_view r, std::size_t n) {
+  if (n >= r.size()) return n;
+  // The last backslash before n within the longest escape, and the run of backslashes it ends:
+  // pairs are escaped backslashes, an odd one out starts a code.
+  std::size_t last = n;
+  for (std::size_t back = 1; back <= 7 && back <= n; ++back)
+    if (r[n - back] == u'\\') {
+      last = n - back;
+      break;
+    }
+  if (last == n) return n;
+  std::size_t run = 1;
+  while (run <= last && r[last - run] == u'\\') ++run;
+  if (run % 2 == 0) return n;
+  std::size_t length = 2;
+  if (last + 2 < r.size() && r[last + 2] == u'+') {
+    const char16_t kind = r[last + 1];
+    if (kind == u'U' || kind == u'u') length = 7;
+    if (kind == u'M' || kind == u'm') length = 8;
+  }
+  return last + length > n && last > 0 ? last : n;
+}
+
 // The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
 // value longer than 254 characters is cut into code-3 chunks, and a table cell's text longer
 // than 250 characters into code-2 chunks, as tables store them; code-3 values of nothing but
@@ -120,6 +147,7 @@ class Chunking {
       if (r.size() > n && r[n - 1] >= 0xD800 && r[n - 1] <= 0xDBFF && r[n] >= 0xDC00 &&
           r[n] <= 0xDFFF)
         --n;
+      n = BeforeCutCode(r, n);
       out_.WriteLine(chunk_code);
       bytes_.clear();
       CodificarAppend(r.substr(0, n), ver_, ansi_, bytes_);
