@@ -5,8 +5,10 @@ Each drawing is extracted, translated with a pseudo-translation that makes every
 longer (its letters repeated), and rebuilt twice: with --no-fit and with fitting. ezdxf measures
 every text of the three drawings with its own fonts (an independent measure), and a translated
 text overflows when its box crosses a frame line (LINE, polyline edge) that its source's box did
-not cross. Prints one row a drawing and the totals; --render DIR also prints the drawings with
-LibreCAD's dxf2pdf into PNGs there.
+not cross. Each translated one-line text more than 5 % wider than its source (by its ink along
+its direction) must be listed too-wide in the check report: the column "unlisted" counts those
+that are not. Prints one row a drawing and the totals; --render DIR also
+prints the drawings with LibreCAD's dxf2pdf into PNGs there.
 
   bench/fit/overflow.py BUILD/src/verbadraft-cli [--render DIR] [DRAWING...]
 """
@@ -25,7 +27,8 @@ from ezdxf import recover
 from ezdxf import bbox
 from ezdxf.addons import MTextExplode
 
-CORPUS = "/work/shared/corpus"
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
+                      "corpus")
 DEFAULT = [
     *(f"LibreCAD__LibreCAD/librecad/support/library/sheets/{n}.dxf" for n in (
         "A1_1_draw", "A1_2_draw", "A2_1_draw", "A2_2_draw", "A3_1_draw", "A3_2_draw", "A4",
@@ -149,6 +152,62 @@ def overflowing(source, translated):
     return count, total
 
 
+def scratch_owners(doc):
+    if "OVERFLOW_SCRATCH" not in doc.blocks:
+        return set()
+    return {doc.blocks.get("OVERFLOW_SCRATCH").block_record_handle}
+
+
+def one_line_texts(doc):
+    """handle -> (text, length along its direction) of each single-line text and one-line
+    paragraph text, by its ink."""
+    found = {}
+    for e in list(doc.entitydb.values()):
+        # The scratch block of extents() holds pieces of exploded texts, destroyed in turn.
+        if not e.is_alive or (e.dxf.hasattr("owner") and e.dxf.owner in scratch_owners(doc)):
+            continue
+        kind = e.dxftype()
+        if kind in ("TEXT", "ATTRIB", "ATTDEF"):
+            text = e.dxf.text
+        elif kind == "MTEXT":
+            # A table's drawn copy (*T...) wraps each cell at its width: a cell may grow within
+            # its cell.
+            owner = doc.entitydb.get(e.dxf.get("owner"))
+            if owner is not None and owner.dxftype() == "BLOCK_RECORD" and \
+                    owner.dxf.name.upper().startswith("*T"):
+                continue
+            text = e.plain_text()
+            if "\n" in text.strip():
+                continue
+        else:
+            continue
+        if e.dxf.get("style", "Standard") not in doc.styles:
+            e.dxf.style = "Standard"
+        try:
+            ext = extents(e, doc)
+        except Exception:
+            continue
+        if not ext.has_data:
+            continue
+        angle = e.dxf.get("rotation", 0) % 180
+        upright = 45 < angle < 135
+        length = ext.size.y if upright else ext.size.x
+        found[e.dxf.handle] = (text.strip(), length)
+    return found
+
+
+def unlisted(source, fitted, report):
+    """Translated one-line texts of the fitted drawing more than 5 % wider than their source
+    that the check report does not list too-wide."""
+    listed = {line.split(",")[1] for line in report.splitlines() if ",too-wide," in line}
+    before, after = one_line_texts(source), one_line_texts(fitted)
+    count = 0
+    for handle, (text, length) in after.items():
+        if handle in before and text != before[handle][0] and length > 1.05 * before[handle][1]:
+            count += handle not in listed
+    return count
+
+
 def read(path):
     # ezdxf's recover mode reads what its strict reader refuses, and refuses some it reads.
     try:
@@ -187,8 +246,9 @@ def main():
         os.makedirs(pictures, exist_ok=True)
         args = args[2:]
     drawings = args or [os.path.join(CORPUS, d) for d in DEFAULT]
-    sums = [0, 0, 0]
-    print(f"{'drawing':<22} {'texts':>5} {'no fit':>6} {'fit':>4} {'narrowed':>8} {'too-wide':>8}")
+    sums = [0, 0, 0, 0]
+    print(f"{'drawing':<22} {'texts':>5} {'no fit':>6} {'fit':>4} {'narrowed':>8} {'too-wide':>8}"
+          f" {'unlisted':>8}")
     with tempfile.TemporaryDirectory() as tmp:
         for path in drawings:
             name = os.path.splitext(os.path.basename(path))[0]
@@ -206,15 +266,17 @@ def main():
             narrowed, too_wide = report.count(",narrowed,"), report.count(",too-wide,")
             source = read(os.path.join(work, name + ".dxf"))
             before, total = overflowing(source, read(os.path.join(work, "nofit.dxf")))
-            after, _ = overflowing(source, read(rebuilt))
-            for i, v in enumerate((total, before, after)):
+            fitted = read(rebuilt)
+            after, _ = overflowing(source, fitted)
+            wider = unlisted(read(os.path.join(work, name + ".dxf")), fitted, report)
+            for i, v in enumerate((total, before, after, wider)):
                 sums[i] += v
-            print(f"{name:<22} {total:>5} {before:>6} {after:>4} {narrowed:>8} {too_wide:>8}",
-                  flush=True)
+            print(f"{name:<22} {total:>5} {before:>6} {after:>4} {narrowed:>8} {too_wide:>8}"
+                  f" {wider:>8}", flush=True)
             if pictures:
                 render(os.path.join(work, "nofit.dxf"), pictures, name + "-nofit")
                 render(rebuilt, pictures, name + "-fit")
-    print(f"{'all':<22} {sums[0]:>5} {sums[1]:>6} {sums[2]:>4}")
+    print(f"{'all':<22} {sums[0]:>5} {sums[1]:>6} {sums[2]:>4} {'':>8} {'':>8} {sums[3]:>8}")
 
 
 if __name__ == "__main__":
