@@ -111,6 +111,18 @@ def extents(e, doc):
     return bbox.extents(list(scratch.query("TEXT")), fast=False)
 
 
+def ink(e, doc):
+    """The extents of a text as drawn, or None."""
+    # CAD programs draw a text whose style is missing in Standard.
+    if e.dxf.get("style", "Standard") not in doc.styles:
+        e.dxf.style = "Standard"
+    try:
+        ext = extents(e, doc)
+    except Exception:
+        return None
+    return ext if ext.has_data else None
+
+
 def texts(doc):
     """handle -> (box, layout key) of every TEXT and MTEXT, and each layout's frame lines."""
     found, frames = {}, {}
@@ -120,14 +132,8 @@ def texts(doc):
         key = getattr(layout, "name", "*Model_Space")
         frames[key] = list(segments(layout))
         for e in layout.query("TEXT MTEXT"):
-            # CAD programs draw a text whose style is missing in Standard.
-            if e.dxf.get("style", "Standard") not in doc.styles:
-                e.dxf.style = "Standard"
-            try:
-                ext = extents(e, doc)
-            except Exception:
-                continue
-            if not ext.has_data:
+            ext = ink(e, doc)
+            if ext is None:
                 continue
             # A little inside the ink: a text that touches its frame does not cross it.
             h = e.dxf.get("char_height" if e.dxftype() == "MTEXT" else "height", 1) or 1
@@ -181,13 +187,8 @@ def one_line_texts(doc):
                 continue
         else:
             continue
-        if e.dxf.get("style", "Standard") not in doc.styles:
-            e.dxf.style = "Standard"
-        try:
-            ext = extents(e, doc)
-        except Exception:
-            continue
-        if not ext.has_data:
+        ext = ink(e, doc)
+        if ext is None:
             continue
         angle = e.dxf.get("rotation", 0) % 180
         upright = 45 < angle < 135
