@@ -125,8 +125,9 @@ def check_encoded(original, rebuilt, lines, escape):
 
 
 def check_styles(drawing, rebuilt, translated_handles):
-    """The styles of the translated texts name STYLE_FONT (file and, where the style kept one,
-    TrueType family); every other style is as it was."""
+    """The styles of the translated texts name STYLE_FONT (file and TrueType family, in AutoCAD's
+    extended data, which drawings before AutoCAD 2000 have not); every other style is as it
+    was."""
     doc_a, _ = rc.load_ezdxf(drawing)
     doc_b, _ = rc.load_ezdxf(rebuilt)
     used = set()
@@ -141,7 +142,8 @@ def check_styles(drawing, rebuilt, translated_handles):
         family_a = style.get_extended_font_data()[0] if style.has_extended_font_data else None
         family_b = after.get_extended_font_data()[0] if after.has_extended_font_data else None
         if name.lower() in used:
-            want = (STYLE_FONT, "", None if family_a is None else "simsun")
+            has_data = family_a is not None or doc_a.dxfversion >= "AC1015"
+            want = (STYLE_FONT, "", "simsun" if has_data else None)
         else:
             want = (style.dxf.font, style.dxf.get("bigfont", ""), family_a)
         got = (after.dxf.font, after.dxf.get("bigfont", ""), family_b)
