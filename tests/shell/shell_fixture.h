@@ -2,7 +2,9 @@
 // open requests, and a main window started on a temporary program folder.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QUrl>
@@ -88,6 +90,42 @@ inline std::string Drawing(const std::string& text = "Hello world",
                 "  8", "0",       "100", "AcDbEntity", "100", "AcDbText",   "  1", text,
                 "  0", "MTEXT",   "  8", "0",          "100", "AcDbEntity", "100", "AcDbMText",
                 "  1", mtext,     "  0", "ENDSEC",     "  0", "EOF"});
+}
+
+// A main window on a folder of drawings, used by both panes.
+struct Session {
+  Installation inst;
+  QString plans = inst.Make("plans");
+  FakeDesktop desktop;
+  std::unique_ptr<shell::Main> main;
+
+  explicit Session(std::initializer_list<const char*> drawings = {"floor.dxf"}) {
+    for (const char* name : drawings) WriteBytes(Path(name), Drawing());
+    main = inst.Start(desktop);
+    main->Dir1->setFolder(plans);
+    main->Dir2->setFolder(plans);
+  }
+  std::string Path(const std::string& name) const { return plans.toStdString() + "/" + name; }
+  void Select(shell::FileList* list, std::initializer_list<const char*> names) {
+    list->clearSelection();
+    for (const char* name : names) {
+      auto found = list->findItems(name, Qt::MatchExactly);
+      QVERIFY(found.size() == 1);
+      found[0]->setSelected(true);
+    }
+  }
+  QString Log() { return main->status()->log(); }
+};
+
+// A command as the user starts it: its button, or its menu item.
+inline void Press(shell::Main& main, const QString& control) {
+  if (auto* button = main.findChild<QPushButton*>(control)) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    auto* action = main.findChild<QAction*>(control);
+    QVERIFY2(action != nullptr, qPrintable(control));
+    action->trigger();
+  }
 }
 
 }  // namespace verbadraft::testing
