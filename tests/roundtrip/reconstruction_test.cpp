@@ -5,6 +5,7 @@
 
 #include "codec/utf8.h"
 #include "roundtrip/drawings.h"
+#include "roundtrip/rebuilds.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
@@ -13,62 +14,19 @@ namespace verbadraft {
 namespace {
 
 using testing::Drawing;
+using testing::Header;
+using testing::Join;
+using testing::kEof;
 using testing::ReadBytes;
 using testing::ReadUtf16;
+using testing::Rebuild;
+using testing::RebuildBelow;
 using testing::RecordingHost;
 using testing::TempDir;
 using testing::Text;
 using testing::WriteBytes;
 using testing::WriteUtf16;
 using testing::operator+;
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-// Rebuilds floor-trans.dxf from the given trans1 and trans2 texts; returns the drawing.
-std::string Rebuild(const TempDir& dir, const std::string& trans1, const std::string& trans2,
-                    RecordingHost& host) {
-  WriteUtf16(dir / "floor-trans1.txt", trans1);
-  WriteUtf16(dir / "floor-trans2.txt", trans2);
-  ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}});
-  return ReadBytes(dir / "floor-trans.dxf");
-}
-
-// The end of the drawing that every trans2 file must have.
-const std::string kEof = "  0\r\nEOF\r\n";
-
-// Rebuilds a drawing whose trans2 file holds the given groups and its end; returns the drawing
-// without its end.
-std::string Rebuild(const std::string& trans1, const std::string& trans2,
-                    const std::string& font = "") {
-  TempDir dir;
-  RecordingHost host;
-  host.flags[Flag::kReplaceFont] = true;
-  host.font = font;
-  std::string out = Rebuild(dir, trans1, trans2 + kEof, host);
-  EXPECT_TRUE(out.ends_with(kEof)) << out;
-  return out.substr(0, out.size() - std::min(out.size(), kEof.size()));
-}
-
-// The header lines of a trans2 file that names its drawing's version and code page.
-std::string Header(const std::string& version, const std::string& codepage = "ANSI_1252") {
-  return Join({"  9", "$ACADVER", "  1", version, "  9", "$DWGCODEPAGE", "  3", codepage});
-}
-
-// Rebuilds the header, the given lines and the drawing's end; returns what stands between the
-// header and the end.
-std::string RebuildBelow(const std::string& header, const std::string& trans1,
-                         const std::string& lines, RecordingHost& host) {
-  TempDir dir;
-  std::string out = Rebuild(dir, trans1, header + lines + kEof, host);
-  EXPECT_EQ(out.substr(0, header.size()), header);
-  EXPECT_TRUE(out.ends_with(kEof)) << out;
-  if (out.size() < header.size() + kEof.size()) return out;
-  return out.substr(header.size(), out.size() - header.size() - kEof.size());
-}
 
 TEST(Reconstruction, UnchangedTranslationGivesTheDrawingBack) {
   TempDir dir;
@@ -208,154 +166,6 @@ TEST(Reconstruction, LinesNobodyTranslatedKeepTheirBytes) {
     EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), want) << r.name;
   }
 }
-
-TEST(Reconstruction, FontReplacement) {
-  struct Row {
-    const char* name;
-    std::string trans2, font, want;
-  } rows[] = {
-      {"a leading code is replaced too", "{\\fArial|b1|i0|c0|p34;##000001##}", "SimSun",
-       "{\\fSimSun|b1|i0|c0|p34;T1}"},
-      {"after the first token", "##000001##{\\fArial|b0;##000002##}", "SimSun",
-       "T1{\\fSimSun|b0;T2}"},
-      {"every code of the line", "\\fA;##000001##\\fB|b0;x\\fC;##000002##", "SimSun",
-       "\\fSimSun;T1\\fSimSun|b0;x\\fSimSun;T2"},
-      {"ended by a backslash", "##000001##\\fTimes\\P", "SimSun", "T1\\fSimSun\\P"},
-      {"capital F is left alone", "##000001##\\FTimes;x", "SimSun", "T1\\FTimes;x"},
-      {"an escaped backslash opens no code", "##000001##\\\\fTimes;", "SimSun", "T1\\\\fTimes;"},
-      {"an empty old name gets the new one", "##000001##\\f;ab|c", "SimSun", "T1\\fSimSun;ab|c"},
-      {"no font name, nothing replaced", "##000001##{\\fArial|b0;##000002##}", "",
-       "T1{\\fArial|b0;T2}"},
-      {"a name the code page lacks is escaped", "##000001##\\fArial;", "宋体",
-       "T1\\f\\U+5B8B\\U+4F53;"},
-      {"a line without a token is untouched", "{\\fArial|b0;x}", "SimSun", "{\\fArial|b0;x}"},
-  };
-  for (const auto& r : rows) {
-    std::string out =
-        Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n", "  1\r\n" + r.trans2 + "\r\n", r.font);
-    EXPECT_EQ(out, "  1\r\n" + r.want + "\r\n") << r.name;
-  }
-  // A name left open at the end of a line ends there: the next line keeps all its text.
-  EXPECT_EQ(Rebuild("##000001##\r\nT1\r\n##000002##\r\nT2\r\n",
-                    "  1\r\n##000001##\\fAri\r\n  1\r\n##000002##al;x\r\n", "SimSun"),
-            "  1\r\nT1\\fSimSun\r\n  1\r\nT2al;x\r\n");
-}
-
-TEST(Reconstruction, ReplacedFontCodesTakeTheCharsetOfTheTranslation) {
-  struct Row {
-    const char* translation;
-    const char* charset;  // the parameter the code ends up with
-  } rows[] = {
-      {"中文", "|c134|"}, {"Дверь", "|c204|"}, {"Πόρτα", "|c161|"},
-      {"Żółw", "|c238|"}, {"Işık", "|c162|"},  {"ドア", "|c128|"},
-      {"문", "|c129|"},   {"Door", "|c0|"},    {"12.5", "|c161|"},  // no letter: the charset stays
-  };
-  for (const auto& r : rows) {
-    const std::string out = Rebuild("##000001##\r\n" + std::string(r.translation) + "\r\n",
-                                    "  1\r\n{\\fArial|b1|i0|c161|p34;##000001##}\r\n", "SimSun");
-    EXPECT_NE(out.find(std::string("{\\fSimSun|b1|i0") + r.charset + "p34;"), std::string::npos)
-        << r.translation << ": " << out;
-  }
-  // Without a replaced font the charset is left as it was.
-  EXPECT_EQ(Rebuild("##000001##\r\nДверь\r\n", "  1\r\n\\fArial|c0;##000001##\r\n", ""),
-            "  1\r\n\\fArial|c0;\\U+0414\\U+0432\\U+0435\\U+0440\\U+044C\r\n");
-}
-
-TEST(Reconstruction, FontNameIsEncodedForTheDrawing) {
-  struct Row {
-    const char* name;
-    std::string version, codepage;
-    bool escape;
-    std::string want;
-  } rows[] = {
-      {"utf8", "AC1021", "ANSI_1252", false, "\xE5\xAE\x8B\xE4\xBD\x93"},
-      {"utf8 with --escape", "AC1021", "ANSI_1252", true, "\\U+5B8B\\U+4F53"},
-      {"936 holds it", "AC1015", "ANSI_936", false, "\xCB\xCE\xCC\xE5"},
-      {"1252 escapes it", "AC1015", "ANSI_1252", false, "\\U+5B8B\\U+4F53"},
-  };
-  for (const auto& r : rows) {
-    RecordingHost host;
-    host.flags[Flag::kReplaceFont] = true;
-    host.flags[Flag::kEscapeAbove255] = r.escape;
-    host.font = "宋体";
-    EXPECT_EQ(RebuildBelow(Header(r.version, r.codepage), "##000001##\r\nT1\r\n",
-                           "  1\r\n{\\fArial;##000001##}\r\n", host),
-              "  1\r\n{\\f" + r.want + ";T1}\r\n")
-        << r.name;
-  }
-}
-
-TEST(Reconstruction, StyleFontReplacesTheFontsOfTranslatedTextsStyles) {
-  // A STYLE entry; family, when given, is the TrueType family name of its ACAD extended data.
-  auto style = [](const std::string& name, const std::string& font, const std::string& big,
-                  const char* family = nullptr) {
-    std::vector<std::string> l = {"  0", "STYLE", "  2", name, " 70", "0", "  3", font, "  4", big};
-    if (family) l = l + std::vector<std::string>{"1001", "ACAD", "1000", family, "1071", "0"};
-    return l;
-  };
-  auto text = [](const std::string& style, const std::string& value) {
-    std::vector<std::string> l = {"  0", "TEXT", "100", "AcDbText"};
-    if (!style.empty()) l = l + std::vector<std::string>{"  7", style};
-    return l + std::vector<std::string>{"  1", value};
-  };
-  using Lines = std::vector<std::string>;
-  const Lines head = {"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "STYLE"};
-  const Lines entities = {"  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
-  const Lines body = text("arial", "##000001##") + text("", "##000002##") + text("Notes", "plain") +
-                     Lines{"  0", "ENDSEC"};
-  const std::string trans1 = "##000001##\r\nA\r\n##000002##\r\nB\r\n";
-  auto tables = [&](const Lines& a, const Lines& b, const Lines& c) {
-    return Join(head + a + b + c + entities + body);
-  };
-  const Lines arial = style("Arial", "arial.ttf", "", "Arial");
-  const Lines standard = style("STANDARD", "txt", "bigfont.shx");
-  const Lines notes = style("Notes", "romans.shx", "");
-  struct Row {
-    const char* name;
-    std::string font;
-    Lines arial, standard;
-  } rows[] = {
-      // A style without AutoCAD's extended data gets it, with the family.
-      {"a TrueType file: font, family, no big font", "simsun.ttc",
-       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "", "simsun")},
-      {"a .shx big font keeps an SHX primary font", "gbcbig.shx",
-       style("Arial", "txt.shx", "gbcbig.shx", ""), style("STANDARD", "txt", "gbcbig.shx")},
-      {"a font typed with its folder: its file name only", "C:\\Fonts\\simsun.ttc",
-       style("Arial", "simsun.ttc", "", "simsun"), style("STANDARD", "simsun.ttc", "", "simsun")},
-      {"a name the code page lacks is escaped", "宋体.ttf",
-       style("Arial", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53"),
-       style("STANDARD", "\\U+5B8B\\U+4F53.ttf", "", "\\U+5B8B\\U+4F53")},
-  };
-  for (const auto& r : rows) {
-    RecordingHost host;
-    host.flags[Flag::kReplaceStyleFont] = true;
-    host.style_font = r.font;
-    EXPECT_EQ(RebuildBelow(Header("AC1015"), trans1, tables(arial, standard, notes), host),
-              Join(head + r.arial + r.standard + notes + entities + text("arial", "A") +
-                   text("", "B") + text("Notes", "plain") + Lines{"  0", "ENDSEC"}))
-        << r.name;
-  }
-  {
-    // A drawing before 2000 has no extended data to name the family in.
-    RecordingHost host;
-    host.flags[Flag::kReplaceStyleFont] = true;
-    host.style_font = "simsun.ttc";
-    EXPECT_EQ(RebuildBelow(Header("AC1009"), trans1, tables(arial, standard, notes), host),
-              Join(head + style("Arial", "simsun.ttc", "", "simsun") +
-                   style("STANDARD", "simsun.ttc", "") + notes + entities + text("arial", "A") +
-                   text("", "B") + text("Notes", "plain") + Lines{"  0", "ENDSEC"}));
-  }
-  // Without the option, or with an empty name, the table stays as it was.
-  for (auto [on, name] : {std::pair{false, "simsun.ttc"}, std::pair{true, ""}}) {
-    RecordingHost host;
-    host.flags[Flag::kReplaceStyleFont] = on;
-    host.style_font = name;
-    EXPECT_EQ(RebuildBelow(Header("AC1015"), trans1, tables(arial, standard, notes), host),
-              Join(head + arial + standard + notes + entities + text("arial", "A") + text("", "B") +
-                   text("Notes", "plain") + Lines{"  0", "ENDSEC"}));
-  }
-}
-
 TEST(Reconstruction, IdentifiersAreLookedUpByNumber) {
   const std::string trans2 = "  1\r\n##000001##|##000002##|##000003##\r\n" + kEof;
   const std::string left_out =
@@ -528,75 +338,6 @@ TEST(Reconstruction, DrawingEndsThatAreAccepted) {
     EXPECT_EQ(ReadBytes(dir / "floor-trans.dxf"), trans2);
   }
 }
-
-TEST(Reconstruction, ParagraphTextsAndTableCellsAreCutIntoChunks) {
-  const std::string a254(254, 'a'), b254(254, 'b'), c92(92, 'c');
-  const std::string a250(250, 'a'), b250(250, 'b');
-  auto mtext = [](const std::string& value) {
-    return Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  1", value});
-  };
-  auto table = [](const std::vector<std::string>& cells) {
-    return Join(std::vector<std::string>{"  0", "ACAD_TABLE", "100", "AcDbBlockReference", "  2",
-                                         "*T1", "100", "AcDbTable", "171", "1"} +
-                cells);
-  };
-  struct Row {
-    const char* name;
-    std::string trans2, want;
-  } rows[] = {
-      {"600 characters", mtext(a254 + b254 + c92),
-       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", a254, "  3", b254,
-             "  1", c92})},
-      {"508 characters", mtext(a254 + b254),
-       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", a254, "  3", b254,
-             "  1", ""})},
-      {"254 characters", mtext(a254), mtext(a254)},
-      // Readers that decode each chunk alone would show a cut escape as text.
-      {"an escape is never cut", mtext(a250 + "\\U+56FEx"),
-       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", a250, "  1",
-             "\\U+56FEx"})},
-      {"nor a code", mtext(std::string(253, 'a') + "\\Px"),
-       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", std::string(253, 'a'),
-             "  1", "\\Px"})},
-      {"an escaped backslash ends a chunk whole", mtext(std::string(252, 'a') + "\\\\U+56FE"),
-       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3",
-             std::string(252, 'a') + "\\\\", "  1", "U+56FE"})},
-      {"OPEN: is never cut", mtext("OPEN:" + a254 + b254), mtext("OPEN:" + a254 + b254)},
-      {"a single-line text is never cut",
-       Join({"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText", "  1", a254 + b254}),
-       Join({"  0", "TEXT", "100", "AcDbEntity", "100", "AcDbText", "  1", a254 + b254})},
-      {"bare group codes keep their padding",
-       Join({"0", "MTEXT", "100", "AcDbMText", "1", a254 + "x"}),
-       Join({"0", "MTEXT", "100", "AcDbMText", "3", a254, "1", "x"})},
-      {"code-3 values of spaces come back empty", Join({"  3", "   ", "  3", " x "}),
-       Join({"  3", "", "  3", " x "})},
-      {"a table cell of 600 characters", table({"  1", a250 + b250 + c92}),
-       table({"  2", a250, "  2", b250, "  1", c92})},
-      {"a table cell of 250 characters", table({"  1", a250}), table({"  1", a250})},
-      {"a cell value is left whole",
-       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
-              "ACVALUE_END"}),
-       table({"301", "CELL_VALUE", " 90", "4", "  1", a250 + b250, "302", a250 + b250, "304",
-              "ACVALUE_END"})},
-      {"a multileader text is left whole",
-       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254}),
-       Join({"  0", "MULTILEADER", "100", "AcDbMLeader", "304", a254 + b254})},
-  };
-  for (const auto& r : rows) EXPECT_EQ(Rebuild("", r.trans2), r.want) << r.name;
-}
-
-TEST(Reconstruction, ChunksNeverCutACharacterAboveFFFF) {
-  const std::string a253(253, 'a');
-  RecordingHost host;
-  EXPECT_EQ(RebuildBelow(Header("AC1021"), "",
-                         Join({"  0", "MTEXT", "100", "AcDbMText", "  1", a253 + "😀x"}), host),
-            Join({"  0", "MTEXT", "100", "AcDbMText", "  3", a253, "  1", "😀x"}));
-}
-
-TEST(Reconstruction, OneSpaceLinesComeBackEmpty) {
-  EXPECT_EQ(Rebuild("", Join({"999", " ", "999", "  "})), Join({"999", "", "999", "  "}));
-}
-
 TEST(Reconstruction, OverwriteQuestionAndNothingSelected) {
   TempDir dir;
   WriteUtf16(dir / "a-trans1.txt", "");
