@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/recording_host.h"
 #include "xliff/xliff.h"
+#include "xliff/xliff_files.h"
 
 namespace verbadraft::xliff {
 namespace {
@@ -23,13 +24,8 @@ using verbadraft::testing::ReadBytes;
 using verbadraft::testing::SectionedDrawing;
 using verbadraft::testing::TempDir;
 using verbadraft::testing::WriteBytes;
+using verbadraft::testing::XliffHost;
 using verbadraft::testing::operator+;
-
-class XliffHost : public verbadraft::testing::RecordingHost {
- public:
-  XliffHost() { flags[Flag::kXliff] = true; }
-  const XliffFormat* Xliff() override { return &Format(); }
-};
 
 std::size_t Count(const std::string& s, const std::string& what) {
   std::size_t n = 0;

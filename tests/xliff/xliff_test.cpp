@@ -12,16 +12,20 @@
 #include "support/recording_host.h"
 #include "xliff/reader.h"
 #include "xliff/units.h"
+#include "xliff/xliff_files.h"
 
 namespace verbadraft::xliff {
 namespace {
 
 using verbadraft::testing::Drawing;
+using verbadraft::testing::Files;
 using verbadraft::testing::ReadBytes;
 using verbadraft::testing::ReadUtf16;
 using verbadraft::testing::TempDir;
 using verbadraft::testing::Text;
 using verbadraft::testing::WriteBytes;
+using verbadraft::testing::XliffFixture;
+using verbadraft::testing::XliffHost;
 using verbadraft::testing::operator+;
 
 // A unit as a compact line: text as it is, each inline element in brackets with its name, id
@@ -167,40 +171,6 @@ TEST(UnitBuilding, CodeTextCarriesUnfitCharactersBothWays) {
   EXPECT_EQ(CarriedCharacter(u"\\P"), 0);
 }
 
-class XliffHost : public verbadraft::testing::RecordingHost {
- public:
-  std::string source_language;
-  XliffHost() { flags[Flag::kXliff] = true; }
-  const XliffFormat* Xliff() override { return &Format(); }
-  std::string SourceLanguage() override { return source_language; }
-  std::string TargetLanguage() override { return "de-DE"; }
-};
-
-// A drawing of a paragraph text with codes, an attribute in a block and a number.
-std::string Fixture() {
-  std::vector<std::string> mtext = {
-      "  0",       "MTEXT", "  5",
-      "2A",        "100",   "AcDbEntity",
-      "  8",       "Notes", "100",
-      "AcDbMText", " 10",   "5.0",
-      " 20",       "6.0",   " 30",
-      "0.0",       "  1",   "{\\fArial|b1;Item 0: }{\\C1;check}\\P\\U+00D8 20 mm"};
-  std::vector<std::string> attrib = {
-      "  0", "INSERT", "  2", "TITLE", "  0", "ATTRIB",   "  8", "Frame",         "100", "AcDbText",
-      " 10", "1.0",    " 20", "2.0",   "  1", "Drawn by", "100", "AcDbAttribute", "  2", "DRAWN"};
-  return Drawing("AC1015", mtext + attrib + Text("12.5") + Text("{\\C1;}"));
-}
-
-struct Files {
-  TempDir dir;
-  std::string drawing, xlf, trans2, dxf;
-  Files()
-      : drawing(dir / "plan.dxf"),
-        xlf(dir / "plan-trans1.xlf"),
-        trans2(dir / "plan-trans2.txt"),
-        dxf(dir / "plan-trans.dxf") {}
-};
-
 std::vector<UnitContent> ReadAll(const std::string& path) {
   Reader reader(path);
   std::vector<UnitContent> units;
@@ -211,7 +181,7 @@ std::vector<UnitContent> ReadAll(const std::string& path) {
 
 TEST(XliffExtraction, UnitsPerParagraphWithTheirContextBesideTheSameTrans2) {
   Files f;
-  WriteBytes(f.drawing, Fixture());
+  WriteBytes(f.drawing, XliffFixture());
   XliffHost host;
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   EXPECT_NE(host.log.find("plan-trans1.xlf - Use this file to translate with your CAT"),
@@ -322,17 +292,16 @@ TEST(XliffExtraction, UnitsReadTheSameWithAndWithoutEscapes) {
       ASSERT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
     }
     const std::string source = "<ph id=\"1\">%%u</ph>Main<ph id=\"2\">%%u</ph> Hall";
-    EXPECT_EQ(written[0], "<trans-unit id=\"1\" xml:space=\"preserve\"><source>" + source +
-                              "</source>" +
-                              (copy_source ? "<target state=\"new\">" + source + "</target>"
-                                           : std::string()) +
-                              "<context-group name=\"drawing-1\" purpose=\"location\">"
-                              "<context context-type=\"x-object\">TEXT</context>"
-                              "<context context-type=\"x-layer\">Walls</context>"
-                              "<context context-type=\"x-place\">model space</context>"
-                              "<context context-type=\"x-position\">1.2346, 2, 0</context>"
-                              "</context-group><note from=\"verbadraft\">Single-line text; layer "
-                              "Walls; model space; at 1.2346, 2, 0</note></trans-unit>\n");
+    EXPECT_EQ(written[0],
+              "<trans-unit id=\"1\" xml:space=\"preserve\"><source>" + source + "</source>" +
+                  (copy_source ? "<target state=\"new\">" + source + "</target>" : std::string()) +
+                  "<context-group name=\"drawing-1\" purpose=\"location\">"
+                  "<context context-type=\"x-object\">TEXT</context>"
+                  "<context context-type=\"x-layer\">Walls</context>"
+                  "<context context-type=\"x-place\">model space</context>"
+                  "<context context-type=\"x-position\">1.2346, 2, 0</context>"
+                  "</context-group><note from=\"verbadraft\">Single-line text; layer "
+                  "Walls; model space; at 1.2346, 2, 0</note></trans-unit>\n");
     for (std::size_t i = 1; i < rows.size(); ++i) {
       std::string expected = written[0];
       if (rows[i].layer != "Walls")
@@ -385,7 +354,7 @@ TEST(XliffExtraction, AnnotationObjectsAreNamedAndKeepTheMeasurement) {
 
 TEST(XliffExtraction, TheOverwriteQuestionCoversItsTwoFilesOnly) {
   Files f;
-  WriteBytes(f.drawing, Fixture());
+  WriteBytes(f.drawing, XliffFixture());
   WriteBytes(f.dir / "plan-trans1.txt", "keep");
   XliffHost host;
   ExtractText(host, {f.dir.str(), {"plan.dxf"}});
@@ -396,210 +365,6 @@ TEST(XliffExtraction, TheOverwriteQuestionCoversItsTwoFilesOnly) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].title, "Warning - File Exists");
   EXPECT_EQ(r.skipped, 1);
-}
-
-// Replaces the first occurrence of from by to; fails the test when there is none.
-std::string Edit(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
-
-TEST(XliffRebuild, UnitChecks) {
-  const std::string s11 =
-      "<source>Item 0: <it id=\"1\" pos=\"close\">}</it><bpt id=\"2\">{\\C1;</bpt>check<ept "
-      "id=\"2\">}</ept></source>";
-  const std::string s12 = "<source>\u00D8 20 mm</source>";
-  const std::string s4 = "<source>Drawn by</source>";
-  const std::string t11 =
-      "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it><bpt "
-      "id=\"2\">{\\C1;</bpt>pr\u00FCfen<ept "
-      "id=\"2\">}</ept></target>";
-  const std::string unit12 =
-      "<trans-unit id=\"1.2\" xml:space=\"preserve\">" + s12 + "</trans-unit>";
-  struct Row {
-    const char* name;
-    std::vector<std::pair<std::string, std::string>> edits;
-    bool ok;
-    std::string in_log, in_box, in_dxf;
-    bool written = true;
-    bool drawing_kept = true;  // the drawing stays beside its translation file
-  };
-  const std::vector<Row> rows = {
-      {"untouched: every unit with a letter is untranslated",
-       {},
-       true,
-       "XLIFF units: 4; 3 untranslated, 0 identical to their source\r\n",
-       "",
-       "{\\fArial|b1;Item 0: }{\\C1;check}\\P\xD8 20 mm"},
-      {"translated around its codes; an empty target and one identical to its source counted",
-       {{s11, s11 + t11}, {s12, s12 + "<target>\u00D8 20 mm</target>"}, {s4, s4 + "<target/>"}},
-       true,
-       "XLIFF units: 4; 1 untranslated, 1 identical to their source\r\n",
-       "",
-       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
-       "fen}\\P\xD8 20 mm"},
-      {"units found by id wherever they stand: reordered, and taken out of their group",
-       {{s11, s11 + t11},
-        {unit12, ""},
-        {"</body>",
-         "<trans-unit id=\"1.2\"><source>x</source><target>\u00D8 20 Millimeter</target>"
-         "</trans-unit>\n</body>"},
-        {"<trans-unit id=\"1.1\"", "<trans-unit id=\"1.1\""}},
-       true,
-       "XLIFF units: 4; 1 untranslated, 0 identical to their source\r\n",
-       "",
-       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
-       "fen}\\P\xD8 20 Millimeter"},
-      {"a unit for an id the template lacks is told once, with its line",
-       {{"<body>\n",
-         "<body>\n<trans-unit id=\"9\"><source>x</source><target>y</target>"
-         "</trans-unit>\n"}},
-       false,
-       "plan-trans1.xlf, line 5: unit 9 is for no value of the trans2 file; it was left out\r\n"
-       "DXF File created with 1 problem.",
-       "plan-trans.dxf was created with 1 problem; see the log.",
-       "{\\fArial|b1;Item 0: }"},
-      {"a missing unit keeps its source text and is reported with its id and handle",
-       {{s11, s11 + t11}, {unit12, ""}},
-       false,
-       "The XLIFF file has no unit 1.2 (handle 2A): the drawing keeps its source text.\r\n",
-       "was created with 1 problem",
-       "{\\fArial|b1;Posten 0: }{\\C1;pr\xFC"
-       "fen}\\P\xD8 20 mm"},
-      {"a missing unit whose drawing is gone keeps its codes only",
-       {{unit12, ""}},
-       false,
-       "The XLIFF file has no unit 1.2 (handle 2A): its text is left out",
-       "was created with 1 problem",
-       "{\\C1;check}\\P\r\n",
-       true,
-       false},
-      {"a unit given twice: the first counts",
-       {{"<body>\n",
-         "<body>\n<trans-unit id=\"4\"><source>Drawn by</source><target>Erstellt "
-         "von</target></trans-unit>\n"}},
-       false,
-       "plan-trans1.xlf, line 11: unit 4 was given before; this one was left out\r\n",
-       "was created with 1 problem",
-       "Erstellt von"},
-      {"codes changed are listed, and written as the translator left them",
-       {{s11, s11 + "<target>Posten 0: <it id=\"1\" pos=\"close\">}</it>pr\u00FCfen</target>"}},
-       true,
-       "Units whose formatting codes differ from the drawing's, to check: 1.1 (handle 2A)\r\n",
-       "",
-       "{\\fArial|b1;Posten 0: }pr\xFC"
-       "fen\\P"},
-      {"malformed XML, with its line and column",
-       {{"</note></trans-unit>", "</trans-unit>"}},
-       false,
-       "",
-       "not well-formed XML",
-       "",
-       false},
-      {"a file cut short says that it ends early",
-       {{"</body>\n</file>\n</xliff>", "<trans-unit id=\"9\"><source>ab"}},
-       false,
-       "",
-       "The XLIFF file ends early, before its elements are closed",
-       "",
-       false},
-      {"another document than XLIFF 1.2",
-       {{"version=\"1.2\"", "version=\"2.0\""}},
-       false,
-       "",
-       "no XLIFF 1.2 document",
-       "",
-       false},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    Files f;
-    WriteBytes(f.drawing, Fixture());
-    XliffHost host;
-    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-    std::string xml = ReadBytes(f.xlf);
-    for (const auto& [from, to] : r.edits) xml = Edit(xml, from, to);
-    WriteBytes(f.xlf, xml);
-    if (!r.drawing_kept) std::filesystem::remove(f.drawing);
-    XliffHost rebuild;
-    auto result = ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}});
-    EXPECT_EQ(result.ok(), r.ok);
-    EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos)
-        << rebuild.log << (rebuild.boxes.empty() ? "" : rebuild.boxes.back().text);
-    if (!r.in_box.empty()) {
-      ASSERT_FALSE(rebuild.boxes.empty());
-      EXPECT_NE(rebuild.boxes.back().text.find(r.in_box), std::string::npos)
-          << rebuild.boxes.back().text;
-    } else {
-      EXPECT_TRUE(rebuild.boxes.empty());
-    }
-    EXPECT_EQ(std::filesystem::exists(f.dxf), r.written);
-    // Nothing else is left in the folder: no intermediate or partial file.
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(f.dir.str()))
-      left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    std::vector<std::string> want = {"plan-trans1.xlf", "plan-trans2.txt"};
-    if (r.drawing_kept) want.push_back("plan.dxf");
-    if (r.written) want.insert(want.begin(), "plan-trans.dxf");
-    EXPECT_EQ(left, want);
-    if (r.written) {
-      EXPECT_NE(ReadBytes(f.dxf).find(r.in_dxf), std::string::npos) << ReadBytes(f.dxf);
-    }
-  }
-}
-
-// What the translator reads as characters goes back as the codes every CAD program reads.
-TEST(XliffRebuild, SpecialsGoBackAsTheirCodes) {
-  const std::vector<std::string> mtext = {"  0", "MTEXT",     "100", "AcDbEntity",
-                                          "100", "AcDbMText", "  1", "Sign.\\~date %%uNo%%u"};
-  struct Row {
-    const char* name;
-    std::vector<std::string> entity;
-    std::string source, target, value;  // source and target as the XLIFF file holds them
-  };
-  const std::vector<Row> rows = {
-      {"degree, plus-minus and diameter in a single-line text", Text("%%C20 %%p0.1 %%176"),
-       "\u230020 \u00B10.1 \u00B0", "\u230025 \u00B10.2 45\u00B0", "%%c25 %%p0.2 45%%d"},
-      {"a single-line text keeps a typed non-breaking space", Text("A"), "A", "B\u00A0C",
-       "B\xA0"
-       "C"},
-      {"a paragraph text's non-breaking space is \\~; its toggles stay codes", mtext,
-       "Sign.\u00A0date <ph id=\"1\">%%u</ph>No<ph id=\"2\">%%u</ph>",
-       "Unterschrift\u00A0Datum <ph id=\"1\">%%u</ph>Nr<ph id=\"2\">%%u</ph>",
-       "Unterschrift\\~Datum %%uNr%%u"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    Files f;
-    WriteBytes(f.drawing, Drawing("AC1015", r.entity));
-    XliffHost host;
-    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-    const std::string source = "<source>" + r.source + "</source>";
-    WriteBytes(f.xlf, Edit(ReadBytes(f.xlf), source, source + "<target>" + r.target + "</target>"));
-    XliffHost rebuild;
-    EXPECT_TRUE(ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}}).ok()) << rebuild.log;
-    EXPECT_NE(ReadBytes(f.dxf).find("\r\n" + r.value + "\r\n"), std::string::npos)
-        << ReadBytes(f.dxf);
-    // A special read as a character is neither a changed code nor a changed source.
-    EXPECT_EQ(rebuild.log.find("to check"), std::string::npos) << rebuild.log;
-  }
-}
-
-TEST(XliffRebuild, MalformedXmlNamesLineAndColumn) {
-  Files f;
-  WriteBytes(f.drawing, Fixture());
-  XliffHost host;
-  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-  WriteBytes(f.xlf, Edit(ReadBytes(f.xlf), "<body>\n", "<body>\n<trans-unit id=\"1\" <"));
-  XliffHost rebuild;
-  ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}});
-  ASSERT_EQ(rebuild.boxes.size(), 1u);
-  EXPECT_NE(rebuild.boxes[0].text.find(", column "), std::string::npos);
-  EXPECT_NE(rebuild.boxes[0].text.find("plan-trans1.xlf, line 5)"), std::string::npos)
-      << rebuild.boxes[0].text;
 }
 
 }  // namespace
