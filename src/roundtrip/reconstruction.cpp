@@ -150,19 +150,28 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   std::error_code size_error;
   const std::uint64_t trans2_size = std::filesystem::file_size(PathOf(trans2_path), size_error);
   std::unique_ptr<ObjectReview> review;
+  // An XLIFF file's units are read once, by id: the merge finds each wherever it stands.
+  std::optional<UnitStore> units;
+  if (xliff) units.emplace(*xliff->Read(trans1_path));
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
   if (host.Option(Flag::kReplaceStyleFont)) {
     const std::u16string typed = GuardedFontName(host.StyleFontName(), "style font");
-    // A translation that changes no text of the drawing beside it changes no style either.
+    // A translation that changes no text changes no style either: an XLIFF file whose targets
+    // are missing or copies of their sources, a text pair that holds the drawing's own texts.
     const std::string source = xliff ? std::string() : SourceDrawing(trans1_path);
-    if (!typed.empty() && !source.empty() && !AnyTextChanged(host, source, header, translations)) {
+    const bool no_change =
+        units ? !units->AnyTranslation()
+              : !source.empty() && !AnyTextChanged(host, source, header, translations);
+    if (!typed.empty() && no_change) {
       host.AppendLog("No text changed: the text styles keep their fonts\r\n");
     } else if (!typed.empty()) {
       Utf16LineReader trans2(trans2_path);
       std::set<std::u16string> missing;
-      style_font = StyleFont{FontFileName(typed), FamilyOf(host, typed, translations.texts()),
+      // The face of a font collection follows the script of the translations.
+      const std::u16string_view texts = units ? units->texts() : translations.texts();
+      style_font = StyleFont{FontFileName(typed), FamilyOf(host, typed, texts),
                              TranslatedStyles(trans2, missing)};
       for (const std::u16string& name : missing)
         host.AppendLog("Style " + Shown(utf8::Encode(name)) +
@@ -172,9 +181,6 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   }
   std::optional<FileWriter> intermediate;
   std::vector<std::u16string> missing;
-  // An XLIFF file's units are read once, by id: the merge finds each wherever it stands.
-  std::optional<UnitStore> units;
-  if (xliff) units.emplace(*xliff->Read(trans1_path));
   UnitSourceTexts unit_sources(host, DropLastChars(trans1_path, 11) + ".dxf");
   int missing_units = 0;
   auto merge_pass = [&](bool log) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "codec/error.h"
-
 #include "roundtrip/unit_check.h"
 
 namespace verbadraft {
@@ -80,6 +79,12 @@ bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {
   found.line = at->line;
   found.source_shape = at->source_shape;
   return true;
+}
+
+bool UnitStore::AnyTranslation() const {
+  for (const Entry& e : entries_)
+    if (!e.untranslated && !e.identical) return true;
+  return false;
 }
 
 std::vector<UnitStore::Unused> UnitStore::UnusedAfterMerge() const {

@@ -25,8 +25,8 @@ class UnitStore {
   struct Found {
     std::vector<Piece> pieces;
     bool untranslated, identical, translatable, codes_changed;
-    bool foreign;        // the part written held elements of another namespace
-    std::uint64_t line;  // of the unit in the file
+    bool foreign;                // the part written held elements of another namespace
+    std::uint64_t line;          // of the unit in the file
     std::uint64_t source_shape;  // SourceShape of its <source>, to set beside the drawing's value
   };
   // The unit of a value's paragraph (0: the whole value), marked as used; false when the file
@@ -43,6 +43,12 @@ class UnitStore {
 
   // "12" or "12.3".
   static std::string UnitId(std::uint32_t id, int paragraph);
+
+  // Whether any unit's target differs from its source: a file that changes no text.
+  bool AnyTranslation() const;
+
+  // The texts of the units one after the other, their codes among them.
+  std::u16string_view texts() const { return texts_; }
 
  private:
   struct StoredPiece {

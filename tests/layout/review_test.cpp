@@ -17,6 +17,7 @@
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
+#include "xliff/xliff.h"
 
 namespace verbadraft::layout {
 namespace {
@@ -334,6 +335,35 @@ TEST(Review, StyleFontLeavesADrawingWithoutChangedTextsAlone) {
       << rebuilt;
   EXPECT_EQ(host.log.find("no longer the drawing"), std::string::npos) << host.log;
   EXPECT_EQ(ReadBytes(dir / "plan-trans-check.csv").find("missing-glyphs"), std::string::npos);
+}
+
+// Through an XLIFF file alike: a file without translations leaves the styles alone, and the
+// face of the font collection follows the script of its targets.
+TEST(Review, StyleFontFollowsAnXliffFilesTargets) {
+  class XliffReviewingHost : public ReviewingHost {
+   public:
+    XliffReviewingHost() { flags[Flag::kXliff] = true; }
+    const XliffFormat* Xliff() override { return &xliff::Format(); }
+  };
+  TempDir dir;
+  const std::string drawing = Drawing({{"Hall", "", {}}});
+  WriteBytes(dir / "plan.dxf", drawing);
+  XliffReviewingHost host;
+  host.flags[Flag::kReplaceStyleFont] = true;
+  host.style_font = "NotoSansCJK-Regular.ttc";
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.xlf"}}).ok()) << host.log;
+  EXPECT_NE(host.log.find("No text changed: the text styles keep their fonts"), std::string::npos)
+      << host.log;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
+  std::string xlf = ReadBytes(dir / "plan-trans1.xlf");
+  const std::size_t source_end = xlf.find("</source>");
+  ASSERT_NE(source_end, std::string::npos) << xlf;
+  xlf.insert(source_end + 9, "<target>大厅</target>");
+  WriteBytes(dir / "plan-trans1.xlf", xlf);
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.xlf"}}).ok()) << host.log;
+  EXPECT_NE(ReadBytes(dir / "plan-trans.dxf").find("1000\r\nNoto Sans CJK SC\r\n"),
+            std::string::npos);
 }
 
 TEST(Review, WithoutItsSourceDrawingOnlyTheFontsAreChecked) {
