@@ -124,7 +124,7 @@ void Merge::MergeLine(std::u16string_view l) {
   escaped_backslash_ = false;
   run_.clear();
   params_ = Params::kNone;
-  charset_ = font_on && units_ == nullptr ? LineCharset(l, p) : -1;
+  charset_ = font_on ? LineCharset(l, p) : -1;
   while (k < l.size()) {
     if (k >= p && IsToken(l, k)) {
       FlushRun();
@@ -262,8 +262,11 @@ int Merge::LineCharset(std::u16string_view l, std::size_t p) {
   std::u16string text;
   for (std::size_t k = p; k < l.size(); ++k) {
     if (!IsToken(l, k)) continue;
-    if (const auto id = IdentifierNumber(l.substr(k + 2, 6)))
+    if (const auto id = IdentifierNumber(l.substr(k + 2, 6))) {
+      // An XLIFF value is one unit, or a group of them, under its first identifier.
+      if (units_ != nullptr) return CharsetOf(units_->TextOf(*id));
       if (const auto t = translations_.Find(*id)) text += *t;
+    }
     k += 9;
   }
   return CharsetOf(text);

@@ -81,6 +81,16 @@ bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {
   return true;
 }
 
+std::u16string UnitStore::TextOf(std::uint32_t id) const {
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, std::uint32_t key) { return e.id < key; });
+  std::u16string text;
+  for (; at != entries_.end() && at->id == id; ++at)
+    for (std::size_t i = at->first_piece; i < at->first_piece + at->pieces; ++i)
+      if (!pieces_[i].code) text.append(texts_, pieces_[i].offset, pieces_[i].size);
+  return text;
+}
+
 bool UnitStore::AnyTranslation() const {
   for (const Entry& e : entries_)
     if (!e.untranslated && !e.identical) return true;

@@ -44,6 +44,10 @@ class UnitStore {
   // "12" or "12.3".
   static std::string UnitId(std::uint32_t id, int paragraph);
 
+  // The text the units of a value write, its paragraphs one after the other and without their
+  // codes; no unit is marked as used.
+  std::u16string TextOf(std::uint32_t id) const;
+
   // Whether any unit's target differs from its source: a file that changes no text.
   bool AnyTranslation() const;
 

@@ -209,6 +209,27 @@ TEST(XliffRebuild, SpecialsGoBackAsTheirCodes) {
   }
 }
 
+// "--font" through XLIFF as through the text pair: the replaced font code's character set
+// follows the script of the unit's target, the code before the unit's text included.
+TEST(XliffRebuild, ReplacedFontCodesTakeTheCharsetOfTheTarget) {
+  Files f;
+  std::vector<std::string> mtext = {
+      "  0",        "MTEXT", "  5",       "2A",  "100",
+      "AcDbEntity", "100",   "AcDbMText", "  1", "{\\fArial|b0|i0|c0|p34;Main hall}"};
+  WriteBytes(f.drawing, Drawing("AC1021", mtext));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  WriteBytes(f.xlf, Edit(ReadBytes(f.xlf), "Main hall<it id=\"1\" pos=\"close\">}</it></source>",
+                         "Main hall<it id=\"1\" pos=\"close\">}</it></source><target>大厅<it "
+                         "id=\"1\" pos=\"close\">}</it></target>"));
+  XliffHost rebuild;
+  rebuild.flags[Flag::kReplaceFont] = true;
+  rebuild.font = "SimSun";
+  ASSERT_TRUE(ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}}).ok()) << rebuild.log;
+  EXPECT_NE(ReadBytes(f.dxf).find("\r\n{\\fSimSun|b0|i0|c134|p34;大厅}\r\n"), std::string::npos)
+      << ReadBytes(f.dxf);
+}
+
 TEST(XliffRebuild, MalformedXmlNamesLineAndColumn) {
   Files f;
   WriteBytes(f.drawing, XliffFixture());
