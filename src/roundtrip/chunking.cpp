@@ -24,8 +24,8 @@ bool StartsWithAcdb(std::string_view line) {
 
 // Where a chunk of r that would end at n ends so as not to cut a code in two: before the
 // backslash of a "\U+XXXX" or "\M+NXXXX" escape, or of any other backslash code, that
-// reaches past n. Readers that decode each chunk on its own (ezdxf's, LibreCAD's) would show
-// the halves of a cut escape as text.
+// reaches past n. Readers that decode each chunk on its own (ezdxf's recover mode, for one)
+// would show the halves of a cut escape as text.
 std::size_t BeforeCutCode(std::u16string_view r, std::size_t n) {
   if (n >= r.size()) return n;
   // The last backslash before n within the longest escape, and the run of backslashes it ends:

@@ -6,8 +6,8 @@
 // The drawn copies stand in the BLOCKS section, before the tables and dimensions that own them:
 // when the main scan meets the first of them, a light pass over the whole drawing gathers what
 // the owners say (which block is whose, a dimension's text override, which table content belongs
-// to which table). Its memory grows with the number of tables and dimensions, never with the
-// drawing; a drawing without tables and dimensions is read once, as before.
+// to which table, the cells' texts). Its memory grows with the tables and dimensions, never with
+// the rest of the drawing; a drawing without tables and dimensions is read once, as before.
 #pragma once
 
 #include <cstdint>
