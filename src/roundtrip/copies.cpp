@@ -61,6 +61,13 @@ void Finish(const OwnerObject& o, CopyOwners& owners,
   if (o.name == "TABLECONTENT") owners.tables[o.handle] = t;
 }
 
+// The segments of a value as one key: U+0000 stands in no text.
+std::u16string ShownKey(const std::vector<std::u16string>& shown) {
+  std::u16string key;
+  for (const std::u16string& s : shown) key.append(s).push_back(u'\0');
+  return key;
+}
+
 }  // namespace
 
 CopyOwners GatherCopyOwners(ByteLineReader& in) {
@@ -267,40 +274,41 @@ void CopyTracker::FindCell(const CopyOwners::Block& block, const Shown& shown,
                            const std::function<std::u16string(const std::string&)>& decode) {
   auto known = shown_cells_.find(block.owner);
   if (known == shown_cells_.end()) {
-    known = shown_cells_.emplace(block.owner, std::vector<ShownCell>()).first;
+    known =
+        shown_cells_.emplace(block.owner, std::unordered_map<std::u16string, CellPlace>()).first;
     const auto cells = owners_.cells.find(block.owner);
     if (cells != owners_.cells.end()) {
       std::vector<ValuePiece> pieces;
+      std::vector<std::u16string> segments;
       for (const CopyOwners::Cell& c : cells->second) {
         // The cell's text must outlive its pieces, which view it.
         const std::u16string text = decode(c.text);
         CutValue(text, /*dimension_text=*/false, pieces);
-        ShownCell cell{{}, c.row, c.column};
+        segments.clear();
         try {
           for (const ValuePiece& p : pieces)
-            if (p.text) cell.shown.push_back(shown(p.s));
+            if (p.text) segments.push_back(shown(p.s));
         } catch (const Error&) {
           continue;  // a cell its table cannot show names no drawn text
         }
-        known->second.push_back(std::move(cell));
+        // The first cell of a text names it: cells of one text share one unit.
+        if (!segments.empty())
+          known->second.emplace(ShownKey(segments), CellPlace{c.row, c.column});
       }
     }
   }
-  // The first cell that shows the same text: cells of one text share one unit.
-  for (const ShownCell& c : known->second) {
-    if (!shown_.empty() && c.shown == shown_) {
-      cell_ = &c;
-      cell_table_ = block.owner;
-      return;
-    }
-  }
+  if (shown_.empty()) return;
+  const auto cell = known->second.find(ShownKey(shown_));
+  if (cell == known->second.end()) return;
+  cell_ = &cell->second;
+  cell_table_ = block.owner;
 }
 
 bool CopyTracker::DrawnCell(std::string& table, int& row, int& column) const {
   if (cell_ == nullptr) return false;
   table = cell_table_;
-  row = cell_->row;
-  column = cell_->column;
+  row = cell_->first;
+  column = cell_->second;
   return true;
 }
 

@@ -113,13 +113,11 @@ class CopyTracker {
   std::uint64_t objects_ = 0;  // the objects read so far
   std::vector<ValuePiece> pieces_, copy_pieces_;
   std::vector<std::u16string> shown_;
-  // The cells of the tables whose drawn copies were read, as the translator sees their text.
-  struct ShownCell {
-    std::vector<std::u16string> shown;
-    int row, column;
-  };
-  std::unordered_map<std::string, std::vector<ShownCell>> shown_cells_;
-  const ShownCell* cell_ = nullptr;  // the cell the value last built draws
+  // The cells of the tables whose drawn copies were read, by the text the translator sees in
+  // them (their segments joined with U+0000): the first cell of each text, its row and column.
+  using CellPlace = std::pair<int, int>;
+  std::unordered_map<std::string, std::unordered_map<std::u16string, CellPlace>> shown_cells_;
+  const CellPlace* cell_ = nullptr;  // the cell the value last built draws
   std::string cell_table_;
 };
 
