@@ -13,14 +13,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Layer names are the same whatever their case.
-std::string Key(std::string_view name) {
-  std::string k(name);
-  for (char& c : k)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return k;
-}
-
 }  // namespace
 
 void Walker::DrawLine(const Entity& e, const Context& ctx, const Props& props) {
@@ -228,7 +220,7 @@ void Walker::DrawSpline(const Entity& e, const Context& ctx, const Props& props)
 void Walker::DrawPoint(const Entity& e, const Context& ctx, const Props& props) {
   // Points on the definition-points layer mark where dimensions are measured; CAD programs
   // do not plot them.
-  if (Key(props.layer) == "DEFPOINTS") return;
+  if (NameKey(props.layer) == "DEFPOINTS") return;
   Emit(props.layer, Path{{{ctx.place(e.NeedPt(10, "location"))}}, false, false, true, props.color});
 }
 

@@ -14,15 +14,14 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Layer, block and style names are the same whatever their case.
-std::string Key(std::string_view name) {
+}  // namespace
+
+std::string NameKey(std::string_view name) {
   std::string k(name);
   for (char& c : k)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return k;
 }
-
-}  // namespace
 
 Walker::Walker(Geometry& out, int version, const CodePage& ansi)
     : out_(out), version_(version), ansi_(&ansi) {
@@ -62,7 +61,7 @@ void Walker::AddLayer(const Entity& e) {
     info.color =
         e.Find(420) ? static_cast<Rgb>(e.Int(420, 0)) & 0xFFFFFF : AciColor(std::abs(color));
     if (info.color == 0xFFFFFF) info.color = 0;
-    layers_[Key(e.Str(2))] = info;
+    layers_[NameKey(e.Str(2))] = info;
     LayerOut(std::string(e.Str(2)));
   } catch (const Damaged& d) {
     out_.AddNote(e.line, "LAYER " + std::string(e.Str(2)) + " read as defaults: " + d.what());
@@ -87,7 +86,7 @@ void Walker::AddStyle(const Entity& e) {
     out_.AddNote(e.line, "STYLE " + std::string(e.Str(2)) + " read in part: " + d.what());
   }
   if (!(s.width_factor > 0)) s.width_factor = 1;
-  styles_[Key(e.Str(2))] = s;
+  styles_[NameKey(e.Str(2))] = s;
 }
 
 layout::Font& Walker::FontOf(const Style& style) {
@@ -104,7 +103,7 @@ const std::string& Walker::FamilyOf(layout::Font& font) {
 }
 
 void Walker::AddBlock(const std::string& name, Point base, std::vector<Entity> entities) {
-  blocks_[Key(name)] = Block{base, std::move(entities)};
+  blocks_[NameKey(name)] = Block{base, std::move(entities)};
 }
 
 void Walker::DrawModelSpace(const Entity& e) {
@@ -129,7 +128,7 @@ void Walker::Draw(const Entity& e, const Context& ctx) {
 bool Walker::Resolve(const Entity& e, const Context& ctx, Props& props) {
   std::string layer(e.Str(8, "0"));
   if (layer == "0" && !ctx.layer.empty()) layer = std::string(ctx.layer);
-  auto info = layers_.find(Key(layer));
+  auto info = layers_.find(NameKey(layer));
   LayerInfo li = info == layers_.end() ? LayerInfo{} : info->second;
   // A frozen layer hides a block reference with all it holds; an off layer hides only what
   // is drawn on it, which a block's layer-0 objects are.
@@ -146,7 +145,7 @@ bool Walker::Resolve(const Entity& e, const Context& ctx, Props& props) {
 }
 
 Layer& Walker::LayerOut(const std::string& name) {
-  auto [it, added] = layer_index_.emplace(Key(name), out_.layers.size());
+  auto [it, added] = layer_index_.emplace(NameKey(name), out_.layers.size());
   if (added) out_.layers.push_back(Layer{name, {}, {}});
   return out_.layers[it->second];
 }
@@ -179,7 +178,7 @@ void Walker::Emit(const std::string& layer, TextRun run, const Point (&box)[4]) 
 
 const Walker::Style& Walker::StyleOf(std::string_view name) const {
   static const Style kPlain;
-  auto it = styles_.find(Key(name.empty() ? "Standard" : name));
+  auto it = styles_.find(NameKey(name.empty() ? "Standard" : name));
   return it == styles_.end() ? kPlain : it->second;
 }
 
@@ -195,7 +194,7 @@ std::string Walker::TextOf(std::string_view raw) const {
 
 void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& place,
                          const Context& ctx, const Props& props) {
-  auto it = blocks_.find(Key(name));
+  auto it = blocks_.find(NameKey(name));
   if (it == blocks_.end()) {
     if (!name.empty())
       out_.AddNote(e.line, e.type + " of block \"" + std::string(name) +
@@ -227,7 +226,7 @@ void Walker::DrawInsert(const Entity& e, const Context& ctx, const Props& props)
     throw Damaged("an array of " + std::to_string(cols) + " by " + std::to_string(rows));
   const Affine to_world = ObjectToWorld(e, e.Real(30, 0));
   // What is drawn on an off layer stays hidden; the block's objects on other layers show.
-  auto info = layers_.find(Key(props.layer));
+  auto info = layers_.find(NameKey(props.layer));
   const bool layer_off = info != layers_.end() && info->second.off;
   if (sx != 0 && sy != 0) {
     for (int r = 0; r < rows; ++r)

@@ -19,6 +19,9 @@ namespace verbadraft::drawing {
 // The RGB colour of an AutoCAD colour index; 7 (white or black) as black, for the white sheet.
 Rgb AciColor(int index);
 
+// A layer, block or style name as the drawing's tables match it: the same whatever its case.
+std::string NameKey(std::string_view name);
+
 // Blocks nested deeper than this are not drawn.
 inline constexpr int kMaxNesting = 32;
 // A drawing that would draw more points than this (block arrays of arrays, say) is drawn only
