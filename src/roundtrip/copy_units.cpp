@@ -1,5 +1,6 @@
 #include "roundtrip/copy_units.h"
 
+#include "roundtrip/scanner.h"
 #include "roundtrip/unit_check.h"
 
 namespace verbadraft {
@@ -10,17 +11,6 @@ std::u16string_view Trimmed(std::u16string_view s) {
   while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
   return s;
-}
-
-int Code(std::u16string_view line) {
-  line = Trimmed(line);
-  if (line.empty() || line.size() > 6) return -1;
-  int code = 0;
-  for (char16_t c : line) {
-    if (c < u'0' || c > u'9') return -1;
-    code = code * 10 + (c - u'0');
-  }
-  return code;
 }
 
 }  // namespace
@@ -55,7 +45,7 @@ void CopyUnits::Line(std::u16string_view line) {
   const bool code_position = code_position_;
   code_position_ = !code_position_;
   if (code_position) {
-    code_ = Code(line);
+    code_ = GroupCode(line);
     return;
   }
   if (code_ == 0) {

@@ -122,27 +122,30 @@ void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::strin
 
 }  // namespace
 
-int GroupCode(std::string_view line) {
+namespace {
+
+// A group-code line of bytes or of UTF-16 units as a number, read where it lies.
+template <class Char>
+int GroupCodeOf(std::basic_string_view<Char> line) {
   std::size_t i = 0, n = line.size();
-  while (i < n && line[i] == ' ') ++i;
-  while (n > i && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  while (i < n && line[i] == Char(' ')) ++i;
+  while (n > i && (line[n - 1] == Char(' ') || line[n - 1] == Char('\t'))) --n;
   bool negative = false;
-  if (i < n && line[i] == '-') negative = true, ++i;
+  if (i < n && line[i] == Char('-')) negative = true, ++i;
   if (i == n || n - i > 6) return -1;
   int code = 0;
   for (; i < n; ++i) {
-    if (line[i] < '0' || line[i] > '9') return -1;
-    code = code * 10 + (line[i] - '0');
+    if (line[i] < Char('0') || line[i] > Char('9')) return -1;
+    code = code * 10 + (line[i] - Char('0'));
   }
   return negative ? -code : code;
 }
 
-int GroupCode(std::u16string_view line) {
-  std::string ascii;
-  ascii.reserve(line.size());
-  for (char16_t c : line) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return GroupCode(ascii);
-}
+}  // namespace
+
+int GroupCode(std::string_view line) { return GroupCodeOf(line); }
+
+int GroupCode(std::u16string_view line) { return GroupCodeOf(line); }
 
 int ParseVersion(std::u16string_view value) {
   // A version is ASCII ("AC1021"). Other characters before the number would not survive a
