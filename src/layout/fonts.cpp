@@ -17,12 +17,6 @@ namespace verbadraft::layout {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The file name of a path written in a drawing, whichever system's separators it has.
 std::string_view BaseName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -35,7 +29,7 @@ std::string_view Stem(std::string_view name) {
 }
 
 bool IsShxName(std::string_view name) {
-  const std::string lower = Lower(BaseName(name));
+  const std::string lower = AsciiLower(BaseName(name));
   // CAD programs take a font named without extension ("txt", "simplex") as an SHX font.
   return lower.find('.') == std::string::npos ||
          (lower.size() > 4 && lower.substr(lower.size() - 4) == ".shx");
@@ -117,6 +111,12 @@ struct FaceFile {
 
 }  // namespace
 
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 struct FontCatalog::Impl {
   std::vector<std::string> lff_folders;
   FT_Library library = nullptr;
@@ -147,7 +147,7 @@ struct FontCatalog::Impl {
         for (int f = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, f, &family) == FcResultMatch;
              ++f)
           face.families.emplace_back(reinterpret_cast<const char*>(family));
-        (*by_file)[Lower(BaseName(face.path))].push_back(std::move(face));
+        (*by_file)[AsciiLower(BaseName(face.path))].push_back(std::move(face));
       }
       if (set != nullptr) FcFontSetDestroy(set);
       FcObjectSetDestroy(objects);
@@ -156,7 +156,7 @@ struct FontCatalog::Impl {
         std::sort(faces.begin(), faces.end(),
                   [](const FaceFile& a, const FaceFile& b) { return a.index < b.index; });
     }
-    const auto it = by_file->find(Lower(BaseName(file)));
+    const auto it = by_file->find(AsciiLower(BaseName(file)));
     return it == by_file->end() ? nullptr : &it->second;
   }
 
@@ -180,7 +180,7 @@ struct FontCatalog::Impl {
     FcChar8* got = nullptr;
     for (int f = 0; FcPatternGetString(match, FC_FAMILY, f, &got) == FcResultMatch; ++f) {
       face.families.emplace_back(reinterpret_cast<const char*>(got));
-      if (Lower(face.families.back()) == Lower(family)) exact = true;
+      if (AsciiLower(face.families.back()) == AsciiLower(family)) exact = true;
     }
     FcPatternDestroy(match);
     if (face.path.empty()) return std::nullopt;
@@ -188,14 +188,14 @@ struct FontCatalog::Impl {
   }
 
   std::shared_ptr<const LffFont> Lff(std::string_view stem) {
-    const std::string key = Lower(stem);
+    const std::string key = AsciiLower(stem);
     if (const auto it = lffs.find(key); it != lffs.end()) return it->second;
     std::shared_ptr<const LffFont> found;
     for (const std::string& folder : lff_folders) {
       std::error_code ec;
       for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder), ec)) {
         const std::string name = entry.path().filename().string();
-        if (Lower(name) == key + ".lff") {
+        if (AsciiLower(name) == key + ".lff") {
           found = std::make_shared<LffFont>(ReadLff(entry.path().string()));
           break;
         }
@@ -267,10 +267,10 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
   std::string name(file.empty() ? std::string_view("txt") : file);
   const bool has_big_font = !big_font.empty();
   const std::string key =
-      "style:" + Lower(name) + "|" + (has_big_font ? "big" : "") + "|" + Lower(family);
+      "style:" + AsciiLower(name) + "|" + (has_big_font ? "big" : "") + "|" + AsciiLower(family);
   if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
   if (IsShxName(name)) {
-    std::string stem = Lower(Stem(BaseName(name)));
+    std::string stem = AsciiLower(Stem(BaseName(name)));
     if (stem == "txt") stem = "standard";
     if (auto lff = impl_->Lff(stem)) {
       auto font = std::make_unique<StrokeFont>(name, stem + ".lff", std::move(lff), has_big_font);
@@ -293,7 +293,7 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
 }
 
 Font& FontCatalog::Family(std::string_view family) {
-  const std::string key = "family:" + Lower(family);
+  const std::string key = "family:" + AsciiLower(family);
   if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
   bool exact = false;
   if (auto face = impl_->MatchFamily(family, exact); face && exact) {
@@ -312,10 +312,10 @@ std::string FontCatalog::FamilyOfFile(std::string_view file, std::string_view pr
   // fontconfig lists a face's families with its own name first, then names in other languages.
   if (!prefer.empty()) {
     std::string tail(1, ' ');
-    tail += Lower(prefer);
+    tail += AsciiLower(prefer);
     for (const FaceFile& face : *faces)
       if (!face.families.empty()) {
-        const std::string f = Lower(face.families.front());
+        const std::string f = AsciiLower(face.families.front());
         if (f.size() > tail.size() && f.substr(f.size() - tail.size()) == tail)
           return face.families.front();
       }

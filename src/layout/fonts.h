@@ -21,6 +21,9 @@
 
 namespace verbadraft::layout {
 
+// A font, file or style name as fonts are matched: ASCII letters in lower case.
+std::string AsciiLower(std::string_view s);
+
 class Font {
  public:
   enum class Kind {

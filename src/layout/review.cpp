@@ -19,12 +19,6 @@ namespace verbadraft::layout {
 
 namespace {
 
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 double Number(std::string_view bytes, double otherwise) {
   const std::string s(bytes);
   char* end = nullptr;
