@@ -2,6 +2,7 @@
 
 #include "codec/error.h"
 #include "roundtrip/annotations.h"
+#include "roundtrip/group_code_lines.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/segmentation.h"
 #include "roundtrip/streams.h"
@@ -9,12 +10,6 @@
 namespace verbadraft {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool IsDimension(std::string_view name) {
   return name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION";
@@ -110,27 +105,27 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
         Finish(o, owners, table_of);
         o.Clear();
         chunks.clear();
-        o.name = Trimmed(line);
+        o.name = TrimBlanks(line);
         if (o.name == "EOF") return owners;
         break;
       case 1:
         if (!o.has_text) o.text_override = line, o.has_text = true;
         break;
       case 2:
-        if (o.block.empty()) o.block = Trimmed(line);
+        if (o.block.empty()) o.block = TrimBlanks(line);
         break;
       case 5:
-        if (o.handle.empty()) o.handle = Trimmed(line);
+        if (o.handle.empty()) o.handle = TrimBlanks(line);
         break;
       case 102:
         o.in_group = !line.empty() && line.front() == '{';
         o.in_xdictionary = line == "{ACAD_XDICTIONARY";
         break;
       case 330:
-        if (!o.in_group && o.owner.empty()) o.owner = Trimmed(line);
+        if (!o.in_group && o.owner.empty()) o.owner = TrimBlanks(line);
         break;
       case 360:
-        if (!o.in_group || o.in_xdictionary) o.owned.emplace_back(Trimmed(line));
+        if (!o.in_group || o.in_xdictionary) o.owned.emplace_back(TrimBlanks(line));
         break;
       default:
         break;
@@ -174,7 +169,7 @@ void CopyTracker::Gather() {
 void CopyTracker::Group(int code, std::string_view value) {
   if (!on_) return;
   if (code == 0) {
-    object_.assign(Trimmed(value));
+    object_.assign(TrimBlanks(value));
     handle_.clear();
     ++objects_;
     if (object_ == "ACAD_TABLE" || IsDimension(object_)) Gather();
@@ -184,15 +179,15 @@ void CopyTracker::Group(int code, std::string_view value) {
     block_start_ = object_ == "BLOCK";
     return;
   }
-  if (code == 2 && section_start_) in_blocks_ = Trimmed(value) == "BLOCKS";
+  if (code == 2 && section_start_) in_blocks_ = TrimBlanks(value) == "BLOCKS";
   if (code == 2 && block_start_ && in_blocks_) {
-    block_.assign(Trimmed(value));
+    block_.assign(TrimBlanks(value));
     // The anonymous blocks of tables (*T...) and dimensions (*D...).
     if (block_.size() > 2 && block_[0] == '*' &&
         (block_[1] == 'T' || block_[1] == 't' || block_[1] == 'D' || block_[1] == 'd'))
       Gather();
   }
-  if (code == 5 && handle_.empty()) handle_.assign(Trimmed(value));
+  if (code == 5 && handle_.empty()) handle_.assign(TrimBlanks(value));
   if (code == 2) block_start_ = false;
   section_start_ = false;
 }

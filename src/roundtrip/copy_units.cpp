@@ -1,19 +1,10 @@
 #include "roundtrip/copy_units.h"
 
+#include "roundtrip/group_code_lines.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/unit_check.h"
 
 namespace verbadraft {
-
-namespace {
-
-std::u16string_view Trimmed(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::vector<UnitPiece> CopyPieces(const std::vector<UnitPiece>& pieces,
                                   std::u16string_view original_span,
@@ -49,12 +40,12 @@ void CopyUnits::Line(std::u16string_view line) {
     return;
   }
   if (code_ == 0) {
-    object_.assign(Trimmed(line));
+    object_.assign(TrimBlanks(line));
     if (object_ == u"ENDBLK" || object_ == u"ENDSEC") in_copy_block_ = false;
     block_start_ = object_ == u"BLOCK";
   } else if (code_ == 2 && block_start_) {
     // The drawn copies of tables and dimensions: the anonymous blocks *T... and *D...
-    const std::u16string_view name = Trimmed(line);
+    const std::u16string_view name = TrimBlanks(line);
     in_copy_block_ = name.size() > 2 && name[0] == u'*' &&
                      (name[1] == u'T' || name[1] == u't' || name[1] == u'D' || name[1] == u'd');
     block_start_ = false;

@@ -20,6 +20,15 @@ inline bool IsLine(std::basic_string_view<Char> line, std::string_view marker) {
   return true;
 }
 
+// A line without the blanks (spaces and tabs) around its value.
+template <class Char>
+inline std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> s) {
+  auto blank = [](Char c) { return c == Char(' ') || c == Char('\t'); };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // Whether a line holds a group code: a whole number of up to six digits, perhaps negative,
 // with blanks around it.
 inline bool IsGroupCodeLine(std::string_view line) {

@@ -17,14 +17,6 @@ namespace {
 // How much of a drawing's beginning tells what kind of file it is.
 constexpr std::size_t kHeadSize = 4096;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool AllDigits(std::u16string_view s) {
   if (s.empty()) return false;
   for (char16_t c : s)
@@ -154,7 +146,7 @@ int ParseVersion(std::u16string_view value) {
     if (c >= 0x80)
       throw Error("The drawing version \"" + utf8::Encode(value) + "\" is not a number");
   std::u16string_view s = value.size() > 2 ? value.substr(2, 9) : std::u16string_view();
-  std::u16string_view t = Trim(s);
+  std::u16string_view t = TrimBlanks(s);
   auto number = [](std::u16string_view d) {
     int v = 0;
     for (char16_t c : d) v = v * 10 + (c - u'0');
