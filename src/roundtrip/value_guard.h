@@ -41,9 +41,9 @@ constexpr bool IsLineBreak(char16_t c) {
 // A translated text as the rebuild writes it: each line break (CR LF counts as one) as "\P" in
 // a paragraph text and as a space in any other value; a tab as "^I" in a paragraph text and as
 // itself elsewhere; the backslash of a "\U+" without its four digits as "\U+005C", so that no
-// reader of the drawing fails on the broken escape. Throws Error, naming the character, for U+0000 and every other control
-// character below U+0020; its cause ("holds the control character U+0001, ...") follows the
-// caller's name for the text. Appends to out.
+// reader of the drawing fails on the broken escape. Throws Error, naming the character, for U+0000
+// and every other control character below U+0020; its cause ("holds the control character U+0001,
+// ...") follows the caller's name for the text. Appends to out.
 void GuardAppend(std::u16string_view text, ValueKind kind, std::u16string& out);
 std::u16string Guarded(std::u16string_view text, ValueKind kind);
 // Whether GuardAppend would change or refuse the text (most texts pass as they are).
