@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "roundtrip/names.h"
 #include "layout/review.h"
+#include "roundtrip/names.h"
 #include "xliff/xliff.h"
 
 #ifdef _WIN32

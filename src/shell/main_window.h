@@ -69,13 +69,13 @@ class Main : public QMainWindow {
   QLabel* Label5;
   QCheckBox* chkStyleFont;  // "Replace text style font:"
   QLineEdit* txtStyleFont;
-  QCheckBox* chkEscape;   // "Write characters above U+00FF as \U+ escapes"
-  QPushButton* Command2;  // "Re-Construct DXF"
-  QPushButton* Command4;  // "Refresh List", right
-  QPushButton* cmdOpen;   // "Open with MS Word"
+  QCheckBox* chkEscape;      // "Write characters above U+00FF as \U+ escapes"
+  QPushButton* Command2;     // "Re-Construct DXF"
+  QPushButton* Command4;     // "Refresh List", right
+  QPushButton* cmdOpen;      // "Open with MS Word"
   QPushButton* cmdPreview1;  // "Preview", left: the selected drawing
   QPushButton* cmdPreview2;  // "Preview", right: the selected trans1 file's drawings
-  QPushButton* Command5;  // "< Same Path"
+  QPushButton* Command5;     // "< Same Path"
 
   QAction* munExtract;
   QAction* mnuReConstruct;

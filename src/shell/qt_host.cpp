@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include "shell/main_window.h"
 #include "layout/review.h"
+#include "shell/main_window.h"
 #include "xliff/xliff.h"
 
 namespace verbadraft::shell {

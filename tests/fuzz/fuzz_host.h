@@ -14,7 +14,6 @@
 
 #include "roundtrip/host.h"
 #include "roundtrip/runs.h"
-#include "roundtrip/runs.h"
 
 namespace verbadraft::fuzz {
 

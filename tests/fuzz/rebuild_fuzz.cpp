@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_host.h"
 #include "../support/objects.h"
+#include "fuzz_host.h"
 
 using namespace verbadraft;
 using namespace verbadraft::fuzz;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_host.h"
 #include "../support/objects.h"
+#include "fuzz_host.h"
 #include "xliff/xliff.h"
 
 using namespace verbadraft;
@@ -17,7 +17,9 @@ namespace {
 class XliffHost : public QuietHost {
  public:
   explicit XliffHost(bool xliff) : xliff_(xliff) {}
-  bool Option(Flag flag) override { return flag == Flag::kXliff ? xliff_ : QuietHost::Option(flag); }
+  bool Option(Flag flag) override {
+    return flag == Flag::kXliff ? xliff_ : QuietHost::Option(flag);
+  }
   const XliffFormat* Xliff() override { return &xliff::Format(); }
 
  private:

@@ -15,8 +15,8 @@
 namespace verbadraft {
 namespace {
 
-using testing::Objects;
 using testing::Drawing;
+using testing::Objects;
 using testing::ReadBytes;
 using testing::ReadUtf16;
 using testing::RecordingHost;
