@@ -115,6 +115,33 @@ TranslationUnit Resolve(const UnitContent& unit) {
   return t;
 }
 
+// The parser's first error becomes the reader's message. libxml2 tells a byte that the declared
+// encoding cannot read outside any parser context: while the reader reads, those errors come
+// here as well (not to standard error). The error type is const in newer libxml2, hence the
+// template.
+struct ReaderErrors {
+  template <typename XmlError>
+  static void Record(void* context, XmlError* error) {
+    auto* self = static_cast<Reader*>(context);
+    if (error == nullptr || !self->parse_error_.empty()) return;
+    self->encoding_error_ = error->domain == XML_FROM_I18N;
+    self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
+    // One line: libxml2 puts the bytes it could not read on a line of their own.
+    std::replace(self->parse_error_.begin(), self->parse_error_.end(), '\n', ' ');
+    while (!self->parse_error_.empty() && self->parse_error_.back() == ' ')
+      self->parse_error_.pop_back();
+    // The parser quotes names and values of the file: at most 200 characters of them.
+    if (self->parse_error_.size() > 300) {
+      self->parse_error_.resize(300);
+      while ((self->parse_error_.back() & 0xC0) == 0x80) self->parse_error_.pop_back();
+      self->parse_error_.pop_back();
+      self->parse_error_ += "...";
+    }
+    self->error_line_ = error->line > 0 ? static_cast<std::uint64_t>(error->line) : 0;
+    self->error_column_ = error->int2;
+  }
+};
+
 Reader::Reader(const std::string& path) : path_(path) {
   file_ = OpenFile(path, "rb");
   if (file_ == nullptr) throw Error("The file cannot be opened", path);
@@ -128,25 +155,7 @@ Reader::Reader(const std::string& path) : path_(path) {
     if (!guard_.cause().empty()) throw Error(guard_.cause(), path, guard_.line());
     throw Error("The XLIFF reader cannot be set up", path);
   }
-  // The error type is const in newer libxml2, hence the generic parameter.
-  xmlStructuredErrorFunc on_error = [](void* context, auto* error) {
-    auto* self = static_cast<Reader*>(context);
-    if (error == nullptr || !self->parse_error_.empty()) return;
-    self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
-    while (!self->parse_error_.empty() &&
-           (self->parse_error_.back() == '\n' || self->parse_error_.back() == ' '))
-      self->parse_error_.pop_back();
-    // The parser quotes names and values of the file: at most 200 characters of them.
-    if (self->parse_error_.size() > 300) {
-      self->parse_error_.resize(300);
-      while ((self->parse_error_.back() & 0xC0) == 0x80) self->parse_error_.pop_back();
-      self->parse_error_.pop_back();
-      self->parse_error_ += "...";
-    }
-    self->error_line_ = error->line > 0 ? static_cast<std::uint64_t>(error->line) : 0;
-    self->error_column_ = error->int2;
-  };
-  xmlTextReaderSetStructuredErrorHandler(xml_, on_error, this);
+  xmlTextReaderSetStructuredErrorHandler(xml_, &ReaderErrors::Record, this);
 }
 
 Reader::~Reader() {
@@ -195,7 +204,9 @@ std::u16string Reader::Attribute(const char* name) {
 }
 
 bool Reader::Read() {
+  xmlSetStructuredErrorFunc(this, &ReaderErrors::Record);
   const int rc = xmlTextReaderRead(xml_);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (rc < 0) {
     if (!guard_.cause().empty()) throw Error(guard_.cause(), path_, guard_.line());
     // libxml2 may take a document cut off inside its elements for one with extra content;
@@ -209,6 +220,12 @@ bool Reader::Read() {
     }
     std::string cause = "The XLIFF file is not well-formed XML: " +
                         (parse_error_.empty() ? std::string("a read error") : parse_error_);
+    if (encoding_error_) {
+      const std::string_view declared = View(xmlTextReaderConstEncoding(xml_));
+      cause = "The XLIFF file holds bytes that its declared encoding" +
+              (declared.empty() ? std::string() : " (" + std::string(declared) + ")") +
+              " cannot read: " + parse_error_;
+    }
     if (error_line_ != 0)
       throw Error(cause + ", column " + std::to_string(error_column_), path_,
                   guard_.FileLine(error_line_));

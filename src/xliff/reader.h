@@ -47,6 +47,7 @@ class Reader : public UnitReader {
   bool NextContent(UnitContent& unit);
 
  private:
+  friend struct ReaderErrors;
   bool Read();
   // Hands the parser the next bytes of the file that the stream guard lets through.
   int Feed(char* buffer, int len);
@@ -64,6 +65,7 @@ class Reader : public UnitReader {
   std::size_t ready_at_ = 0;
   xmlTextReader* xml_ = nullptr;
   std::string parse_error_;
+  bool encoding_error_ = false;
   std::uint64_t error_line_ = 0;
   int error_column_ = 0;
   bool root_seen_ = false;

@@ -150,6 +150,12 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
        {{hall, "<target>H<!-- a -->al<?x y?>l<![CDATA[e<!--]]></target>"},
         {"<body>", "<body>\n<!-- one -->\n<!-- two --><?pi?>"}},
        "Halle<!--\r\n"},
+      {"bytes that the declared encoding cannot read",
+       {{"encoding=\"UTF-8\"", "encoding=\"ISO-2022-JP\""},
+        {hall, "<target>H\xC3\xA4lle</target>"}},
+       "",
+       "",
+       "holds bytes that its declared encoding (ISO-2022-JP) cannot read: input conversion failed"},
       {"a '>' in an attribute value", {{"resname=\"2B\"", "resname=\"a>b\""}}, "All\r\n"},
       {"an XLIFF file in UTF-16",
        {{"encoding=\"UTF-8\"", "encoding=\"UTF-16\""}, {hall, "<target>Halle</target>"}},
@@ -168,7 +174,10 @@ TEST(CraftedXliff, RefusedWithTheCauseOrTheSameObjects) {
     for (const auto& [from, to] : r.edits) xml = Replaced(xml, from, to);
     WriteBytes(dir / "plan-trans1.xlf", r.utf16 ? Utf16(xml) : xml);
     XliffHost rebuild;
+    // What the XML parser has to say reaches the user through the run, never as stray output.
+    ::testing::internal::CaptureStderr();
     const RunResult result = ReconstructDxf(rebuild, {dir.str(), {"plan-trans1.xlf"}});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     if (!r.refused.empty()) {
       EXPECT_TRUE(result.failed);
       ASSERT_FALSE(rebuild.boxes.empty());
