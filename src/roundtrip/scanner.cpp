@@ -112,6 +112,22 @@ void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::strin
   }
 }
 
+// Whether the first NUL byte of a file's first bytes stands inside a value line of a tag
+// stream: there it is a byte of that value, kept as a NUL further down the drawing is (and a
+// rebuild with shorter texts may bring it this near the start); anywhere else, in a group-code
+// line or after lines that are no tag stream, the file is binary data.
+bool NulInValueLine(std::string_view head, std::size_t nul) {
+  std::size_t start = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (bool code_position = true;; code_position = !code_position) {
+    const std::size_t lf = head.find('\n', start);
+    if (lf == std::string_view::npos || lf > nul) return !code_position;  // the NUL's own line
+    std::string_view line = head.substr(start, lf - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (code_position && !IsGroupCodeLine(line)) return false;
+    start = lf + 1;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -176,10 +192,12 @@ void RefuseNonTextDrawing(const std::string& path) {
   std::string head = in.Peek(kHeadSize);
   if (head.rfind("AutoCAD Binary DXF", 0) == 0)
     throw Error("The drawing is a binary DXF file; save it as text DXF (ASCII) first", path);
-  bool binary = head.find('\0') != std::string::npos;
+  const std::size_t nul = head.find('\0');
+  const bool binary = nul != std::string::npos;
   if (binary && head.size() >= 6 && head.rfind("AC10", 0) == 0)
     throw Error("The file is a DWG drawing; save it as text DXF first", path);
-  if (binary) throw Error("The file is not a text DXF drawing (it holds binary data)", path);
+  if (binary && !NulInValueLine(head, nul))
+    throw Error("The file is not a text DXF drawing (it holds binary data)", path);
   RefuseNoGroupCodes(head, head.size() < kHeadSize, path);
 }
 

@@ -83,6 +83,9 @@ TEST(ValueGuard, ADrawingsOwnControlCharactersSurviveTheRoundTrip) {
       {"tab in a single-line text", Text("a\tb"), "a\tb"},
       {"escaped control character", MText("x\\U+0001y"), "x\\U+0001y"},
       {"raw control character", Text("x\x02y"), "x\\U+0002y"},
+      // Kept where it stands, in the drawing's first bytes as further down (found by the round-trip
+      // fuzz target: a rebuild with shorter chunks brought a NUL of a name into the first 4 KB).
+      {"NUL near the drawing's start", Text(std::string("a\0b", 3)), "a\\U+0000b"},
       {"lone CR inside a value", MText("p\rq"), "p\\U+000Dq"},
       {"line separator", MText("p\xE2\x80\xA8q"), "p\\U+2028q"},
       {"escaped backslash before a broken escape", Text("\\U+005CU+0`0A"), "\\U+0`0A"},
