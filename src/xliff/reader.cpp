@@ -124,7 +124,12 @@ struct ReaderErrors {
   static void Record(void* context, XmlError* error) {
     auto* self = static_cast<Reader*>(context);
     if (error == nullptr || !self->parse_error_.empty()) return;
-    self->encoding_error_ = error->domain == XML_FROM_I18N;
+    // libxml2 tells bytes that are not UTF-8 by this message only (its code is that of any
+    // character not allowed in XML).
+    self->encoding_error_ =
+        error->domain == XML_FROM_I18N ||
+        (error->message != nullptr &&
+         std::string_view(error->message).rfind("Input is not proper UTF-8", 0) == 0);
     self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
     // One line: libxml2 puts the bytes it could not read on a line of their own.
     std::replace(self->parse_error_.begin(), self->parse_error_.end(), '\n', ' ');
@@ -221,10 +226,13 @@ bool Reader::Read() {
     std::string cause = "The XLIFF file is not well-formed XML: " +
                         (parse_error_.empty() ? std::string("a read error") : parse_error_);
     if (encoding_error_) {
+      // The bytes were saved in another encoding than the file names (an editor's, say).
       const std::string_view declared = View(xmlTextReaderConstEncoding(xml_));
-      cause = "The XLIFF file holds bytes that its declared encoding" +
-              (declared.empty() ? std::string() : " (" + std::string(declared) + ")") +
-              " cannot read: " + parse_error_;
+      cause =
+          "The XLIFF file holds bytes that " +
+          (declared.empty() ? std::string("are not UTF-8 (it declares no encoding)")
+                            : "its declared encoding (" + std::string(declared) + ") cannot read") +
+          ": " + parse_error_;
     }
     if (error_line_ != 0)
       throw Error(cause + ", column " + std::to_string(error_column_), path_,
