@@ -126,10 +126,12 @@ struct ReaderErrors {
     if (error == nullptr || !self->parse_error_.empty()) return;
     // libxml2 tells bytes that are not UTF-8 by this message only (its code is that of any
     // character not allowed in XML).
-    self->encoding_error_ =
-        error->domain == XML_FROM_I18N ||
+    if (error->domain == XML_FROM_I18N ||
         (error->message != nullptr &&
-         std::string_view(error->message).rfind("Input is not proper UTF-8", 0) == 0);
+         std::string_view(error->message).rfind("Input is not proper UTF-8", 0) == 0))
+      self->encoding_error_ = Reader::EncodingError::kBytes;
+    else if (error->code == XML_ERR_UNSUPPORTED_ENCODING)
+      self->encoding_error_ = Reader::EncodingError::kUnknown;
     self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
     // One line: libxml2 puts the bytes it could not read on a line of their own.
     std::replace(self->parse_error_.begin(), self->parse_error_.end(), '\n', ' ');
@@ -147,6 +149,16 @@ struct ReaderErrors {
   }
 };
 
+// While libxml2 works for a reader, the errors it tells outside a parser context come to the
+// reader as well.
+class ErrorScope {
+ public:
+  explicit ErrorScope(void* reader) { xmlSetStructuredErrorFunc(reader, &ReaderErrors::Record); }
+  ~ErrorScope() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+  ErrorScope(const ErrorScope&) = delete;
+  ErrorScope& operator=(const ErrorScope&) = delete;
+};
+
 Reader::Reader(const std::string& path) : path_(path) {
   file_ = OpenFile(path, "rb");
   if (file_ == nullptr) throw Error("The file cannot be opened", path);
@@ -154,6 +166,7 @@ Reader::Reader(const std::string& path) : path_(path) {
     return static_cast<Reader*>(context)->Feed(buffer, len);
   };
   // No network and no external entities: a translation file is data, never a fetch.
+  ErrorScope errors(this);
   xml_ = xmlReaderForIO(read, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
   if (xml_ == nullptr) {
     std::fclose(file_);
@@ -209,23 +222,15 @@ std::u16string Reader::Attribute(const char* name) {
 }
 
 bool Reader::Read() {
-  xmlSetStructuredErrorFunc(this, &ReaderErrors::Record);
-  const int rc = xmlTextReaderRead(xml_);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  int rc;
+  {
+    ErrorScope errors(this);
+    rc = xmlTextReaderRead(xml_);
+  }
   if (rc < 0) {
     if (!guard_.cause().empty()) throw Error(guard_.cause(), path_, guard_.line());
-    // libxml2 may take a document cut off inside its elements for one with extra content;
-    // the translator needs to hear that the file ends early.
-    if (!ClosesRoot(path_)) {
-      const int line = xmlTextReaderGetParserLineNumber(xml_);
-      throw Error(
-          "The XLIFF file ends early, before its elements are closed: it was cut short (saved "
-          "or copied in part)",
-          path_, line > 0 ? static_cast<std::uint64_t>(line) : 0);
-    }
-    std::string cause = "The XLIFF file is not well-formed XML: " +
-                        (parse_error_.empty() ? std::string("a read error") : parse_error_);
-    if (encoding_error_) {
+    std::string cause;
+    if (encoding_error_ == EncodingError::kBytes) {
       // The bytes were saved in another encoding than the file names (an editor's, say).
       const std::string_view declared = View(xmlTextReaderConstEncoding(xml_));
       cause =
@@ -233,6 +238,19 @@ bool Reader::Read() {
           (declared.empty() ? std::string("are not UTF-8 (it declares no encoding)")
                             : "its declared encoding (" + std::string(declared) + ") cannot read") +
           ": " + parse_error_;
+    } else if (encoding_error_ == EncodingError::kUnknown) {
+      cause = "The XLIFF file is in an encoding that cannot be read: " + parse_error_;
+    } else if (!ClosesRoot(path_)) {
+      // libxml2 may take a document cut off inside its elements for one with extra content;
+      // the translator needs to hear that the file ends early.
+      const int line = xmlTextReaderGetParserLineNumber(xml_);
+      throw Error(
+          "The XLIFF file ends early, before its elements are closed: it was cut short (saved "
+          "or copied in part)",
+          path_, line > 0 ? static_cast<std::uint64_t>(line) : 0);
+    } else {
+      cause = "The XLIFF file is not well-formed XML: " +
+              (parse_error_.empty() ? std::string("a read error") : parse_error_);
     }
     if (error_line_ != 0)
       throw Error(cause + ", column " + std::to_string(error_column_), path_,

@@ -65,7 +65,8 @@ class Reader : public UnitReader {
   std::size_t ready_at_ = 0;
   xmlTextReader* xml_ = nullptr;
   std::string parse_error_;
-  bool encoding_error_ = false;
+  // An encoding error among the parser's: bytes its encoding cannot read, or an encoding it lacks.
+  enum class EncodingError { kNone, kBytes, kUnknown } encoding_error_ = EncodingError::kNone;
   std::uint64_t error_line_ = 0;
   int error_column_ = 0;
   bool root_seen_ = false;
