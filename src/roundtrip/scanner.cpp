@@ -113,17 +113,24 @@ void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::strin
 }
 
 // Whether the first NUL byte of a file's first bytes stands inside a value line of a tag
-// stream: there it is a byte of that value, kept as a NUL further down the drawing is (and a
-// rebuild with shorter texts may bring it this near the start); anywhere else, in a group-code
-// line or after lines that are no tag stream, the file is binary data.
+// stream, or after the drawing's 0/EOF: there it is a byte of that value, or of the tail that
+// passes through, kept as a NUL further down the drawing is (and a rebuild with shorter texts
+// may bring it this near the start); anywhere else, in a group-code line or after lines that
+// are no tag stream, the file is binary data.
 bool NulInValueLine(std::string_view head, std::size_t nul) {
   std::size_t start = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  bool after_code_0 = false;
   for (bool code_position = true;; code_position = !code_position) {
     const std::size_t lf = head.find('\n', start);
     if (lf == std::string_view::npos || lf > nul) return !code_position;  // the NUL's own line
     std::string_view line = head.substr(start, lf - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (code_position && !IsGroupCodeLine(line)) return false;
+    if (code_position) {
+      if (!IsGroupCodeLine(line)) return false;
+      after_code_0 = GroupCode(line) == 0;
+    } else if (after_code_0 && line == "EOF") {
+      return true;
+    }
     start = lf + 1;
   }
 }

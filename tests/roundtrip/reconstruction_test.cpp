@@ -58,7 +58,7 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
             "  9", "$DWGCODEPAGE", "  3", "ANSI_1251", "  0", "ENDSEC",  "  0", "SECTION",
             "  2", "ENTITIES",     "  0", "TEXT",      "  8", "0",       "  1", "one",
             "  0", "ENDSEC",       "  0", "EOF"});
-  // A NUL byte in the first 4 KB marks a binary file; further on it is part of its line.
+  // Past the first 4 KB no line is looked at for NUL bytes before the scan reads it.
   const std::vector<std::string> pad = {"999", std::string(4096, '-')};
   const std::string drawing = Drawing("AC1021", Text("x"));
   const std::string big_tail = "  0\r\nTEXT\r\n  1\r\n" + std::string(5000, '\xFF') + "\r\n";
@@ -79,6 +79,10 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
        "##000001##\r\nx\r\n"},
       {"end-of-file byte after the end", drawing + "  1\r\nafter the end\r\n\x1A\r\n",
        "##000001##\r\nx\r\n"},
+      // Found by the round-trip fuzz target: a NUL of the tail, brought into the first 4 KB by
+      // a rebuild, had its drawing refused as binary data.
+      {"NUL in a small tail after a short drawing",
+       drawing + std::string("\r\nafter\0the end\r\n", 17), "##000001##\r\nx\r\n"},
       {"large tail after the end", drawing + big_tail, "##000001##\r\nx\r\n", drawing,
        "The drawing ends on line 40 (0/EOF); the 5018 bytes after it are left out"},
       {"header values of a release-12 drawing", r12_header, "##000001##\r\none\r\n"},
