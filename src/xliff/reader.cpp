@@ -3,6 +3,8 @@
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "codec/error.h"
@@ -122,17 +124,38 @@ TranslationUnit Resolve(const UnitContent& unit) {
 struct ReaderErrors {
   template <typename XmlError>
   static void Record(void* context, XmlError* error) {
-    auto* self = static_cast<Reader*>(context);
-    if (error == nullptr || !self->parse_error_.empty()) return;
+    if (error == nullptr) return;
+    const std::string_view message =
+        error->message != nullptr ? error->message : "unknown XML error";
     // libxml2 tells bytes that are not UTF-8 by this message only (its code is that of any
     // character not allowed in XML).
-    if (error->domain == XML_FROM_I18N ||
-        (error->message != nullptr &&
-         std::string_view(error->message).rfind("Input is not proper UTF-8", 0) == 0))
-      self->encoding_error_ = Reader::EncodingError::kBytes;
+    Reader::EncodingError kind = Reader::EncodingError::kNone;
+    if (error->domain == XML_FROM_I18N || message.rfind("Input is not proper UTF-8", 0) == 0)
+      kind = Reader::EncodingError::kBytes;
     else if (error->code == XML_ERR_UNSUPPORTED_ENCODING)
-      self->encoding_error_ = Reader::EncodingError::kUnknown;
-    self->parse_error_ = error->message != nullptr ? error->message : "unknown XML error";
+      kind = Reader::EncodingError::kUnknown;
+    Keep(static_cast<Reader*>(context), message, kind, error->line, error->int2);
+  }
+
+  // What libxml2 tells with no error record (the push parser's "encoder error").
+  static void Generic(void* context, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const std::string_view message(text);
+    Keep(static_cast<Reader*>(context), message,
+         message.find("encoder error") != std::string_view::npos ? Reader::EncodingError::kBytes
+                                                                 : Reader::EncodingError::kNone,
+         0, 0);
+  }
+
+  static void Keep(Reader* self, std::string_view message, Reader::EncodingError kind, int line,
+                   int column) {
+    if (!self->parse_error_.empty()) return;
+    self->encoding_error_ = kind;
+    self->parse_error_ = message;
     // One line: libxml2 puts the bytes it could not read on a line of their own.
     std::replace(self->parse_error_.begin(), self->parse_error_.end(), '\n', ' ');
     while (!self->parse_error_.empty() && self->parse_error_.back() == ' ')
@@ -144,17 +167,23 @@ struct ReaderErrors {
       self->parse_error_.pop_back();
       self->parse_error_ += "...";
     }
-    self->error_line_ = error->line > 0 ? static_cast<std::uint64_t>(error->line) : 0;
-    self->error_column_ = error->int2;
+    self->error_line_ = line > 0 ? static_cast<std::uint64_t>(line) : 0;
+    self->error_column_ = column;
   }
 };
 
-// While libxml2 works for a reader, the errors it tells outside a parser context come to the
-// reader as well.
+// While libxml2 works for a reader, the errors it tells outside a parser context, and those it
+// only prints, come to the reader as well.
 class ErrorScope {
  public:
-  explicit ErrorScope(void* reader) { xmlSetStructuredErrorFunc(reader, &ReaderErrors::Record); }
-  ~ErrorScope() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+  explicit ErrorScope(void* reader) {
+    xmlSetStructuredErrorFunc(reader, &ReaderErrors::Record);
+    xmlSetGenericErrorFunc(reader, &ReaderErrors::Generic);
+  }
+  ~ErrorScope() {
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+  }
   ErrorScope(const ErrorScope&) = delete;
   ErrorScope& operator=(const ErrorScope&) = delete;
 };
