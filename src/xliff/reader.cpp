@@ -172,20 +172,25 @@ struct ReaderErrors {
   }
 };
 
-// While libxml2 works for a reader, the errors it tells outside a parser context, and those it
-// only prints, come to the reader as well.
-class ErrorScope {
+// While a reader lives, the errors libxml2 tells outside a parser context, and those it only
+// prints, come to it as well; a reader that cannot be set up leaves them as they were.
+class ErrorHandlers {
  public:
-  explicit ErrorScope(void* reader) {
+  explicit ErrorHandlers(void* reader) {
     xmlSetStructuredErrorFunc(reader, &ReaderErrors::Record);
     xmlSetGenericErrorFunc(reader, &ReaderErrors::Generic);
   }
-  ~ErrorScope() {
+  ~ErrorHandlers() {
+    if (kept_) return;
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(nullptr, nullptr);
   }
-  ErrorScope(const ErrorScope&) = delete;
-  ErrorScope& operator=(const ErrorScope&) = delete;
+  ErrorHandlers(const ErrorHandlers&) = delete;
+  ErrorHandlers& operator=(const ErrorHandlers&) = delete;
+  void Keep() { kept_ = true; }  // until the reader is destroyed
+
+ private:
+  bool kept_ = false;
 };
 
 Reader::Reader(const std::string& path) : path_(path) {
@@ -195,7 +200,7 @@ Reader::Reader(const std::string& path) : path_(path) {
     return static_cast<Reader*>(context)->Feed(buffer, len);
   };
   // No network and no external entities: a translation file is data, never a fetch.
-  ErrorScope errors(this);
+  ErrorHandlers errors(this);
   xml_ = xmlReaderForIO(read, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
   if (xml_ == nullptr) {
     std::fclose(file_);
@@ -203,10 +208,13 @@ Reader::Reader(const std::string& path) : path_(path) {
     throw Error("The XLIFF reader cannot be set up", path);
   }
   xmlTextReaderSetStructuredErrorHandler(xml_, &ReaderErrors::Record, this);
+  errors.Keep();
 }
 
 Reader::~Reader() {
   if (xml_ != nullptr) xmlFreeTextReader(xml_);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  xmlSetGenericErrorFunc(nullptr, nullptr);
   if (file_ != nullptr) std::fclose(file_);
 }
 
@@ -251,11 +259,7 @@ std::u16string Reader::Attribute(const char* name) {
 }
 
 bool Reader::Read() {
-  int rc;
-  {
-    ErrorScope errors(this);
-    rc = xmlTextReaderRead(xml_);
-  }
+  const int rc = xmlTextReaderRead(xml_);
   if (rc < 0) {
     if (!guard_.cause().empty()) throw Error(guard_.cause(), path_, guard_.line());
     std::string cause;
