@@ -141,10 +141,11 @@ class Scan {
     const Pending pending = pending_;
     pending_ = Pending::kNone;
     if (pending == Pending::kChunk && !line.empty()) {
-      // Chunks are joined as bytes and decoded whole: a chunk may end inside a character.
+      // Chunks are joined as bytes and decoded whole: a chunk may end inside a character. A
+      // chunk is a piece of text, never a marker: the joined value is looked at as one, since a
+      // rebuild cuts the chunks afresh.
       held_.append(line);
       held_lines_.push_back({Deferred::kHeld, Decodificar(line, ver_, ansi_)});
-      Markers(line);
       return;
     }
     if ((pending == Pending::kValue || pending == Pending::kOverride) &&

@@ -86,6 +86,14 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
       {"large tail after the end", drawing + big_tail, "##000001##\r\nx\r\n", drawing,
        "The drawing ends on line 40 (0/EOF); the 5018 bytes after it are left out"},
       {"header values of a release-12 drawing", r12_header, "##000001##\r\none\r\n"},
+      // Found by the round-trip fuzz target: a chunk that read as a subclass marker turned the
+      // paragraph text's later chunks into other values, until the rebuild cut them afresh.
+      {"a chunk that reads as a subclass marker",
+       Drawing("AC1021", {"  0", "MTEXT", "100", "AcDbMText", "  3", "AcDbVariableDictionary",
+                          "350", "55", "  3", "DWGPROPS", "  1", "_"}),
+       "##000001##\r\nAcDbVariableDictionaryDWGPROPS_\r\n",
+       Drawing("AC1021", {"  0", "MTEXT", "100", "AcDbMText", "  3", "", "350", "55", "  3", "",
+                          "  1", "AcDbVariableDictionaryDWGPROPS_"})},
       // The header scan takes the version wherever $ACADVER stands; so does the rebuild.
       {"version variable outside a header section",
        Join({"  0",      "SECTION", "  2",  "ENTITIES", "  0",    "TEXT", "100",
