@@ -92,7 +92,7 @@ void Merge::Run() {
 void Merge::MergeLine(std::u16string_view l) {
   line_ = l;
   bytes_.clear();
-  const std::size_t p = l.find(u"##");
+  const std::size_t p = MayHoldTokens(trans2_.value_code()) ? l.find(u"##") : l.npos;
   if (p == std::u16string_view::npos) {
     if (l != u" ") Encode(l, /*outside=*/true);
     out_.WriteLine(bytes_);

@@ -17,6 +17,14 @@ std::vector<std::u16string_view> SplitCodes(std::u16string_view run);
 // Whether the template line holds an identifier token ("##" six digits "##") at k.
 bool IsTokenAt(std::u16string_view line, std::size_t k);
 
+// Whether a value of this group code can be a template line. Extraction takes text only from
+// codes 1, 4, 302 and 304 (the chunks before a long text are held back and written empty), so
+// what reads as a token in any other value (an object's name, the tail after the drawing) is
+// the drawing's own and passes through.
+constexpr bool MayHoldTokens(int group_code) {
+  return group_code == 1 || group_code == 4 || group_code == 302 || group_code == 304;
+}
+
 // A paragraph of a value: its part of the template line (codes and tokens, without the breaks
 // around it), whether it holds text (a token), and its number among those that do (from 1; 0
 // when the value has only one such paragraph and is offered whole).

@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include "codec/utf8.h"
+#include "roundtrip/paragraphs.h"
 #include "roundtrip/review.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/translations.h"
@@ -83,7 +84,7 @@ std::set<std::u16string> TranslatedStyles(Utf16LineReader& trans2,
       table.insert(FoldName(line));
     } else if (section == u"ENTITIES" || section == u"BLOCKS") {
       if (code == 7) style.assign(line);
-      if (HoldsToken(line)) translated = true;
+      if (MayHoldTokens(code) && HoldsToken(line)) translated = true;
     }
     code_position = !code_position;
   }
