@@ -118,9 +118,9 @@ TranslationUnit Resolve(const UnitContent& unit) {
 }
 
 // The parser's first error becomes the reader's message. libxml2 tells a byte that the declared
-// encoding cannot read outside any parser context: while the reader reads, those errors come
-// here as well (not to standard error). The error type is const in newer libxml2, hence the
-// template.
+// encoding cannot read outside any parser context, or only prints it: while the reader lives,
+// those errors come here as well (not to standard error). The error type is const in newer
+// libxml2, hence the template.
 struct ReaderErrors {
   template <typename XmlError>
   static void Record(void* context, XmlError* error) {
@@ -130,10 +130,10 @@ struct ReaderErrors {
     // libxml2 tells bytes that are not UTF-8 by this message only (its code is that of any
     // character not allowed in XML).
     Reader::EncodingError kind = Reader::EncodingError::kNone;
-    if (error->domain == XML_FROM_I18N || message.rfind("Input is not proper UTF-8", 0) == 0)
-      kind = Reader::EncodingError::kBytes;
-    else if (error->code == XML_ERR_UNSUPPORTED_ENCODING)
+    if (error->code == XML_ERR_UNSUPPORTED_ENCODING)
       kind = Reader::EncodingError::kUnknown;
+    else if (error->domain == XML_FROM_I18N || message.rfind("Input is not proper UTF-8", 0) == 0)
+      kind = Reader::EncodingError::kBytes;
     Keep(static_cast<Reader*>(context), message, kind, error->line, error->int2);
   }
 
