@@ -6,6 +6,7 @@
 #include "codec/codec.h"
 #include "codec/utf8.h"
 #include "roundtrip/charset.h"
+#include "roundtrip/paragraphs.h"
 
 namespace verbadraft {
 
@@ -15,11 +16,6 @@ bool IsAscii(std::u16string_view text) {
   char16_t any = 0;
   for (char16_t c : text) any |= c;
   return any < 0x80;
-}
-
-bool IsToken(std::u16string_view l, std::size_t k) {
-  return l[k] == u'#' && k + 10 <= l.size() && l[k + 1] == u'#' && l[k + 8] == u'#' &&
-         l[k + 9] == u'#' && l[k + 2] >= u'0' && l[k + 2] <= u'9';
 }
 
 }  // namespace
@@ -92,19 +88,16 @@ void Merge::Run() {
 void Merge::MergeLine(std::u16string_view l) {
   line_ = l;
   bytes_.clear();
-  const std::size_t p = MayHoldTokens(trans2_.value_code()) ? l.find(u"##") : l.npos;
+  // A template line holds a token; any other line, and what only looks like a token in a value
+  // extraction takes no text from, is the drawing's own.
+  std::size_t p = MayHoldTokens(trans2_.value_code()) ? l.find(u"##") : l.npos;
+  while (p != std::u16string_view::npos && !IsTokenAt(l, p)) p = l.find(u"##", p + 1);
   if (p == std::u16string_view::npos) {
     if (l != u" ") Encode(l, /*outside=*/true);
     out_.WriteLine(bytes_);
     return;
   }
-  for (std::size_t t = p; t < l.size(); t = l.find(u"##", t + 1)) {
-    if (t == std::u16string_view::npos) break;
-    if (IsToken(l, t)) {
-      if (const auto id = IdentifierNumber(l.substr(t + 2, 6))) out_.Translated(*id);
-      break;
-    }
-  }
+  if (const auto id = IdentifierNumber(l.substr(p + 2, 6))) out_.Translated(*id);
   const bool replace = host_.Option(Flag::kReplaceFont);
   std::u16string font;
   if (replace) font = Guarded(utf8::Decode(host_.FontName()), ValueKind::kOneLine);
@@ -126,7 +119,7 @@ void Merge::MergeLine(std::u16string_view l) {
   params_ = Params::kNone;
   charset_ = font_on ? LineCharset(l, p) : -1;
   while (k < l.size()) {
-    if (k >= p && IsToken(l, k)) {
+    if (k >= p && IsTokenAt(l, k)) {
       FlushRun();
       if (units_ != nullptr) {
         MergeUnit(l, k, font_on, font);
@@ -261,7 +254,7 @@ bool Merge::Param(char16_t c) {
 int Merge::LineCharset(std::u16string_view l, std::size_t p) {
   std::u16string text;
   for (std::size_t k = p; k < l.size(); ++k) {
-    if (!IsToken(l, k)) continue;
+    if (!IsTokenAt(l, k)) continue;
     if (const auto id = IdentifierNumber(l.substr(k + 2, 6))) {
       // An XLIFF value is one unit, or a group of them, under its first identifier.
       if (units_ != nullptr) return CharsetOf(units_->TextOf(*id));

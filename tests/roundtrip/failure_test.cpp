@@ -154,7 +154,7 @@ TEST(ReconstructionFailure, ReportsCauseAndFile) {
        "floor-trans2.txt"},
       // Only the old form fails: by default the character is written as an escape.
       {"a character the code page lacks, with --escape", "",
-       "  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  1\r\n##\xE4\xB8\xAD\r\n",
+       "  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  1\r\n\xE4\xB8\xAD##000001##\r\n",
        "cannot be written in the drawing's code page", "floor-trans2.txt", true},
   };
   for (const auto& r : rows) {

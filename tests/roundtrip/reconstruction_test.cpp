@@ -86,11 +86,12 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
       {"large tail after the end", drawing + big_tail, "##000001##\r\nx\r\n", drawing,
        "The drawing ends on line 40 (0/EOF); the 5018 bytes after it are left out"},
       {"header values of a release-12 drawing", r12_header, "##000001##\r\none\r\n"},
-      // Found by the round-trip fuzz target: a name that read as an identifier took a
-      // translation's place, or failed the rebuild as a corrupted identifier.
-      {"names that read as identifiers",
+      // Found by the round-trip fuzz target: a name, or a value of an object whose texts are
+      // not taken, that read as an identifier took a translation's place, or failed the rebuild
+      // as a corrupted identifier.
+      {"values that read as identifiers",
        Drawing("AC1021", {"  0", "TEXT", "  8", "##000001##", "  1", "x", "  0", "BLOCK", "  2",
-                          "##1x###x##"}),
+                          "##1x###x##", "  0", "LINE", "100", "AcDbLine", "  1", "a ##3####### b"}),
        "##000001##\r\nx\r\n"},
       // Found by the round-trip fuzz target: a chunk that read as a subclass marker turned the
       // paragraph text's later chunks into other values, until the rebuild cut them afresh.
