@@ -77,20 +77,35 @@ constexpr const char* kLoneCr =
     "save it with CR LF or LF line ends";
 
 // Refuses a file whose first lines are no tag stream: every other line from the first holds a
-// group code, up to the drawing's end or to the last whole line of the bytes looked at.
-void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::string& path) {
+// group code, up to the drawing's end or to the last whole line of the bytes looked at. A NUL
+// byte among them (nul; npos for none) is a byte of its value when it stands in a value line or
+// after the drawing's 0/EOF, kept as a NUL further down the drawing is (and a rebuild with
+// shorter texts may bring it this near the start); anywhere else the file is binary data.
+void RefuseNoGroupCodes(const std::string_view all, bool whole_file, std::size_t nul,
+                        const std::string& path) {
+  std::string_view head = all;
   if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.remove_prefix(3);  // a UTF-8 byte-order mark
+  // A line that breaks the tag stream at or before the NUL's line: the file is binary data.
+  auto refuse_binary = [&](std::size_t line_start) {
+    if (nul != std::string_view::npos && nul >= line_start)
+      throw Error("The file is not a text DXF drawing (it holds binary data)", path);
+  };
   std::uint64_t number = 0;
   bool code_position = true, after_code_0 = false;
   while (!head.empty()) {
+    const std::size_t start = all.size() - head.size();
     const std::size_t lf = head.find('\n');
-    if (lf == std::string_view::npos && !whole_file) break;  // the line goes on beyond
+    if (lf == std::string_view::npos && !whole_file) {  // the line goes on beyond
+      if (code_position) refuse_binary(start);
+      break;
+    }
     std::string_view line = head.substr(0, lf);
     head.remove_prefix(lf == std::string_view::npos ? head.size() : lf + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
     if (code_position) {
       if (!IsGroupCodeLine(line)) {
+        refuse_binary(start);
         if (line.find('\r') != std::string_view::npos) throw Error(kLoneCr, path);
         throw Error(
             "The file is not a DXF drawing: a group code (a whole number) belongs on "
@@ -109,29 +124,6 @@ void RefuseNoGroupCodes(std::string_view head, bool whole_file, const std::strin
     throw Error("The file is not a DXF drawing: its first " + std::to_string(head.size()) +
                     " bytes hold no line end",
                 path);
-  }
-}
-
-// Whether the first NUL byte of a file's first bytes stands inside a value line of a tag
-// stream, or after the drawing's 0/EOF: there it is a byte of that value, or of the tail that
-// passes through, kept as a NUL further down the drawing is (and a rebuild with shorter texts
-// may bring it this near the start); anywhere else, in a group-code line or after lines that
-// are no tag stream, the file is binary data.
-bool NulInValueLine(std::string_view head, std::size_t nul) {
-  std::size_t start = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  bool after_code_0 = false;
-  for (bool code_position = true;; code_position = !code_position) {
-    const std::size_t lf = head.find('\n', start);
-    if (lf == std::string_view::npos || lf > nul) return !code_position;  // the NUL's own line
-    std::string_view line = head.substr(start, lf - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (code_position) {
-      if (!IsGroupCodeLine(line)) return false;
-      after_code_0 = GroupCode(line) == 0;
-    } else if (after_code_0 && line == "EOF") {
-      return true;
-    }
-    start = lf + 1;
   }
 }
 
@@ -200,12 +192,9 @@ void RefuseNonTextDrawing(const std::string& path) {
   if (head.rfind("AutoCAD Binary DXF", 0) == 0)
     throw Error("The drawing is a binary DXF file; save it as text DXF (ASCII) first", path);
   const std::size_t nul = head.find('\0');
-  const bool binary = nul != std::string::npos;
-  if (binary && head.size() >= 6 && head.rfind("AC10", 0) == 0)
+  if (nul != std::string::npos && head.size() >= 6 && head.rfind("AC10", 0) == 0)
     throw Error("The file is a DWG drawing; save it as text DXF first", path);
-  if (binary && !NulInValueLine(head, nul))
-    throw Error("The file is not a text DXF drawing (it holds binary data)", path);
-  RefuseNoGroupCodes(head, head.size() < kHeadSize, path);
+  RefuseNoGroupCodes(head, head.size() < kHeadSize, nul, path);
 }
 
 std::u16string IdentifierToken(std::uint32_t id) {
