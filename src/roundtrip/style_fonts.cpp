@@ -7,7 +7,6 @@
 #include "roundtrip/paragraphs.h"
 #include "roundtrip/review.h"
 #include "roundtrip/scanner.h"
-#include "roundtrip/translations.h"
 
 namespace verbadraft {
 
@@ -15,8 +14,7 @@ namespace {
 
 bool HoldsToken(std::u16string_view l) {
   for (std::size_t k = l.find(u"##"); k != std::u16string_view::npos; k = l.find(u"##", k + 1))
-    if (k + 10 <= l.size() && l.substr(k + 8, 2) == u"##" && IdentifierNumber(l.substr(k + 2, 6)))
-      return true;
+    if (IsTokenAt(l, k)) return true;
   return false;
 }
 
