@@ -181,7 +181,10 @@ class ErrorHandlers {
     xmlSetGenericErrorFunc(reader, &ReaderErrors::Generic);
   }
   ~ErrorHandlers() {
-    if (kept_) return;
+    if (!kept_) Release();
+  }
+  // libxml2's own handlers back.
+  static void Release() {
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(nullptr, nullptr);
   }
@@ -213,8 +216,7 @@ Reader::Reader(const std::string& path) : path_(path) {
 
 Reader::~Reader() {
   if (xml_ != nullptr) xmlFreeTextReader(xml_);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
-  xmlSetGenericErrorFunc(nullptr, nullptr);
+  ErrorHandlers::Release();
   if (file_ != nullptr) std::fclose(file_);
 }
 
