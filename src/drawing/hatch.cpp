@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "codec/numbers.h"
 #include "drawing/curves.h"
 #include "drawing/walker.h"
 
@@ -26,7 +27,7 @@ class Cursor {
   }
   int Int(int code) {
     const double d = Real(code);
-    if (std::fabs(d) > 1e7) throw Damaged("a boundary count of " + std::to_string(d));
+    if (std::fabs(d) > 1e7) throw Damaged("a boundary count of " + FormatSignificant(d, 6));
     return static_cast<int>(d);
   }
   void Skip() { ++at_; }

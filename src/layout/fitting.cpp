@@ -1,7 +1,8 @@
 #include "layout/fitting.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "codec/numbers.h"
 
 namespace verbadraft::layout {
 
@@ -76,13 +77,6 @@ Fit FitWrapped(FontCatalog& fonts, const TextLook& look, std::u16string_view sou
   return fit;
 }
 
-std::string FormatFactor(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  std::string s = buffer;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
+std::string FormatFactor(double value) { return FormatTrimmed(value, 4); }
 
 }  // namespace verbadraft::layout

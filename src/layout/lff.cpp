@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec/error.h"
+#include "codec/numbers.h"
 #include "roundtrip/streams.h"
 
 namespace verbadraft::layout {
@@ -14,10 +15,9 @@ namespace verbadraft::layout {
 namespace {
 
 double Number(const std::string& s, std::size_t& at) {
-  const char* begin = s.c_str() + at;
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  at += static_cast<std::size_t>(end - begin);
+  std::size_t used = 0;
+  const double v = LeadingNumber(std::string_view(s).substr(at), &used);
+  at += used;
   return v;
 }
 
@@ -96,8 +96,8 @@ LffFont ReadLff(const std::string& path) {
       if (colon == std::string::npos) continue;
       const std::string key = Trim(line.substr(1, colon - 1));
       const std::string value = Trim(line.substr(colon + 1));
-      if (key == "LetterSpacing") font.letter_spacing = std::atof(value.c_str());
-      if (key == "WordSpacing") font.word_spacing = std::atof(value.c_str());
+      if (key == "LetterSpacing") font.letter_spacing = LeadingNumber(value);
+      if (key == "WordSpacing") font.word_spacing = LeadingNumber(value);
       if (key == "Name" && !value.empty()) font.name = value;
       continue;
     }

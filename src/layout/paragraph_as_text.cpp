@@ -1,11 +1,11 @@
 #include "layout/paragraph_as_text.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
 
+#include "codec/numbers.h"
 #include "layout/fitting.h"
 
 namespace verbadraft::layout {
@@ -71,15 +71,13 @@ bool IsEntityGroup(int code) {
 bool IsExtendedData(int code) { return code >= 1000 && code <= 1071; }
 
 double Number(const std::string& value, double otherwise) {
-  char* end = nullptr;
-  const double v = std::strtod(value.c_str(), &end);
-  return end == value.c_str() ? otherwise : v;
+  std::size_t used = 0;
+  const double v = LeadingNumber(value, &used);
+  return used == 0 ? otherwise : v;
 }
 
 std::string Format(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
-  std::string s = buffer;
+  std::string s = FormatSignificant(v, 12);
   if (s.find_first_of(".eE") == std::string::npos) s += ".0";
   return s;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "codec/codec.h"
+#include "codec/numbers.h"
 #include "codec/utf8.h"
 #include "layout/check_report.h"
 #include "layout/fitting.h"
@@ -20,10 +21,9 @@ namespace verbadraft::layout {
 namespace {
 
 double Number(std::string_view bytes, double otherwise) {
-  const std::string s(bytes);
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() ? otherwise : v;
+  std::size_t used = 0;
+  const double v = LeadingNumber(bytes, &used);
+  return used == 0 ? otherwise : v;
 }
 
 // The face of a font collection for a text's script: Korean, Japanese or (by default) simplified
@@ -332,11 +332,10 @@ class DrawingReview : public ObjectReview {
       add(Problem::kNarrowed, change + lines);
       return;
     }
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "%.1f", fit.overflow * 100);
-    add(Problem::kTooWide, (lines.empty() ? std::string(percent) + "% wider than its source"
-                                          : "at " + std::to_string(minimum_) + "% width" + lines) +
-                               " (" + change + ")");
+    add(Problem::kTooWide,
+        (lines.empty() ? FormatFixed(fit.overflow * 100, 1) + "% wider than its source"
+                       : "at " + std::to_string(minimum_) + "% width" + lines) +
+            " (" + change + ")");
   }
 
   // Sets a single-line text's width factor, adding the group after its height (or its value)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "codec/numbers.h"
 #include "codec/utf8.h"
 
 namespace verbadraft::layout {
@@ -100,7 +101,7 @@ double Number(std::u16string_view s) {
     if (c >= 0x80) break;
     ascii.push_back(static_cast<char>(c));
   }
-  return std::atof(ascii.c_str());
+  return LeadingNumber(ascii);
 }
 
 // The reading of a paragraph text's value: what each character is drawn with, and where lines

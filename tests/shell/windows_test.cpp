@@ -16,6 +16,7 @@
 #include "shell/config.h"
 #include "shell/twips.h"
 #include "shell_fixture.h"
+#include "support/decimal_comma.h"
 
 using namespace verbadraft;
 using namespace verbadraft::testing;
@@ -73,6 +74,31 @@ class WindowsTest : public QObject {
     QVERIFY(s.desktop.boxes.empty());
     QVERIFY(s.Log().startsWith("Counting Words Within Text From Files:\r\n"));
     QVERIFY(s.Log().endsWith("Total Word count: 4\r\n"));
+  }
+
+  // The window runs under the user's locale: a German one reads and writes "0,7" in the C
+  // library. The fitted drawing and its check report are the same bytes as under the C locale.
+  void RebuildUnderADecimalCommaLocale() {
+    Session s;
+    s.Select(s.main->File1, {"floor.dxf"});
+    s.main->Command1->click();
+    std::string trans1 = ReadUtf16(s.Path("floor-trans1.txt"));
+    trans1.replace(trans1.find("Hello world"), 11, "Hallo Weltall");
+    WriteUtf16(s.Path("floor-trans1.txt"), trans1);
+    s.Select(s.main->File2, {"floor-trans1.txt"});
+    s.main->Command2->click();
+    const std::string drawing = ReadBytes(s.Path("floor-trans.dxf"));
+    const std::string report = ReadBytes(s.Path("floor-trans-check.csv"));
+    QVERIFY2(report.find(",narrowed,") != std::string::npos, report.c_str());
+    std::filesystem::remove(s.Path("floor-trans.dxf"));
+    std::filesystem::remove(s.Path("floor-trans-check.csv"));
+    {
+      DecimalCommaLocale german;
+      QVERIFY2(german.taken(), "no de_DE.UTF-8 locale could be made (Debian's locales)");
+      s.main->Command2->click();
+    }
+    QVERIFY(ReadBytes(s.Path("floor-trans.dxf")) == drawing);
+    QVERIFY(ReadBytes(s.Path("floor-trans-check.csv")) == report);
   }
 
   void CountsShowTheThousandsSeparatorOfTheUsersLocale() {
