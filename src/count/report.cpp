@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "count/count.h"
+#include "roundtrip/csv_field.h"
 #include "roundtrip/names.h"
 #include "roundtrip/streams.h"
 
@@ -14,17 +15,6 @@ bool EndsWith(const std::string& path, std::string_view end) {
   std::string tail = path.substr(path.size() - end.size());
   for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return tail == end;
-}
-
-// A field quoted when it holds a comma, a quote or a line break, its quotes doubled.
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + '"';
 }
 
 void WriteCsv(const CountReport& report, FileWriter& out) {

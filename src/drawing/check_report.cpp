@@ -2,6 +2,7 @@
 // byte-order mark) whose header names its columns.
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "codec/error.h"
 #include "drawing/drawing.h"
@@ -32,6 +33,12 @@ std::vector<Finding> ReadCheckReport(const std::string& path) {
         ++i;
       } else if (c == '"') {
         quoted = false;
+        // A field that a spreadsheet program would run as a formula is written with an
+        // apostrophe before it: the text is what follows.
+        std::string& f = fields.back();
+        if (f.size() > 1 && f[0] == '\'' &&
+            std::string_view("=+-@\t\r").find(f[1]) != std::string_view::npos)
+          f.erase(0, 1);
       } else {
         if (c == '\n') ++line;
         fields.back() += c;

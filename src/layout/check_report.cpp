@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/utf8.h"
+#include "roundtrip/csv_field.h"
 
 namespace verbadraft::layout {
 
@@ -91,16 +92,7 @@ std::u16string TextOf(std::u16string_view v) {
 
 void Field(std::string& row, std::string_view text) {
   if (!row.empty()) row.push_back(',');
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    row += text;
-    return;
-  }
-  row.push_back('"');
-  for (char c : text) {
-    if (c == '"') row.push_back('"');
-    row.push_back(c);
-  }
-  row.push_back('"');
+  AppendCsvField(row, text);
 }
 
 }  // namespace
