@@ -220,34 +220,42 @@ class DrawingReview : public ObjectReview {
       // a dimension's override, a multileader's text.
       const bool drawn_text = name == "MULTILEADER" ? g.code == 304 : g.code == 1;
       const bool as_paragraph = !single_line;
+      // Without fitting a text keeps its own width: that is the narrowest it may take.
+      const int minimum = fit_ ? minimum_ : 100;
       TextLook look{&font, height, single_line ? width_factor : style.width_factor};
 
-      // Fitting.
-      if (fit_ && with_source && drawn_text && source != translation) {
+      // Fitting, or, with fitting off, the same measure at the text's own width: a translation
+      // wider than its source at the narrowest width it may take is too wide.
+      if (with_source && drawn_text && source != translation) {
         if (single_line && alignment != 3 && alignment != 5) {
           const Fit fit =
-              FitWidth(SingleLineWidth(look, source), SingleLineWidth(look, translation), minimum_);
+              FitWidth(SingleLineWidth(look, source), SingleLineWidth(look, translation), minimum);
           if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = width_factor * fit.factor;
-            narrowed_to = to;
-            value_group = i;
-            Report(add, fit, FormatFactor(width_factor) + " -> " + FormatFactor(to), "");
+            if (fit_) {
+              narrowed_to = to;
+              value_group = i;
+            }
+            Report(add, fit, fit_ ? FormatFactor(width_factor) + " -> " + FormatFactor(to) : "",
+                   "");
           }
         } else if (as_paragraph) {
           Fit fit;
           if (paragraph && wrap > 0) {
-            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum_,
+            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum,
                              table_block_ ? Space::kCell : Space::kField);
           } else {
             fit = FitWidth(MeasureParagraph(fonts_, look, source).width(),
-                           MeasureParagraph(fonts_, look, translation).width(), minimum_);
+                           MeasureParagraph(fonts_, look, translation).width(), minimum);
           }
-          if (fit.outcome != Fit::Outcome::kUnchanged) {
+          std::string lines;
+          if (fit.source_lines > 0 && fit.lines != fit.source_lines)
+            lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
+                    std::to_string(fit.source_lines);
+          if (fit.outcome != Fit::Outcome::kUnchanged && !fit_) {
+            Report(add, fit, "", lines);
+          } else if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = style.width_factor * fit.factor;
-            std::string lines;
-            if (fit.source_lines > 0 && fit.lines != fit.source_lines)
-              lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
-                      std::to_string(fit.source_lines);
             if (table_block_) narrowed_cells_[g.id] = FormatFactor(to);
             // One line that every reader narrows as a single-line text, or "\W", which not
             // every reader draws.
@@ -332,10 +340,17 @@ class DrawingReview : public ObjectReview {
       add(Problem::kNarrowed, change + lines);
       return;
     }
-    add(Problem::kTooWide,
-        (lines.empty() ? FormatFixed(fit.overflow * 100, 1) + "% wider than its source"
-                       : "at " + std::to_string(minimum_) + "% width" + lines) +
-            " (" + change + ")");
+    const std::string percent = FormatFixed(fit.overflow * 100, 1);
+    // Without fitting (no change) the text stands at its own width.
+    if (change.empty()) {
+      add(Problem::kTooWide,
+          (lines.empty() ? percent + "% wider than its source" : lines.substr(2)) +
+              " (not fitted)");
+      return;
+    }
+    add(Problem::kTooWide, (lines.empty() ? percent + "% wider than its source"
+                                          : "at " + std::to_string(minimum_) + "% width" + lines) +
+                               " (" + change + ")");
   }
 
   // Sets a single-line text's width factor, adding the group after its height (or its value)

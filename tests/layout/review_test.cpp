@@ -231,6 +231,60 @@ TEST(Review, FitsAndReportsEachText) {
   EXPECT_NE(host.log.find("--style-font"), std::string::npos);
 }
 
+// Each text of the drawing translated as given (the entities' order is the identifiers'), and
+// the rows of the check report.
+std::vector<std::string> CheckRows(ReviewingHost& host, const TempDir& dir,
+                                   const std::vector<Entity>& entities) {
+  WriteBytes(dir / "plan.dxf", Drawing(entities));
+  EXPECT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  std::string trans1;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "##%06zu##", i + 1);
+    trans1 += std::string(id) + "\r\n" + entities[i].translation + "\r\n";
+  }
+  WriteUtf16(dir / "plan-trans1.txt", trans1);
+  EXPECT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (at > 0) rows.push_back(csv.substr(at, end - at));
+  return rows;
+}
+
+// Without fitting a text keeps its own width, the narrowest it may take: every translation
+// wider than its source there is too wide, and the drawing keeps every width it had.
+TEST(Review, WithoutFittingEveryWiderTranslationIsTooWide) {
+  const std::vector<Entity> entities = {
+      {"Hall", "Halle", {}},                                // a little wider
+      {"Main Hall", "Hall", {}},                            // narrower
+      {"Exit", "Notausgang", {" 72", "3", " 11", "9.0"}},   // aligned: fitted by CAD programs
+      {"Note", "Notes", {}, true},                          // a paragraph's line
+      {"Weight", "Gewicht", {" 41", "100.0"}, true},        // a one-line field
+      {"Door Door", "Tür Tür Tür", {" 41", "12.0"}, true},  // wraps into more lines
+  };
+  TempDir dir;
+  ReviewingHost host;
+  host.flags[Flag::kFit] = false;
+  const std::vector<std::string> rows = CheckRows(host, dir, entities);
+  auto wider = [](const char* source, const char* translation) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.1f",
+                  (WidthOf(translation) / WidthOf(source) - 1) * 100);
+    return std::string(percent) + "% wider than its source (not fitted)";
+  };
+  const std::vector<std::string> want = {
+      "000001,20,TEXT,Notes,too-wide," + wider("Hall", "Halle") + ",Hall,Halle",
+      "000004,23,MTEXT,Notes,too-wide," + wider("Note", "Notes") + ",Note,Notes",
+      "000005,24,MTEXT,Notes,too-wide," + wider("Weight", "Gewicht") + ",Weight,Gewicht",
+      "000006,25,MTEXT,Notes,too-wide,3 lines where its source has 2 (not fitted),Door Door,Tür "
+      "Tür Tür",
+  };
+  EXPECT_EQ(rows, want);
+  std::vector<Entity> translated = entities;
+  for (Entity& e : translated) e.source = e.translation;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), Drawing(translated));
+}
 // A table's drawn copy (block "*T...") wraps each cell's text at the cell's width: a one-line
 // cell that grew within it is left alone, where a one-line field elsewhere is narrowed.
 TEST(Review, TableCellsKeepTheirLinesFieldsTheirWidth) {
