@@ -74,33 +74,35 @@ class OutlineFont : public Font {
 };
 
 // An SHX font measured by its LibreCAD namesake. Without a big font it has no CJK character;
-// with one, each is drawn a square of the text's height.
+// with one, each is drawn a square of the text's height. LibreCAD's "unicode" font standing in
+// for characters a font lacks draws its own CJK characters.
 class StrokeFont : public Font {
  public:
-  StrokeFont(std::string requested, std::string used, std::shared_ptr<const LffFont> lff,
-             bool big_font)
+  enum class Cjk { kNone, kBigFont, kOwn };
+  StrokeFont(std::string requested, std::string used, std::shared_ptr<const LffFont> lff, Cjk cjk)
       : Font(Kind::kStroke, std::move(requested), std::move(used)),
         lff_(std::move(lff)),
-        big_font_(big_font) {}
+        cjk_(cjk) {}
 
   double Advance(char32_t c) override {
     if (c == U' ') return lff_->word_spacing / LffFont::kCapHeight;
-    if (big_font_ && IsCjk(c)) return 1.0;
+    if (cjk_ == Cjk::kBigFont && IsCjk(c)) return 1.0;
     const auto it = lff_->right_edge.find(c);
-    if (it == lff_->right_edge.end() || (IsCjk(c) && !big_font_)) return kMissing;
+    if (it == lff_->right_edge.end() || (IsCjk(c) && cjk_ == Cjk::kNone)) return kMissing;
     return (it->second + lff_->letter_spacing) / LffFont::kCapHeight;
   }
   bool Has(char32_t c) override {
     if (c < 0x20 || c == U' ') return true;
-    if (IsCjk(c)) return big_font_;
+    if (IsCjk(c) && cjk_ != Cjk::kOwn) return cjk_ == Cjk::kBigFont;
     return lff_->right_edge.count(c) > 0;
   }
 
  private:
-  // The mark drawn for a missing character: about a capital's width and its spacing.
+  // The mark drawn for a missing character where no font has it: about a capital's width and
+  // its spacing.
   static constexpr double kMissing = 1.0;
   std::shared_ptr<const LffFont> lff_;
-  bool big_font_;
+  Cjk cjk_;
 };
 
 struct FaceFile {
@@ -206,6 +208,82 @@ struct FontCatalog::Impl {
     return found;
   }
 
+  // Keeps a font, which finds its substitutes through the catalog.
+  Font& Keep(const std::string& key, std::unique_ptr<Font> font) {
+    font->substitute_ = [this, f = font.get()](char32_t c) { return Substitute(*f, c); };
+    return *fonts.emplace(key, std::move(font)).first->second;
+  }
+
+  // The substitutes found for each character, by the family that wants it ("" for stroke fonts).
+  std::unordered_map<std::string, std::unordered_map<char32_t, Font*>> substitutes;
+
+  Font* Substitute(Font& font, char32_t c) {
+    if (font.Has(c)) return nullptr;
+    const bool stroke = font.kind() == Font::Kind::kStroke;
+    // A TrueType font is substituted by a face as near its own as fontconfig finds; a stroke
+    // font, which no face resembles, by a sans-serif one.
+    const std::string family = stroke ? std::string() : FamilyOfFace(font);
+    auto& found = substitutes[family];
+    if (const auto it = found.find(c); it != found.end()) return it->second;
+    Font* substitute = nullptr;
+    if (stroke) {
+      Font& unicode = UnicodeStroke();
+      if (&unicode != &font && unicode.Has(c)) substitute = &unicode;
+    }
+    if (substitute == nullptr) substitute = FaceFor(c, family.empty() ? "sans-serif" : family);
+    if (substitute == &font) substitute = nullptr;
+    found.emplace(c, substitute);
+    return substitute;
+  }
+
+  // LibreCAD's font of every script it draws, with its own CJK characters.
+  Font& UnicodeStroke() {
+    const std::string key = "substitute:unicode.lff";
+    if (const auto it = fonts.find(key); it != fonts.end()) return *it->second;
+    std::shared_ptr<const LffFont> lff = Lff("unicode");
+    if (!lff) lff = std::make_shared<LffFont>();  // not installed: a font without characters
+    return Keep(key, std::make_unique<StrokeFont>("unicode.lff", "unicode.lff", std::move(lff),
+                                                  StrokeFont::Cjk::kOwn));
+  }
+
+  std::string FamilyOfFace(const Font& font) {
+    if (const auto* faces = FacesOfFile(font.used()); faces != nullptr && !faces->empty())
+      if (!faces->front().families.empty()) return faces->front().families.front();
+    return "sans-serif";
+  }
+
+  // fontconfig's best face for a character near a family; null when no face has it.
+  Font* FaceFor(char32_t c, const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) return nullptr;
+    FcCharSet* has = nullptr;
+    FcChar8* path = nullptr;
+    int index = 0;
+    const bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                       FcCharSetHasChar(has, c) &&
+                       FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    std::string file = found ? reinterpret_cast<const char*>(path) : "";
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternDestroy(match);
+    if (!found) return nullptr;
+    const std::string key = "substitute:" + file + "|" + std::to_string(index);
+    if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    FT_Face face = Open(file, index);
+    if (face == nullptr) return nullptr;
+    const std::string name(BaseName(file));
+    return &Keep(key, std::make_unique<OutlineFont>(Font::Kind::kOutline, name, name, face));
+  }
+
   Font& StandIn(const std::string& key, std::string requested) {
     bool exact = false;
     std::optional<FaceFile> face = MatchFamily("sans-serif", exact);
@@ -213,7 +291,7 @@ struct FontCatalog::Impl {
     if (ft == nullptr) throw Error("No sans-serif font is installed to measure texts with");
     auto font = std::make_unique<OutlineFont>(Font::Kind::kStandIn, std::move(requested),
                                               std::string(BaseName(face->path)), ft);
-    return *fonts.emplace(key, std::move(font)).first->second;
+    return Keep(key, std::move(font));
   }
 };
 
@@ -228,6 +306,8 @@ std::string Font::Describe() const {
   }
   return requested_ + " (not on this machine, measured as " + used_ + ")";
 }
+
+Font* Font::Substitute(char32_t c) { return substitute_ ? substitute_(c) : nullptr; }
 
 bool IsCjk(char32_t c) {
   return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
@@ -273,8 +353,10 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
     std::string stem = AsciiLower(Stem(BaseName(name)));
     if (stem == "txt") stem = "standard";
     if (auto lff = impl_->Lff(stem)) {
-      auto font = std::make_unique<StrokeFont>(name, stem + ".lff", std::move(lff), has_big_font);
-      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+      auto font = std::make_unique<StrokeFont>(
+          name, stem + ".lff", std::move(lff),
+          has_big_font ? StrokeFont::Cjk::kBigFont : StrokeFont::Cjk::kNone);
+      return impl_->Keep(key, std::move(font));
     }
     return impl_->StandIn(key, name);
   }
@@ -282,7 +364,7 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
     if (FT_Face face = impl_->Open(faces->front().path, faces->front().index)) {
       auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, name,
                                                 std::string(BaseName(faces->front().path)), face);
-      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+      return impl_->Keep(key, std::move(font));
     }
   }
   if (!family.empty()) {
@@ -300,7 +382,7 @@ Font& FontCatalog::Family(std::string_view family) {
     if (FT_Face ft = impl_->Open(face->path, face->index)) {
       auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, std::string(family),
                                                 std::string(BaseName(face->path)), ft);
-      return *impl_->fonts.emplace(key, std::move(font)).first->second;
+      return impl_->Keep(key, std::move(font));
     }
   }
   return impl_->StandIn(key, std::string(family));

@@ -13,6 +13,7 @@
 // letters, as CAD programs take it for SHX and TrueType fonts alike.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,14 +45,22 @@ class Font {
   // For the user: "simplex.shx (measured as simplex.lff)", "arial.ttf (not on this machine,
   // measured as DejaVuSans.ttf)".
   std::string Describe() const;
+  // The font that draws a character this one lacks in its place, as CAD programs substitute:
+  // for an SHX font LibreCAD's "unicode" font, then the face fontconfig finds for the character;
+  // for a TrueType font, fontconfig's best face for it. Null when this font has the character
+  // or no font on this machine has it. Its advances are in text heights too: it is drawn at the
+  // text's height.
+  Font* Substitute(char32_t c);
 
  protected:
   Font(Kind kind, std::string requested, std::string used)
       : kind_(kind), requested_(std::move(requested)), used_(std::move(used)) {}
 
  private:
+  friend class FontCatalog;
   Kind kind_;
   std::string requested_, used_;
+  std::function<Font*(char32_t)> substitute_;  // given by the catalog that keeps the font
 };
 
 // Whether a character is one of those that SHX fonts keep in a big font: Han ideographs, kana,

@@ -1,5 +1,6 @@
 #include "layout/review.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -211,11 +212,6 @@ class DrawingReview : public ObjectReview {
       finding.layer = layer;
       finding.source = Readable(source);
       finding.translation = Readable(translation);
-      auto add = [&](Problem problem, std::string detail) {
-        finding.problem = problem;
-        finding.detail = std::move(detail);
-        report_.Add(finding);
-      };
       // The text of an object that draws it: a single-line text's value, a paragraph's,
       // a dimension's override, a multileader's text.
       const bool drawn_text = name == "MULTILEADER" ? g.code == 304 : g.code == 1;
@@ -223,6 +219,18 @@ class DrawingReview : public ObjectReview {
       // Without fitting a text keeps its own width: that is the narrowest it may take.
       const int minimum = fit_ ? minimum_ : 100;
       TextLook look{&font, height, single_line ? width_factor : style.width_factor};
+      // Characters that the fonts lack are measured in fonts that have them: the rows about the
+      // text's width and glyphs say in which.
+      const std::string substitutes = Substitutes(look, source, translation, as_paragraph);
+      auto add = [&](Problem problem, std::string detail) {
+        finding.problem = problem;
+        finding.detail = std::move(detail);
+        if (!substitutes.empty() &&
+            (problem == Problem::kNarrowed || problem == Problem::kTooWide ||
+             problem == Problem::kMissingGlyphs))
+          finding.detail += "; measured partly in " + substitutes;
+        report_.Add(finding);
+      };
 
       // Fitting, or, with fitting off, the same measure at the text's own width: a translation
       // wider than its source at the narrowest width it may take is too wide.
@@ -320,6 +328,23 @@ class DrawingReview : public ObjectReview {
       WriteAsSingleLine(object, Codificar(value, setup_.header.version, *setup_.header.ansi),
                         single_line_to);
     }
+  }
+
+  // The fonts that measure characters of a text's source or translation in place of the fonts
+  // that lack them, as the report names them: "unicode.lff, NotoSansCJK-Regular.ttc".
+  std::string Substitutes(const TextLook& look, std::u16string_view source,
+                          std::u16string_view translation, bool as_paragraph) {
+    std::vector<std::string> names;
+    for (std::u16string_view text : {source, translation}) {
+      if (text.empty()) continue;
+      for (std::string& name : as_paragraph ? MeasureParagraph(fonts_, look, text).substitutes
+                                            : SubstitutesInSingleLine(*look.font, text))
+        if (std::find(names.begin(), names.end(), name) == names.end())
+          names.push_back(std::move(name));
+    }
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
   }
 
   // A table keeps each cell's text beside its drawn copy, and a CAD program that lays the table

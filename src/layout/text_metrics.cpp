@@ -95,6 +95,22 @@ void AddMissing(std::u32string& missing, char32_t c) {
   if (missing.find(c) == std::u32string::npos) missing.push_back(c);
 }
 
+void AddName(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+// A character's advance in its font, or, where the font lacks it, in the font that draws it in
+// its place, whose name goes to substitutes.
+double Advance(Font& font, char32_t c, std::vector<std::string>* substitutes = nullptr) {
+  if (!font.Has(c)) {
+    if (Font* substitute = font.Substitute(c)) {
+      if (substitutes != nullptr) AddName(*substitutes, substitute->used());
+      return substitute->Advance(c);
+    }
+  }
+  return font.Advance(c);
+}
+
 double Number(std::u16string_view s) {
   std::string ascii;
   for (char16_t c : s) {
@@ -148,7 +164,7 @@ class Paragraph {
     Break();
     std::vector<MissingGlyphs> missing;
     for (auto& [font, chars] : missing_) missing.push_back({font->Describe(), chars});
-    return {std::move(lines_), std::move(missing)};
+    return {std::move(lines_), std::move(missing), std::move(substitutes_)};
   }
 
  private:
@@ -280,7 +296,7 @@ class Paragraph {
   double Advance(char32_t c) {
     Font& font = *state_.font;
     if (!font.Has(c)) AddMissing(MissingOf(font), c);
-    return font.Advance(c) * state_.height * state_.width * state_.tracking;
+    return layout::Advance(font, c, &substitutes_) * state_.height * state_.width * state_.tracking;
   }
 
   std::u32string& MissingOf(Font& font) {
@@ -333,13 +349,14 @@ class Paragraph {
   double width_ = 0;
   std::vector<double> lines_;
   std::vector<std::pair<Font*, std::u32string>> missing_;  // by font, in order met
+  std::vector<std::string> substitutes_;
 };
 
 }  // namespace
 
 double AdvanceWidth(const TextLook& look, std::u16string_view text) {
   double w = 0;
-  for (std::size_t i = 0; i < text.size();) w += look.font->Advance(Next(text, i));
+  for (std::size_t i = 0; i < text.size();) w += Advance(*look.font, Next(text, i));
   return w * look.height * look.width_factor;
 }
 
@@ -354,8 +371,14 @@ std::u32string MissingCharacters(Font& font, std::u16string_view text) {
 
 double SingleLineWidth(const TextLook& look, std::u16string_view value) {
   double w = 0;
-  SingleLineCharacters(value, [&](char32_t c) { w += look.font->Advance(c); });
+  SingleLineCharacters(value, [&](char32_t c) { w += Advance(*look.font, c); });
   return w * look.height * look.width_factor;
+}
+
+std::vector<std::string> SubstitutesInSingleLine(Font& font, std::u16string_view value) {
+  std::vector<std::string> substitutes;
+  SingleLineCharacters(value, [&](char32_t c) { Advance(font, c, &substitutes); });
+  return substitutes;
 }
 
 std::u32string MissingInSingleLine(Font& font, std::u16string_view value) {

@@ -26,6 +26,9 @@ struct TextLook {
   double oblique = 0.0;       // code 51, in degrees
 };
 
+// Widths are those of the text's font; a character the font lacks is measured in the font that
+// draws it in its place (Font::Substitute).
+
 // The advance width of a plain string (no codes of any kind), in drawing units.
 double AdvanceWidth(const TextLook& look, std::u16string_view text);
 
@@ -44,6 +47,7 @@ struct MissingGlyphs {
 struct ParagraphMeasure {
   std::vector<double> lines;  // the width of each drawn line, in drawing units
   std::vector<MissingGlyphs> missing;
+  std::vector<std::string> substitutes;  // the fonts that measured characters in others' place
   double width() const;
 };
 
@@ -55,5 +59,9 @@ ParagraphMeasure MeasureParagraph(FontCatalog& fonts, const TextLook& look,
 
 // The characters of a single-line text's value its font lacks, "%%" codes read.
 std::u32string MissingInSingleLine(Font& font, std::u16string_view value);
+
+// The fonts that measure the characters of a single-line text's value its font lacks, each
+// once, in the order met ("unicode.lff", "NotoSansCJK-Regular.ttc").
+std::vector<std::string> SubstitutesInSingleLine(Font& font, std::u16string_view value);
 
 }  // namespace verbadraft::layout

@@ -209,7 +209,9 @@ TEST(Review, FitsAndReportsEachText) {
       "000008,27,TEXT,Notes,untranslated,,Door,Door",
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
       "000010,29,MTEXT,Notes,codes,,Plans,{\\C1;Plan}",
-      "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf,Door,门",
+      // Measured in a face that has it, which the row names.
+      "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf; measured partly in "
+      "NotoSansCJK-Regular.ttc,Door,门",
       "000014,2D,TEXT,Notes,untranslated,,门 Door,门 Door",
       "000015,2E,MTEXT,Notes,narrowed,1 -> " + weight + " as TEXT,Weight,Gewicht",
       "000016,2F,MTEXT,Notes,narrowed,\\W1 -> \\W",

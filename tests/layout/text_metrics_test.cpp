@@ -42,9 +42,9 @@ double FreeTypeWidth(const char* path, int index, std::u32string_view text) {
   return sum / cap;
 }
 
-// A LibreCAD font of three glyphs under an SHX font's name: "A" 6 units wide, "B" reaching 7
+// A LibreCAD font of four glyphs under an SHX font's name: "A" 6 units wide, "B" reaching 7
 // units through an arc (bulge 1: a half circle of radius 1 right of the segment 6,0 to 6,2),
-// "C" made of "A". Letter spacing 3, word spacing 6.75, capitals 9 high.
+// "C" made of "A", "{" 4 wide. Letter spacing 3, word spacing 6.75, capitals 9 high.
 class TextMetrics : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -54,7 +54,8 @@ class TextMetrics : public ::testing::Test {
                                               "# LetterSpacing: 3\n# WordSpacing: 6.75\n\n"
                                               "[0041] A\n0,0;3,9;6,0\n\n"
                                               "[#0042] B\n0,0;6,0;6,2,A1\n\n"
-                                              "[0043] C\nC0041\n\n";
+                                              "[0043] C\nC0041\n\n"
+                                              "[007B] {\n0,0;4,9\n\n";
   }
   static std::filesystem::path folder_;
   FontCatalog fonts_{{folder_.string()}};
@@ -148,7 +149,7 @@ TEST_F(TextMetrics, ParagraphCodes) {
       {"tracking", u"\\T2;AA", 0, {36}},
       {"lines, trailing spaces not counted", u"AA \\PA", 0, {18, 9}},
       {"stacked fraction: the wider part at 0.7", u"\\SAA/A;", 0, {0.7 * 18}},
-      {"escaped braces are drawn", u"\\{", 0, {1.0 * 9}},
+      {"escaped braces are drawn", u"\\{", 0, {4 + 3}},
       {"font change", u"A\\fDejaVu Sans|b0|i0;A", 0, {9 + 9 * dejavu_a}},
       {"wraps at the last space", u"AA AA AA", 50, {18 + 6.75 + 18, 18}},
   };
@@ -168,6 +169,67 @@ TEST_F(TextMetrics, ParagraphCodes) {
   ASSERT_EQ(missing.missing.size(), 2u);
   EXPECT_EQ(missing.missing[0].font, "simplex.shx (measured as simplex.lff)");
   EXPECT_EQ(missing.missing[1].characters, U"中");
+}
+
+// A character the text's font lacks is measured in the font that draws it in its place: for
+// an SHX font LibreCAD's "unicode" font, then a face that has it; for a TrueType font the face
+// fontconfig finds for it. The fonts of this machine: LibreCAD's (librecad-data), DejaVu Sans
+// as sans-serif, Noto Sans CJK.
+TEST(TextMetricsSubstitutes, EveryScriptIsMeasuredInAFontThatHasIt) {
+  const std::string lff_folder = "/usr/share/librecad/fonts";
+  if (!std::filesystem::exists(lff_folder + "/unicode.lff")) GTEST_SKIP() << "no librecad-data";
+  FontCatalog fonts({lff_folder});
+  Font& txt = fonts.StyleFont("txt");
+  Font& unicode = fonts.StyleFont("unicode.shx", "bigfont.shx");
+  const double dejavu = FreeTypeWidth(kDejaVu, 0, U"Plan Λίστα");
+  const double cjk = FreeTypeWidth(kNotoCjk, 0, U"备电");
+  const LffFont lff = ReadLff(lff_folder + "/unicode.lff");
+  const double kanji =
+      (lff.right_edge.at(U'中') + lff.right_edge.at(U'文') + 2 * lff.letter_spacing) /
+      LffFont::kCapHeight;
+  struct Case {
+    const char* name;
+    Font& font;
+    std::u16string text;
+    double expected;  // in text heights
+    std::vector<std::string> substitutes;
+  } cases[] = {
+      // standard.lff has no Cyrillic, unicode.lff has it.
+      {"Cyrillic in txt",
+       txt,
+       u"Изм. Листов",
+       AdvanceWidth({&unicode, 1, 1}, u"Изм. Листов"),
+       {"unicode.lff"}},
+      // No LibreCAD font has Greek: the sans-serif face draws it.
+      {"Greek in txt", txt, u"Λίστα", FreeTypeWidth(kDejaVu, 0, U"Λίστα"), {"DejaVuSans.ttf"}},
+      // Kanji of unicode.lff; simplified Chinese it lacks, from a CJK face.
+      {"CJK in txt", txt, u"中文备电", kanji + cjk, {"unicode.lff", "NotoSansCJK-Regular.ttc"}},
+      {"a TrueType font lacking CJK",
+       fonts.StyleFont("DejaVuSans.ttf"),
+       u"Plan Λίστα备电",
+       dejavu + cjk,
+       {"NotoSansCJK-Regular.ttc"}},
+      {"mixed scripts in txt",
+       txt,
+       u"AИ备",
+       AdvanceWidth({&txt, 1, 1}, u"A") + AdvanceWidth({&unicode, 1, 1}, u"И") +
+           FreeTypeWidth(kNotoCjk, 0, U"备"),
+       {"unicode.lff", "NotoSansCJK-Regular.ttc"}},
+      {"a font that has them all",
+       unicode,
+       u"Изм. 中",
+       AdvanceWidth({&unicode, 1, 1}, u"Изм. 中"),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(SingleLineWidth({&c.font, 2.5, 1}, c.text), 2.5 * c.expected, 1e-6);
+    EXPECT_NEAR(MeasureParagraph(fonts, {&c.font, 2.5, 1}, c.text).width(), 2.5 * c.expected, 1e-6);
+    EXPECT_EQ(SubstitutesInSingleLine(c.font, c.text), c.substitutes);
+    EXPECT_EQ(MeasureParagraph(fonts, {&c.font, 2.5, 1}, c.text).substitutes, c.substitutes);
+  }
+  // The substitutes draw what the font lacks; the font still lacks it, and the check says so.
+  EXPECT_EQ(MissingCharacters(txt, u"Изм."), U"Изм");
 }
 
 TEST(Lff, UnreadableFileNamesIt) {
