@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "roundtrip/streams.h"
 
@@ -17,9 +18,10 @@ enum class Problem {
   kMissingGlyphs,  // characters the text's font lacks (detail: them and the font)
   kUntranslated,   // the translation is its source, which has letters
   kNumbers,        // the numbers of source and translation differ
-  kCodes,          // the formatting codes of source and translation differ
+  kCodes,          // the formatting codes of source and translation differ (detail: which)
+  kSpacing,        // non-breaking spaces of the source typed as spaces (detail: how many)
 };
-inline constexpr std::size_t kProblems = 6;
+inline constexpr std::size_t kProblems = 7;
 // The name of a problem in the report: "narrowed", "too-wide"...
 std::string_view ProblemName(Problem problem);
 
@@ -33,6 +35,34 @@ bool SameNumbers(std::u16string_view source, std::u16string_view translation);
 bool SameCodes(std::u16string_view source, std::u16string_view translation);
 // Whether a text holds a letter of any script.
 bool HasLetters(std::u16string_view text);
+
+// One difference between the formatting codes of a source and its translation, said so that a
+// translator can act on it: "`\~` 2 in the source, 0 in the translation", "`\C1;` missing",
+// "`%%d` written as °"; a non-breaking space of the source typed as a space is a kSpacing
+// difference. source and translation quote the text around it (Excerpt).
+struct CodeDifference {
+  Problem problem = Problem::kCodes;
+  std::string detail;  // UTF-8
+  std::u16string source, translation;
+};
+// The differences in the order they come in the source; none when the codes are the same.
+std::vector<CodeDifference> CodeDifferences(std::u16string_view source,
+                                            std::u16string_view translation);
+
+// At most 80 characters of a text around `length` characters at `at`, an ellipsis ("…") for each
+// end cut off; the whole text when it is no longer.
+std::u16string Excerpt(std::u16string_view text, std::size_t at, std::size_t length);
+
+// A paragraph ("\P") of a paragraph text's translation left as its source was, with letters,
+// where other paragraphs of the text were translated: the 1-based paragraph of how many.
+struct UntranslatedParagraph {
+  std::size_t paragraph = 0, of = 0;
+  std::u16string text;
+};
+// None when the whole text is its source, or its paragraphs do not answer to the source's one
+// for one.
+std::vector<UntranslatedParagraph> UntranslatedParagraphs(std::u16string_view source,
+                                                          std::u16string_view translation);
 
 struct Finding {
   std::uint32_t unit = 0;  // the first identifier of the value

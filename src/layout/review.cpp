@@ -318,8 +318,20 @@ class DrawingReview : public ObjectReview {
       // As they read: a rebuild writes the escapes of a text it did not change in its own case.
       if (finding.source == finding.translation && HasLetters(finding.source))
         add(Problem::kUntranslated, "");
+      // A paragraph left in the source's language among translated ones.
+      if (paragraph)
+        for (const UntranslatedParagraph& p :
+             UntranslatedParagraphs(finding.source, finding.translation))
+          add(Problem::kUntranslated, "paragraph " + std::to_string(p.paragraph) + " of " +
+                                          std::to_string(p.of) + ": " +
+                                          utf8::Encode(Excerpt(p.text, 0, 0)));
       if (!SameNumbers(finding.source, finding.translation)) add(Problem::kNumbers, "");
-      if (!SameCodes(source, translation)) add(Problem::kCodes, "");
+      // Each difference of the codes its own row, quoting the text around it.
+      for (CodeDifference& d : CodeDifferences(finding.source, finding.translation)) {
+        finding.source = std::move(d.source);
+        finding.translation = std::move(d.translation);
+        add(d.problem, std::move(d.detail));
+      }
     }
     if (narrowed_to > 0)
       SetWidthFactor(object, width_group, height_group, value_group, narrowed_to);

@@ -208,7 +208,8 @@ TEST(Review, FitsAndReportsEachText) {
       "000007,26,MTEXT,Notes,narrowed,1 -> " + note + " as TEXT,Note,Notes",
       "000008,27,TEXT,Notes,untranslated,,Door,Door",
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
-      "000010,29,MTEXT,Notes,codes,,Plans,{\\C1;Plan}",
+      "000010,29,MTEXT,Notes,codes,`\\C1;` added,Plans,{\\C1;Plan}",
+      "000010,29,MTEXT,Notes,codes,`{…}` added,Plans,{\\C1;Plan}",
       // Measured in a face that has it, which the row names.
       "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf; measured partly in "
       "NotoSansCJK-Regular.ttc,Door,门",
@@ -226,24 +227,28 @@ TEST(Review, FitsAndReportsEachText) {
                                   "% wider than its source"))
       << rows[2];
   EXPECT_NE(host.log.find("Check: 5 narrowed, 1 too-wide, 1 missing-glyphs, 2 untranslated, 1 "
-                          "numbers, 1 codes - "),
+                          "numbers, 2 codes, 0 spacing - "),
             std::string::npos)
       << host.log;
   // Without the style font choice, the log says once which choice shows the characters.
   EXPECT_NE(host.log.find("--style-font"), std::string::npos);
 }
 
-// Each text of the drawing translated as given (the entities' order is the identifiers'), and
-// the rows of the check report.
+// Each text of the drawing translated as given, and the rows of the check report. The units are
+// the entities' translations, in order; a paragraph text of several paragraphs is a unit for
+// each, which `units` then gives.
 std::vector<std::string> CheckRows(ReviewingHost& host, const TempDir& dir,
-                                   const std::vector<Entity>& entities) {
+                                   const std::vector<Entity>& entities,
+                                   std::vector<std::string> units = {}) {
   WriteBytes(dir / "plan.dxf", Drawing(entities));
   EXPECT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
+  if (units.empty())
+    for (const Entity& e : entities) units.push_back(e.translation);
   std::string trans1;
-  for (std::size_t i = 0; i < entities.size(); ++i) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
     char id[32];
     std::snprintf(id, sizeof id, "##%06zu##", i + 1);
-    trans1 += std::string(id) + "\r\n" + entities[i].translation + "\r\n";
+    trans1 += std::string(id) + "\r\n" + units[i] + "\r\n";
   }
   WriteUtf16(dir / "plan-trans1.txt", trans1);
   EXPECT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
@@ -287,6 +292,28 @@ TEST(Review, WithoutFittingEveryWiderTranslationIsTooWide) {
   for (Entity& e : translated) e.source = e.translation;
   EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), Drawing(translated));
 }
+// A paragraph left in the source's language among translated ones is listed, with the
+// paragraph; a text left whole is listed once, and a paragraph without letters not at all.
+TEST(Review, UntranslatedParagraphsAreListedEachWithItsParagraph) {
+  const std::vector<Entity> entities = {
+      {"EL\\PStart\\PSchema", "ELung\\PStart\\PSchemaung", {}, true},
+      {"Plan\\P12\\PSheet", "Planung\\P12\\PBlatt", {}, true},
+      {"Start\\PSchema", "Start\\PSchema", {}, true},
+  };
+  TempDir dir;
+  ReviewingHost host;
+  std::vector<std::string> untranslated;
+  for (const std::string& row :
+       CheckRows(host, dir, entities,
+                 {"ELung", "Start", "Schemaung", "Planung", "12", "Blatt", "Start", "Schema"}))
+    if (row.find(",untranslated,") != std::string::npos) untranslated.push_back(row);
+  EXPECT_EQ(untranslated,
+            (std::vector<std::string>{
+                "000001,20,MTEXT,Notes,untranslated,paragraph 2 of 3: Start,EL\\PStart\\PSchema,"
+                "ELung\\PStart\\PSchemaung",
+                "000007,22,MTEXT,Notes,untranslated,,Start\\PSchema,Start\\PSchema"}));
+}
+
 // A table's drawn copy (block "*T...") wraps each cell's text at the cell's width: a one-line
 // cell that grew within it is left alone, where a one-line field elsewhere is narrowed.
 TEST(Review, TableCellsKeepTheirLinesFieldsTheirWidth) {
@@ -440,6 +467,69 @@ TEST(Review, WithoutItsSourceDrawingOnlyTheFontsAreChecked) {
 
 namespace verbadraft::layout {
 namespace {
+
+// What a codes or spacing row says, and the text it quotes around the difference.
+TEST(Checks, CodeDifferencesSayWhatDiffers) {
+  struct Case {
+    const char* name;
+    std::u16string source, translation;
+    std::vector<std::pair<Problem, std::string>> differences;
+  } cases[] = {
+      {"a non-breaking space typed as a space",
+       u"Nr.\\~12 m",
+       u"No. 12 m",
+       {{Problem::kSpacing,
+         "non-breaking space `\\~` written as a space: 1 in the source, 0 in the translation"}}},
+      {"two of them",
+       u"A\\~B C\\~D",
+       u"A B C D",
+       {{Problem::kSpacing,
+         "non-breaking space `\\~` written as a space: 2 in the source, 0 in the translation"}}},
+      {"dropped, no space in their place",
+       u"A\\~B",
+       u"AB",
+       {{Problem::kCodes, "`\\~` 1 in the source, 0 in the translation"}}},
+      {"typed as the character", u"A\\~B", u"A\u00A0B", {}},
+      {"more of them: the translator's choice", u"A: B", u"A\\~: B", {}},
+      {"a colour dropped", u"{\\C1;Plan}", u"{Planung}", {{Problem::kCodes, "`\\C1;` missing"}}},
+      {"a group added",
+       u"Plan",
+       u"{\\LPlan}",
+       {{Problem::kCodes, "`\\L` added"}, {Problem::kCodes, "`{…}` added"}}},
+      {"degrees typed", u"90%%d", u"90°", {{Problem::kCodes, "`%%d` written as °"}}},
+      {"a code's case", u"90%%D", u"90%%d", {}},
+      {"a line break less",
+       u"A\\PB\\PC",
+       u"A B\\PC",
+       {{Problem::kCodes, "`\\P` 2 in the source, 1 in the translation"}}},
+      {"replaced font names", u"\\fArial|b0;A", u"\\fSimSun|b0;A", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<Problem, std::string>> got;
+    for (const CodeDifference& d : CodeDifferences(c.source, c.translation))
+      got.emplace_back(d.problem, d.detail);
+    EXPECT_EQ(got, c.differences);
+    EXPECT_EQ(SameCodes(c.source, c.translation), c.differences.empty());
+  }
+
+  // A long paragraph is quoted around the difference: up to 80 characters, "…" where cut.
+  std::u16string words;
+  for (int i = 0; i < 30; ++i)
+    words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+  const std::u16string source = words + u"{\\C1;red} " + words;
+  const std::u16string translation = words + u"red " + words;
+  const std::vector<CodeDifference> d = CodeDifferences(source, translation);
+  ASSERT_EQ(d.size(), 2u);
+  for (const std::u16string& quoted : {d[0].source, d[0].translation}) {
+    EXPECT_LE(quoted.size(), 80u);
+    EXPECT_EQ(quoted.front(), u'…');
+    EXPECT_EQ(quoted.back(), u'…');
+  }
+  EXPECT_NE(d[0].source.find(u"{\\C1;red}"), std::u16string::npos) << utf8::Encode(d[0].source);
+  EXPECT_NE(d[0].translation.find(u"red"), std::u16string::npos);
+  EXPECT_EQ(Excerpt(u"short", 2, 1), u"short");
+}
 
 TEST(Checks, NumbersAndCodes) {
   struct Case {
