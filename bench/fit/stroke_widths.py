@@ -12,7 +12,10 @@ and left out. A text more than 5 % wider than its source is "unlisted" when
 the check report of that rebuild does not list it too-wide. Prints a row a drawing and the
 totals.
 
-  bench/fit/stroke_widths.py BUILD/src/verbadraft-cli [--keep DIR] [DRAWING...]
+  bench/fit/stroke_widths.py BUILD/src/verbadraft-cli [--keep DIR] [--render DIR] [DRAWING...]
+
+--keep DIR keeps the rebuilt drawings and their check reports there; --render DIR prints both
+rebuilds with LibreCAD's dxf2pdf into PNGs there (NAME-fit.png, NAME-nofit.png).
 """
 import os
 import re
@@ -23,6 +26,8 @@ import tempfile
 
 import ezdxf
 from ezdxf import recover
+
+from overflow import render
 
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
                       "corpus")
@@ -200,9 +205,14 @@ def main():
     if not args:
         sys.exit(__doc__)
     cli = os.path.abspath(args.pop(0))
-    keep = None
-    if args[:1] == ["--keep"]:
-        keep = os.path.abspath(args[1])
+    keep = pictures = None
+    while args[:1] in (["--keep"], ["--render"]):
+        folder = os.path.abspath(args[1])
+        os.makedirs(folder, exist_ok=True)
+        if args[0] == "--keep":
+            keep = folder
+        else:
+            pictures = folder
         args = args[2:]
     drawings = args or [os.path.join(CORPUS, d) for d in DEFAULT]
     sums = [0] * 6
@@ -227,6 +237,8 @@ def main():
                             os.path.join(work, out + "-check.csv"))
                 report = open(os.path.join(work, out + "-check.csv"), encoding="utf-8-sig").read()
                 row.append(unlisted(before, read(os.path.join(work, out + ".dxf")), report))
+                if pictures:
+                    render(os.path.join(work, out + ".dxf"), pictures, name + "-" + out)
             (total, fw, fm), (_, nw, nm) = row
             for i, v in enumerate((total, fw, fm, 0, nw, nm)):
                 sums[i] += v
