@@ -55,6 +55,9 @@ struct TextRun {
   Affine place;
   Rgb color = 0;
   std::string handle;  // the drawing object it belongs to (code 5), for the check findings
+  // The dimension or table whose drawn block holds it: the findings on that object's own text
+  // are framed where its block draws it.
+  std::string owner;
 };
 
 struct Layer {

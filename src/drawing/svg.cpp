@@ -95,11 +95,13 @@ std::vector<Mark> MarksOf(const Geometry& g, const std::vector<Finding>& finding
   for (const Finding& f : findings) boxes[f.handle];
   for (const Layer& layer : g.layers)
     for (const TextRun& t : layer.texts) {
-      auto it = boxes.find(t.handle);
-      if (it == boxes.end() || t.handle.empty()) continue;
-      for (Point p : {Point{0, -kDescent * t.height}, Point{t.width, -kDescent * t.height},
-                      Point{t.width, t.height}, Point{0, t.height}})
-        it->second.Add(t.place(p));
+      for (const std::string& handle : {t.handle, t.owner}) {
+        auto it = boxes.find(handle);
+        if (it == boxes.end() || handle.empty()) continue;
+        for (Point p : {Point{0, -kDescent * t.height}, Point{t.width, -kDescent * t.height},
+                        Point{t.width, t.height}, Point{0, t.height}})
+          it->second.Add(t.place(p));
+      }
     }
   std::vector<Mark> marks;
   for (const Finding& f : findings) {

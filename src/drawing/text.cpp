@@ -100,7 +100,8 @@ void Walker::DrawText(const Entity& e, const Context& ctx, const Props& props) {
   const Point box[4] = {place({0, -kDescent * height}), place({width, -kDescent * height}),
                         place({width, height}), place({0, height})};
   Emit(props.layer,
-       TextRun{text, FamilyOf(font), height, width, place, props.color, std::string(e.Str(5))},
+       TextRun{text, FamilyOf(font), height, width, place, props.color, std::string(e.Str(5)),
+               std::string(ctx.owner)},
        box);
 }
 
@@ -143,7 +144,7 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
   LayoutMText(spec, ctx, props, std::string(e.Str(5)));
 }
 
-void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& props,
+void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props& props,
                          const std::string& handle) {
   struct Format {
     double height, width_factor, oblique = 0;
@@ -368,7 +369,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context&, const Props& pro
                             place({p.width, h}), place({0, h})};
       Emit(props.layer,
            TextRun{std::move(p.text), FamilyOf(*p.format.font), h, p.width, place, p.format.color,
-                   handle},
+                   handle, std::string(ctx.owner)},
            box);
     }
   }

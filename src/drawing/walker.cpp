@@ -210,7 +210,7 @@ void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& p
     return;
   }
   Context inner{Then(Then(Translation(it->second.base * -1), place), ctx.place), props.layer,
-                props.color, ctx.depth + 1};
+                props.color, ctx.depth + 1, ctx.owner};
   active_blocks_.push_back(it->first);
   for (const Entity& child : it->second.entities)
     if (child.type != "ATTDEF") Draw(child, inner);
@@ -242,7 +242,8 @@ void Walker::DrawInsert(const Entity& e, const Context& ctx, const Props& props)
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const Point shift = turn(Point{c * col_step, r * row_step}) - turn(Point{});
-      Context attribs{Then(Translation(shift), ctx.place), ctx.layer, props.color, ctx.depth};
+      Context attribs{Then(Translation(shift), ctx.place), ctx.layer, props.color, ctx.depth,
+                      ctx.owner};
       for (const Entity& f : e.followers)
         if (f.type == "ATTRIB") Draw(f, attribs);
     }
@@ -253,7 +254,9 @@ void Walker::DrawBlockOf(const Entity& e, const Context& ctx, const Props& props
   // world coordinates, a table's at the table's insertion point.
   Affine place;
   if (e.type == "ACAD_TABLE") place = Translation(e.Pt(10).value_or(Point{}));
-  InsertBlock(e, e.Str(2), place, ctx, props);
+  Context owned = ctx;
+  owned.owner = e.Str(5);
+  InsertBlock(e, e.Str(2), place, owned, props);
 }
 
 void Walker::DrawLeader(const Entity& e, const Context& ctx, const Props& props) {

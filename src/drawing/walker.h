@@ -47,6 +47,7 @@ class Walker {
     std::string_view layer;  // the layer a block's layer-0 objects take; empty at the top
     Rgb block_color = 0;     // the colour ByBlock objects take
     int depth = 0;
+    std::string_view owner;  // the handle of the dimension or table whose block is drawn
   };
   struct Props {
     std::string layer;

@@ -402,6 +402,20 @@ TEST(Drawing, FindingsAreMarkedWithTheirProblemAndListedInTheLegend) {
   EXPECT_EQ(CheckReportBeside("plans/d.dxf"), "");
 }
 
+// A dimension's text is drawn by its block: a finding on the dimension's own text is framed
+// where the block draws it.
+TEST(Drawing, AFindingOnADimensionIsFramedWhereItsBlockDrawsIt) {
+  const Geometry g = Read(
+      Drawing("", "0|BLOCK|2|*D1|10|0|20|0|0|MTEXT|5|40|8|0|10|5|20|2|40|1|1|Length 30|0|ENDBLK",
+              "0|DIMENSION|5|3B|8|0|2|*D1|10|0|20|0"));
+  const std::vector<Finding> findings = {
+      {"1", "3B", "DIMENSION", "0", "too-wide", "", "Length <>", "Gesamtlänge <>"}};
+  const auto marks = MarksOf(g, findings);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_LT(marks[0].x, 5);
+  EXPECT_GT(marks[0].x + marks[0].width, 5 + Measured("Length 30", 1) * 0.9);
+}
+
 TEST(Drawing, ACheckReportWithARowOfTheWrongShapeIsRefusedWithItsLine) {
   TempDir dir;
   WriteBytes(dir / "c.csv", "unit,handle,problem\n1,2A,too-wide\n2,2B\n");
