@@ -12,6 +12,7 @@
 
 #include "codec/error.h"
 #include "layout/lff.h"
+#include "support/files.h"
 
 namespace verbadraft::layout {
 namespace {
@@ -48,8 +49,10 @@ double FreeTypeWidth(const char* path, int index, std::u32string_view text) {
 class TextMetrics : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / "verbadraft_layout_fonts";
-    std::filesystem::create_directories(folder_);
+    // A folder of this process's own: ctest runs the tests of this suite side by side, and one
+    // rewriting the font while another reads it made the other see no glyphs.
+    static const verbadraft::testing::TempDir dir;
+    folder_ = dir.str();
     std::ofstream(folder_ / "simplex.lff") << "# Format: LibreCAD Font 1\n"
                                               "# LetterSpacing: 3\n# WordSpacing: 6.75\n\n"
                                               "[0041] A\n0,0;3,9;6,0\n\n"
