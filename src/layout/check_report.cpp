@@ -8,6 +8,7 @@
 
 #include "codec/utf8.h"
 #include "roundtrip/csv_field.h"
+#include "roundtrip/segmentation.h"
 
 namespace verbadraft::layout {
 
@@ -39,12 +40,15 @@ std::vector<std::u16string> Numbers(std::u16string_view text) {
 }
 
 // Walks a value: each formatting code ("\\X...;" codes with their arguments, the codes without
-// one, braces, "%%" codes) goes to code, each character of text to text.
+// one, braces, "%%" codes) goes to code, each character of text to text. A single-line value
+// (one_line) knows only its "%%" codes: its backslashes and braces are characters.
 template <typename Code, typename Text>
-void Walk(std::u16string_view v, Code code, Text text) {
+void Walk(std::u16string_view v, bool one_line, Code code, Text text) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     const char16_t c = v[i];
-    if (c == u'{' || c == u'}') {
+    if (one_line && !(c == u'%' && i + 2 < v.size() && v[i + 1] == u'%')) {
+      text(v.substr(i, 1));
+    } else if (c == u'{' || c == u'}') {
       code(v.substr(i, 1));
     } else if (c == u'%' && i + 2 < v.size() && v[i + 1] == u'%') {
       code(v.substr(i, 3));
@@ -93,10 +97,10 @@ struct CodePlaces {
   std::vector<std::size_t> no_breaks, spaces;
 };
 
-CodePlaces PlacesOf(std::u16string_view v) {
+CodePlaces PlacesOf(std::u16string_view v, bool one_line) {
   CodePlaces places;
   Walk(
-      v,
+      v, one_line,
       [&](std::u16string_view code) {
         const std::size_t at = static_cast<std::size_t>(code.data() - v.data());
         if (code == kNoBreakCode) {
@@ -141,11 +145,25 @@ std::size_t Nearest(const std::vector<std::size_t>& places, std::size_t at) {
   return best;
 }
 
-std::u16string TextOf(std::u16string_view v) {
+std::u16string TextOf(std::u16string_view v, bool one_line = false) {
   std::u16string text;
   Walk(
-      v, [](std::u16string_view) {}, [&](std::u16string_view t) { text += t; });
+      v, one_line, [](std::u16string_view) {}, [&](std::u16string_view t) { text += t; });
   return text;
+}
+
+// The paragraph breaks of a paragraph text that stand inside a sentence: the translator may
+// move them or drop them.
+std::size_t BreaksInsideSentences(std::u16string_view v) {
+  std::size_t breaks = 0;
+  SegmentValue(
+      v, ValueKind::kParagraph, [](std::u16string_view) {},
+      [&](std::u16string_view segment) {
+        for (std::size_t at = segment.find(u"\\P"); at != segment.npos;
+             at = segment.find(u"\\P", at + 2))
+          ++breaks;
+      });
+  return breaks;
 }
 
 void Field(std::string& row, std::string_view text) {
@@ -175,12 +193,12 @@ std::string_view ProblemName(Problem problem) {
   return {};
 }
 
-bool SameNumbers(std::u16string_view source, std::u16string_view translation) {
-  return Numbers(TextOf(source)) == Numbers(TextOf(translation));
+bool SameNumbers(std::u16string_view source, std::u16string_view translation, bool one_line) {
+  return Numbers(TextOf(source, one_line)) == Numbers(TextOf(translation, one_line));
 }
 
-bool SameCodes(std::u16string_view source, std::u16string_view translation) {
-  return CodeDifferences(source, translation).empty();
+bool SameCodes(std::u16string_view source, std::u16string_view translation, bool one_line) {
+  return CodeDifferences(source, translation, one_line).empty();
 }
 
 std::u16string Excerpt(std::u16string_view text, std::size_t at, std::size_t length) {
@@ -205,8 +223,10 @@ std::u16string Excerpt(std::u16string_view text, std::size_t at, std::size_t len
 }
 
 std::vector<CodeDifference> CodeDifferences(std::u16string_view source,
-                                            std::u16string_view translation) {
-  const CodePlaces from = PlacesOf(source), to = PlacesOf(translation);
+                                            std::u16string_view translation, bool one_line) {
+  const CodePlaces from = PlacesOf(source, one_line), to = PlacesOf(translation, one_line);
+  // The breaks inside sentences are the translator's to move or drop.
+  const std::size_t movable = one_line ? 0 : BreaksInsideSentences(source);
   std::vector<std::pair<std::size_t, CodeDifference>> found;  // by their place in the source
   auto add = [&](Problem problem, std::string detail, std::size_t source_at,
                  std::size_t source_length, std::size_t translation_at,
@@ -243,6 +263,9 @@ std::vector<CodeDifference> CodeDifferences(std::u16string_view source,
     const std::vector<std::size_t>& in_source = s == from.codes.end() ? kNone : s->second;
     const std::vector<std::size_t>& in_translation = t == to.codes.end() ? kNone : t->second;
     if (in_source.size() == in_translation.size()) continue;
+    if (key == u"\\P" && in_translation.size() < in_source.size() &&
+        in_translation.size() + movable >= in_source.size())
+      continue;
     // Braces come in pairs: a pair added or dropped is one difference.
     auto delta = [&](std::u16string_view brace) {
       const auto a = from.codes.find(std::u16string(brace)),

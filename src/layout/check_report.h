@@ -27,12 +27,14 @@ std::string_view ProblemName(Problem problem);
 
 // Whether the two values hold the same numbers in their text (runs of digits, in any order: a
 // translation may move them, and "1.5" and "1,5" are the same number written for two
-// languages); the numbers inside formatting codes ("\C1;", "\H2.5;") are not text.
-bool SameNumbers(std::u16string_view source, std::u16string_view translation);
+// languages); the numbers inside formatting codes ("\C1;", "\H2.5;") are not text. A
+// single-line value (one_line: a text or an attribute) has no formatting codes but its "%%"
+// codes: its backslashes and braces are characters of its text.
+bool SameNumbers(std::u16string_view source, std::u16string_view translation, bool one_line);
 // Whether the two values hold the same formatting codes (paragraph codes, "%%" codes, braces),
 // in any order; the font names of "\f" and "\F" codes are not compared, as a rebuild may
-// replace them.
-bool SameCodes(std::u16string_view source, std::u16string_view translation);
+// replace them. A single-line value's codes are its "%%" codes alone.
+bool SameCodes(std::u16string_view source, std::u16string_view translation, bool one_line);
 // Whether a text holds a letter of any script.
 bool HasLetters(std::u16string_view text);
 
@@ -45,9 +47,11 @@ struct CodeDifference {
   std::string detail;  // UTF-8
   std::u16string source, translation;
 };
-// The differences in the order they come in the source; none when the codes are the same.
+// The differences in the order they come in the source; none when the codes are the same. A
+// single-line value's codes (one_line) are its "%%" codes alone; a paragraph text's breaks
+// inside sentences are the translator's to move or drop.
 std::vector<CodeDifference> CodeDifferences(std::u16string_view source,
-                                            std::u16string_view translation);
+                                            std::u16string_view translation, bool one_line);
 
 // At most 80 characters of a text around `length` characters at `at`, an ellipsis ("…") for each
 // end cut off; the whole text when it is no longer.

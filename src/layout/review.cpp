@@ -325,9 +325,10 @@ class DrawingReview : public ObjectReview {
           add(Problem::kUntranslated, "paragraph " + std::to_string(p.paragraph) + " of " +
                                           std::to_string(p.of) + ": " +
                                           utf8::Encode(Excerpt(p.text, 0, 0)));
-      if (!SameNumbers(finding.source, finding.translation)) add(Problem::kNumbers, "");
+      if (!SameNumbers(finding.source, finding.translation, single_line))
+        add(Problem::kNumbers, "");
       // Each difference of the codes its own row, quoting the text around it.
-      for (CodeDifference& d : CodeDifferences(finding.source, finding.translation)) {
+      for (CodeDifference& d : CodeDifferences(finding.source, finding.translation, single_line)) {
         finding.source = std::move(d.source);
         finding.translation = std::move(d.translation);
         add(d.problem, std::move(d.detail));

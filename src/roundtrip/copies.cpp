@@ -135,10 +135,11 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
   return owners;
 }
 
-void CutValue(std::u16string_view value, bool dimension_text, std::vector<ValuePiece>& pieces) {
+void CutValue(std::u16string_view value, ValueKind kind, bool dimension_text,
+              std::vector<ValuePiece>& pieces) {
   pieces.clear();
   SegmentValue(
-      value,
+      value, kind,
       [&](std::u16string_view format) {
         pieces.push_back({false, format});
       },
@@ -234,13 +235,13 @@ void CopyTracker::Fresh(const std::vector<ValuePiece>& pieces, const Offer& offe
   }
 }
 
-void CopyTracker::Build(std::u16string_view value, bool dimension_text, const Shown& shown,
-                        const Offer& offer,
+void CopyTracker::Build(std::u16string_view value, ValueKind kind, bool dimension_text,
+                        const Shown& shown, const Offer& offer,
                         const std::function<std::u16string(const std::string&)>& decode,
                         std::u16string& template_line) {
   template_line.clear();
   cell_ = nullptr;
-  CutValue(value, dimension_text, pieces_);
+  CutValue(value, kind, dimension_text, pieces_);
   shown_.clear();
   for (const ValuePiece& p : pieces_)
     if (p.text) shown_.push_back(shown(p.s));
@@ -278,7 +279,7 @@ void CopyTracker::FindCell(const CopyOwners::Block& block, const Shown& shown,
       for (const CopyOwners::Cell& c : cells->second) {
         // The cell's text must outlive its pieces, which view it.
         const std::u16string text = decode(c.text);
-        CutValue(text, /*dimension_text=*/false, pieces);
+        CutValue(text, ValueKind::kParagraph, /*dimension_text=*/false, pieces);
         segments.clear();
         try {
           for (const ValuePiece& p : pieces)
@@ -315,7 +316,7 @@ bool CopyTracker::DrawnDimension(const std::u16string& text_override, const Show
                                  const Offer& offer,
                                  std::unordered_map<std::u16string, std::uint32_t>& record,
                                  std::u16string& template_line) {
-  CutValue(text_override, /*dimension_text=*/true, copy_pieces_);
+  CutValue(text_override, ValueKind::kParagraph, /*dimension_text=*/true, copy_pieces_);
   std::vector<std::u16string_view> wanted;
   for (const ValuePiece& p : copy_pieces_)
     if (p.text) wanted.push_back(p.s);

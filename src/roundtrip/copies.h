@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "roundtrip/value_guard.h"
+
 namespace verbadraft {
 
 class ByteLineReader;
@@ -44,13 +46,15 @@ struct CopyOwners {
 // does.
 CopyOwners GatherCopyOwners(ByteLineReader& in);
 
-// A value cut for the translator: runs of formatting codes and text segments. In a dimension's
-// text the measurement placeholder "<>" is a code of its own, never offered.
+// A value cut for the translator, as its kind reads it: runs of formatting codes and text
+// segments. In a dimension's text the measurement placeholder "<>" is a code of its own, never
+// offered.
 struct ValuePiece {
   bool text = false;
   std::u16string_view s;
 };
-void CutValue(std::u16string_view value, bool dimension_text, std::vector<ValuePiece>& pieces);
+void CutValue(std::u16string_view value, ValueKind kind, bool dimension_text,
+              std::vector<ValuePiece>& pieces);
 
 // Follows the main scan's groups and decides, for each extracted value, whether it is a copy.
 class CopyTracker {
@@ -81,8 +85,8 @@ class CopyTracker {
   // The template line of a value: its codes as they are, a token for each segment. A copy's
   // segments take their original's identifiers; only new segments are offered. The decoded
   // override of a dimension's drawn copy comes from decode.
-  void Build(std::u16string_view value, bool dimension_text, const Shown& shown, const Offer& offer,
-             const std::function<std::u16string(const std::string&)>& decode,
+  void Build(std::u16string_view value, ValueKind kind, bool dimension_text, const Shown& shown,
+             const Offer& offer, const std::function<std::u16string(const std::string&)>& decode,
              std::u16string& template_line);
 
  private:

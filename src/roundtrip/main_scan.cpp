@@ -237,7 +237,7 @@ class Scan {
       return id;
     };
     auto decode = [&](const std::string& raw) { return Decodificar(raw, ver_, ansi_); };
-    copies_.Build(value_, dimension_text, shown, offer, decode, template_);
+    copies_.Build(value_, kind, dimension_text, shown, offer, decode, template_);
     if (want_values_) {
       // A cell of a table is told by its row and column, from 1.
       int row = 0, column = 0;

@@ -49,7 +49,7 @@ std::vector<std::u16string_view> SplitCodes(std::u16string_view run) {
       ends = true;
     } else if (c == u'P' && i > 0 && run[i - 1] == u'\\') {
       ends = true;
-    } else if (letter || c == u'|') {
+    } else if (letter) {
       in_argument = true;
     }
     if (ends || i + 1 == run.size()) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "roundtrip/value_guard.h"
+
 namespace verbadraft {
 
 // Whether the character after a code's backslash ends the code: the paragraph break "\P", the
@@ -38,15 +40,16 @@ constexpr bool IsUnicodeEscape(std::u16string_view v, std::size_t i) {
          v[i + 2] == u'+';
 }
 
-// Walks the value and reports, in order, each maximal run of formatting characters and each
-// text segment. A backslash (other than one that starts "\U+") opens a code: one that takes no
-// argument ends with its letter (see EndsCode); any other runs, with what follows its letter,
-// up to the first ";" or "}", a "{" not followed by a backslash that opens a code, or the "P"
-// of a backslash-P,
-// and a backslash inside that argument opens nothing new. "{" and "|" open codes that end the
-// same way; a "}" met in text is a formatting character of its own.
+// Walks a paragraph text's value and reports, in order, each maximal run of formatting
+// characters and each text segment. A backslash (other than one that starts "\U+") opens a
+// code: one that takes no argument ends with its letter (see EndsCode); any other runs, with
+// what follows its letter, up to the first ";" or "}", a "{" not followed by a backslash that
+// opens a code, or the "P" of a backslash-P, and a backslash or a "|" inside that argument
+// opens nothing new (the font code "\fArial|b1|i0;" keeps its bars). A "{" opens a code that
+// ends the same way; a "}" met in text is a formatting character of its own. A "|" anywhere
+// else is a character of the text: paragraph texts draw it as one.
 template <class OnFormat, class OnSegment>
-void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_segment) {
+void SegmentParagraphText(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_segment) {
   constexpr auto npos = std::u16string_view::npos;
   const std::size_t n = v.size();
   bool mode = false;
@@ -70,7 +73,7 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
           letter_next = !in_argument;
           mode = true;
         }
-      } else if (c == u'{' || c == u'|' || c == u'}') {
+      } else if (c == u'{' || c == u'}') {
         mode = true;
       }
     }
@@ -92,13 +95,24 @@ void SegmentValue(std::u16string_view v, OnFormat&& on_format, OnSegment&& on_se
         mode = false;
       } else if (c == u'P' && i > 0 && v[i - 1] == u'\\') {
         mode = false;
-      } else if (letter || c == u'|') {
+      } else if (letter) {
         in_argument = true;
       }
     }
     if (!mode) in_argument = false;
   }
   flush_format(n);
+}
+
+// Walks a value as its kind reads it. A single-line value (a text, an attribute, a name) knows
+// no formatting codes: CAD programs draw its backslashes, braces and bars as characters, and
+// its "%%" codes and "\U+" escapes stand for characters of the text, so the whole value is
+// one segment. A paragraph text is cut as SegmentParagraphText cuts it.
+template <class OnFormat, class OnSegment>
+void SegmentValue(std::u16string_view v, ValueKind kind, OnFormat&& on_format,
+                  OnSegment&& on_segment) {
+  if (kind == ValueKind::kParagraph) return SegmentParagraphText(v, on_format, on_segment);
+  if (!v.empty()) on_segment(v);
 }
 
 }  // namespace verbadraft

@@ -120,6 +120,13 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
        1, 1},
       {"text after a non-breaking space code", Drawing("AC1021", MText({"OPEN\\~SOURCE"})), 2, 1},
       {"texts without a letter are not offered", Drawing("AC1015", Text("12.5") + Text("-")), 0, 0},
+      // A single-line text knows no formatting codes: its backslashes, braces and bars are text.
+      {"a path in a single-line text", Drawing("AC1015", Text("See C:\\data\\plan.dwg here")), 6,
+       1},
+      {"braces and a bar of a single-line text", Drawing("AC1015", Text("Use {braces} A|B 50%")), 4,
+       1},
+      {"a bar outside a font code of a paragraph text",
+       Drawing("AC1021", MText({"{\\fArial|b1;Left|right side}"})), 3, 1},
   };
   for (const auto& r : rows) {
     DrawingCount row = CountOne(r.drawing);

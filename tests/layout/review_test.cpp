@@ -507,10 +507,10 @@ TEST(Checks, CodeDifferencesSayWhatDiffers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::pair<Problem, std::string>> got;
-    for (const CodeDifference& d : CodeDifferences(c.source, c.translation))
+    for (const CodeDifference& d : CodeDifferences(c.source, c.translation, false))
       got.emplace_back(d.problem, d.detail);
     EXPECT_EQ(got, c.differences);
-    EXPECT_EQ(SameCodes(c.source, c.translation), c.differences.empty());
+    EXPECT_EQ(SameCodes(c.source, c.translation, false), c.differences.empty());
   }
 
   // A long paragraph is quoted around the difference: up to 80 characters, "…" where cut.
@@ -519,7 +519,7 @@ TEST(Checks, CodeDifferencesSayWhatDiffers) {
     words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
   const std::u16string source = words + u"{\\C1;red} " + words;
   const std::u16string translation = words + u"red " + words;
-  const std::vector<CodeDifference> d = CodeDifferences(source, translation);
+  const std::vector<CodeDifference> d = CodeDifferences(source, translation, false);
   ASSERT_EQ(d.size(), 2u);
   for (const std::u16string& quoted : {d[0].source, d[0].translation}) {
     EXPECT_LE(quoted.size(), 80u);
@@ -536,6 +536,7 @@ TEST(Checks, NumbersAndCodes) {
     const char* name;
     std::u16string source, translation;
     bool same_numbers, same_codes;
+    bool one_line = false;
   } cases[] = {
       {"moved and written with a comma", u"1.5 m, 2 doors", u"2 Türen, 1,5 m", true, true},
       {"a changed number", u"Room 12", u"Raum 13", false, true},
@@ -544,11 +545,17 @@ TEST(Checks, NumbersAndCodes) {
       {"replaced font names are the same code", u"\\fArial|c0;A\\PB", u"\\fSimSun|c134;A\\PB", true,
        true},
       {"a dropped line break", u"A\\PB", u"A B", true, false},
+      // A single-line text draws its backslashes and braces: they are text, "%%" codes are not.
+      {"a path in a single-line text", u"See C:\\data\\H2", u"Siehe C:\\daten\\H2", true, true,
+       true},
+      {"digits after a backslash of a single-line text", u"Plan\\H2", u"Plan\\H3", false, true,
+       true},
+      {"a dropped underline code of a single-line text", u"%%uA{B}", u"A{B}", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SameNumbers(c.source, c.translation), c.same_numbers);
-    EXPECT_EQ(SameCodes(c.source, c.translation), c.same_codes);
+    EXPECT_EQ(SameNumbers(c.source, c.translation, c.one_line), c.same_numbers);
+    EXPECT_EQ(SameCodes(c.source, c.translation, c.one_line), c.same_codes);
   }
 }
 

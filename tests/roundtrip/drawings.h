@@ -26,6 +26,13 @@ inline std::vector<std::string> Text(const std::string& value, const std::string
           x,     " 20",  "2.0", " 30",        "0.0", " 40", "2.5", "  1",      value};
 }
 
+// An MTEXT entity whose text is one code-1 value: a paragraph text, whose codes are cut from
+// its text.
+inline std::vector<std::string> MText(const std::string& value) {
+  return {"  0", "MTEXT", "100", "AcDbEntity", "  8", "0",   "100", "AcDbMText",
+          " 10", "1.0",   " 20", "2.0",        " 30", "0.0", "  1", value};
+}
+
 inline std::vector<std::string> operator+(std::vector<std::string> a,
                                           const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

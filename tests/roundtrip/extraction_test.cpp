@@ -12,6 +12,7 @@ namespace {
 
 using testing::Drawing;
 using testing::Lines;
+using testing::MText;
 using testing::ReadUtf16;
 using testing::RecordingHost;
 using testing::TempDir;
@@ -79,18 +80,18 @@ TEST(Extraction, ParagraphTextChunksAreJoinedBeforeSegmentation) {
             std::string::npos);
 }
 
-TEST(Extraction, OtherObjectsAndThePipeRule) {
+TEST(Extraction, OtherObjectsAndTheirOneLineValues) {
   std::vector<std::string> dim = {"  0", "DIMENSION",     "100", "AcDbEntity",
                                   "100", "AcDbDimension", "  1", "Typ. 4 places",
                                   "  3", "Standard"};
   auto e = Extract(Drawing("AC1015", Text("A|B") + dim), {{Flag::kOthers, true}});
-  EXPECT_EQ(e.trans1, "##000001##\r\nA\r\n##000002##\r\nTyp. 4 places\r\n");
-  EXPECT_NE(e.trans2.find("\r\n##000001##|B\r\n"), std::string::npos);
+  EXPECT_EQ(e.trans1, "##000001##\r\nA|B\r\n##000002##\r\nTyp. 4 places\r\n");
+  EXPECT_NE(e.trans2.find("\r\n##000001##\r\n"), std::string::npos);
   // A dimension's style name is no text: it stays where it was.
   EXPECT_NE(e.trans2.find("\r\n##000002##\r\n  3\r\nStandard\r\n"), std::string::npos);
 
   auto off = Extract(Drawing("AC1015", Text("A|B") + dim), {{Flag::kAnnotations, false}});
-  EXPECT_EQ(Texts(off.trans1), std::vector<std::string>{"A"});
+  EXPECT_EQ(Texts(off.trans1), std::vector<std::string>{"A|B"});
 }
 
 TEST(Extraction, StatusLogOfOneDrawing) {
@@ -152,7 +153,7 @@ TEST(Extraction, HeldBackTextStaysInItsParagraphText) {
 }
 
 TEST(Extraction, EmptyValuesAndLinesPassThroughAsOneSpace) {
-  auto e = Extract(Drawing("AC1015", Text("") + Text("{\\C1;}")));
+  auto e = Extract(Drawing("AC1015", Text("") + MText("{\\C1;}")));
   EXPECT_EQ(e.trans1, "");
   EXPECT_NE(e.trans2.find("  1\r\n \r\n"), std::string::npos);
   EXPECT_NE(e.trans2.find("  1\r\n{\\C1;}\r\n"), std::string::npos);
@@ -227,7 +228,7 @@ TEST(Extraction, DecodesByVersionAndCodePage) {
     EXPECT_EQ(Texts(e.trans1), std::vector<std::string>{r.want}) << r.name;
   }
   // Formatting runs of a UTF-8 drawing keep their multi-byte characters.
-  auto e = Extract(Drawing("AC1021", Text("{\\f\xE5\xAE\x8B\xE4\xBD\x93|b0;x}")));
+  auto e = Extract(Drawing("AC1021", MText("{\\f\xE5\xAE\x8B\xE4\xBD\x93|b0;x}")));
   EXPECT_NE(e.trans2.find("{\\f宋体|b0;##000001##}"), std::string::npos);
 }
 
@@ -396,7 +397,7 @@ TEST(Extraction, ATenMegabyteLineIsProcessedWhole) {
   testing::RecordingHost host;
   auto e = Extract(dir, testing::Drawing("AC1015", testing::Text(big + "\\Pend")), host);
   EXPECT_TRUE(e.result.ok());
-  EXPECT_EQ(e.trans1, "##000001##\r\n" + big + "\r\n##000002##\r\nend\r\n");
+  EXPECT_EQ(e.trans1, "##000001##\r\n" + big + "\\Pend\r\n");
   EXPECT_EQ(ReconstructDxf(host, {dir.str(), {"floor-trans1.txt"}}).ok(), true);
   EXPECT_EQ(testing::ReadBytes(dir / "floor-trans.dxf"), testing::ReadBytes(dir / "floor.dxf"));
 }

@@ -10,10 +10,10 @@ namespace verbadraft {
 namespace {
 
 // The template with "[...]" in the place of each segment, as a trans2 line shows tokens.
-std::string Segmented(std::u16string_view value) {
+std::string Segmented(std::u16string_view value, ValueKind kind = ValueKind::kParagraph) {
   std::u16string out;
   SegmentValue(
-      value, [&](std::u16string_view f) { out += f; },
+      value, kind, [&](std::u16string_view f) { out += f; },
       [&](std::u16string_view s) {
         out += u"[";
         out += s;
@@ -23,14 +23,27 @@ std::string Segmented(std::u16string_view value) {
 }
 
 TEST(SegmentValue, CutsFormattingCodesFromText) {
+  constexpr ValueKind kOneLine = ValueKind::kOneLine;
   struct Row {
     std::u16string value;
     std::string want;
+    ValueKind kind = ValueKind::kParagraph;
   } rows[] = {
       {u"Main Hall", "[Main Hall]"},
       {u"{\\fArial|b1|i0|c0|p34;General notes}\\PAll dimensions in mm.",
        "{\\fArial|b1|i0|c0|p34;[General notes]}\\P[All dimensions in mm.]"},
-      {u"A|B", "[A]|B"},
+      // A bar is a code character only inside a font code.
+      {u"A|B 50%", "[A|B 50%]"},
+      {u"Left|right side", "[Left|right side]"},
+      {u"{\\fArial|b0|i1;a|b}|c", "{\\fArial|b0|i1;[a|b]}[|c]"},
+      {u"|\\Fromans|c0;x", "[|]\\Fromans|c0;[x]"},
+      // A single-line value knows no formatting codes: only its "%%" codes and "\U+" escapes
+      // mean something, and they stay in its one segment.
+      {u"See C:\\data\\plan.dwg here", "[See C:\\data\\plan.dwg here]", kOneLine},
+      {u"Use {braces} please", "[Use {braces} please]", kOneLine},
+      {u"A|B 50%%d \\U+00E9", "[A|B 50%%d \\U+00E9]", kOneLine},
+      {u"{\\fArial|b1;x}\\Py", "[{\\fArial|b1;x}\\Py]", kOneLine},
+      {u"", "", kOneLine},
       {u"{\\C1;}", "{\\C1;}"},
       {u"Caf\\U+00E9 ok", "[Caf\\U+00E9 ok]"},
       {u"x\\u+00E9", "[x\\u+00E9]"},
@@ -49,7 +62,7 @@ TEST(SegmentValue, CutsFormattingCodesFromText) {
       {u"{", "{"},
       {u"", ""},
   };
-  for (const auto& r : rows) EXPECT_EQ(Segmented(r.value), r.want) << utf8::Encode(r.value);
+  for (const auto& r : rows) EXPECT_EQ(Segmented(r.value, r.kind), r.want) << utf8::Encode(r.value);
 }
 
 // A code without an argument ends with its letter, so the text after it is still offered; the

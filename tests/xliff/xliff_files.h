@@ -33,7 +33,7 @@ inline std::string XliffFixture() {
   std::vector<std::string> attrib = {
       "  0", "INSERT", "  2", "TITLE", "  0", "ATTRIB",   "  8", "Frame",         "100", "AcDbText",
       " 10", "1.0",    " 20", "2.0",   "  1", "Drawn by", "100", "AcDbAttribute", "  2", "DRAWN"};
-  return Drawing("AC1015", mtext + attrib + Text("12.5") + Text("{\\C1;}"));
+  return Drawing("AC1015", mtext + attrib + Text("12.5") + MText("{\\C1;}"));
 }
 
 struct Files {
