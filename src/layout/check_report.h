@@ -33,7 +33,8 @@ std::string_view ProblemName(Problem problem);
 bool SameNumbers(std::u16string_view source, std::u16string_view translation, bool one_line);
 // Whether the two values hold the same formatting codes (paragraph codes, "%%" codes, braces),
 // in any order; the font names of "\f" and "\F" codes are not compared, as a rebuild may
-// replace them. A single-line value's codes are its "%%" codes alone.
+// replace them. A single-line value's codes are its "%%" codes alone; a paragraph break inside
+// a sentence is the translator's to move or drop.
 bool SameCodes(std::u16string_view source, std::u16string_view translation, bool one_line);
 // Whether a text holds a letter of any script.
 bool HasLetters(std::u16string_view text);

@@ -1,5 +1,8 @@
 #include "roundtrip/paragraphs.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "roundtrip/segmentation.h"
 
 namespace verbadraft {
@@ -19,7 +22,86 @@ void AddCode(std::u16string_view run, std::size_t start, std::size_t end,
   }
 }
 
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// The character of a "\U+XXXX" escape standing at i; -1 when none stands there.
+int EscapeAt(std::u16string_view s, std::size_t i) {
+  if (i + 7 > s.size() || !IsUnicodeEscape(s, i)) return -1;
+  int v = 0;
+  for (std::size_t k = i + 3; k < i + 7; ++k) {
+    const int h = HexDigit(s[k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+bool IsSpace(UChar32 c) { return c == u' ' || c == 0xA0; }
+
+// The last character of a segment that is no space, its escapes read as their characters;
+// -1 for none.
+UChar32 LastCharacter(std::u16string_view s) {
+  std::size_t end = s.size();
+  while (end > 0) {
+    UChar32 c;
+    std::size_t start;
+    if (end >= 7 && EscapeAt(s, end - 7) >= 0) {
+      start = end - 7;
+      c = EscapeAt(s, start);
+    } else {
+      start = end - 1;
+      c = s[start];
+      if (U16_IS_TRAIL(c) && start > 0 && U16_IS_LEAD(s[start - 1]))
+        c = U16_GET_SUPPLEMENTARY(s[--start], c);
+    }
+    if (!IsSpace(c)) return c;
+    end = start;
+  }
+  return -1;
+}
+
+// The first character of a segment that is no space, its escapes read as their characters;
+// -1 for none.
+UChar32 FirstCharacter(std::u16string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    UChar32 c;
+    if (const int e = EscapeAt(s, i); e >= 0) {
+      c = e;
+      i += 7;
+    } else {
+      U16_NEXT(s.data(), i, s.size(), c);
+    }
+    if (!IsSpace(c)) return c;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool BreakInsideSentence(std::u16string_view before, std::u16string_view run,
+                         std::u16string_view after) {
+  int breaks = 0;
+  for (std::size_t i = 0; i < run.size(); i += 2) {
+    if (run[i] != u'\\' || i + 1 >= run.size()) return false;
+    if (run[i + 1] == u'P') {
+      ++breaks;
+    } else if (run[i + 1] != u'~') {
+      return false;
+    }
+  }
+  if (breaks != 1) return false;
+  const UChar32 end = LastCharacter(before);
+  if (end < 0 || u_charType(end) == U_END_PUNCTUATION) return false;
+  if (end == u'.' || end == u':' || end == u';' || end == u'!' || end == u'?') return false;
+  const UChar32 next = FirstCharacter(after);
+  return next >= 0 && u_islower(next);
+}
 
 std::vector<std::u16string_view> SplitCodes(std::u16string_view run) {
   // The value segmentation's walk over formatting characters, cutting where it leaves a code.

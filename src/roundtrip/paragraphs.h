@@ -25,6 +25,15 @@ constexpr bool MayHoldTokens(int group_code) {
   return group_code == 1 || group_code == 4 || group_code == 302 || group_code == 304;
 }
 
+// Whether the formatting run between two text segments of a paragraph text is a paragraph
+// break inside a sentence, which stays in one segment: the run is one "\P" with nothing but
+// non-breaking spaces "\~" around it, the text before it does not end (spaces and
+// non-breaking spaces aside) in ".", ":", ";", "!", "?" or a closing bracket, and the text
+// after it begins, after any spaces or non-breaking spaces, with a lower-case letter. A drafter
+// breaks such a sentence to wrap it; the translator gets it whole and moves the break.
+bool BreakInsideSentence(std::u16string_view before, std::u16string_view run,
+                         std::u16string_view after);
+
 // A paragraph of a value: its part of the template line (codes and tokens, without the breaks
 // around it), whether it holds text (a token), and its number among those that do (from 1; 0
 // when the value has only one such paragraph and is offered whole).

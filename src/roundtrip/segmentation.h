@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "roundtrip/paragraphs.h"
 #include "roundtrip/value_guard.h"
 
 namespace verbadraft {
@@ -107,12 +108,49 @@ void SegmentParagraphText(std::u16string_view v, OnFormat&& on_format, OnSegment
 // Walks a value as its kind reads it. A single-line value (a text, an attribute, a name) knows
 // no formatting codes: CAD programs draw its backslashes, braces and bars as characters, and
 // its "%%" codes and "\U+" escapes stand for characters of the text, so the whole value is
-// one segment. A paragraph text is cut as SegmentParagraphText cuts it.
+// one segment. A paragraph text is cut as SegmentParagraphText cuts it, but for a paragraph
+// break inside a sentence (see BreakInsideSentence): the segments on either side of it and the
+// break itself are one segment, so that the sentence is translated whole.
 template <class OnFormat, class OnSegment>
 void SegmentValue(std::u16string_view v, ValueKind kind, OnFormat&& on_format,
                   OnSegment&& on_segment) {
-  if (kind == ValueKind::kParagraph) return SegmentParagraphText(v, on_format, on_segment);
-  if (!v.empty()) on_segment(v);
+  if (kind != ValueKind::kParagraph) {
+    if (!v.empty()) on_segment(v);
+    return;
+  }
+  // A segment waits, with the formatting run after it, for the next segment to tell whether
+  // the run is a break inside a sentence.
+  std::u16string_view held, run;
+  bool holding = false;
+  auto release = [&] {
+    if (!holding) return;
+    on_segment(held);
+    if (!run.empty()) on_format(run);
+    holding = false;
+    run = {};
+  };
+  SegmentParagraphText(
+      v,
+      [&](std::u16string_view format) {
+        if (holding && run.empty()) {
+          run = format;
+        } else {
+          release();
+          on_format(format);
+        }
+      },
+      [&](std::u16string_view segment) {
+        if (holding && !run.empty() && BreakInsideSentence(held, run, segment)) {
+          held = v.substr(static_cast<std::size_t>(held.data() - v.data()),
+                          static_cast<std::size_t>(segment.data() + segment.size() - held.data()));
+          run = {};
+          return;
+        }
+        release();
+        held = segment;
+        holding = true;
+      });
+  release();
 }
 
 }  // namespace verbadraft

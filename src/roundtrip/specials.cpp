@@ -73,6 +73,15 @@ std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, con
       }
     } else if (c == u'^' && i + 1 < text.size() && text[i + 1] >= u'@' && text[i + 1] <= u'_') {
       shown.assign(text.substr(i, 2)), length = 2, code = true;
+    } else if (kind == TextKind::kParagraph && c == u'\\' && i + 1 < text.size() &&
+               (text[i + 1] == u'P' || text[i + 1] == u'~')) {
+      // A paragraph break inside a sentence stays in its segment, with the non-breaking spaces
+      // around it: the break is a code the translator may move, the spaces are characters.
+      if (text[i + 1] == u'P') {
+        shown.assign(text.substr(i, 2)), length = 2, code = true;
+      } else {
+        shown.assign(1, kNoBreakSpace), length = 2;
+      }
     }
     if (length == 0) continue;
     AddText(out, text.substr(plain, i - plain));

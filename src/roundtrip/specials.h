@@ -31,7 +31,9 @@ struct TextPiece {
 char16_t CodeCharacter(std::u16string_view code, TextKind kind);
 
 // A segment's text as the translator reads it: specials as their characters, the codes to keep
-// as code pieces. "%%nnn" is the character of byte nnn in the drawing's code page (page may be
+// as code pieces. A paragraph text's segment holds codes only where a paragraph break "\P"
+// stands inside a sentence: the break is a code piece, the non-breaking spaces "\~" beside it
+// characters. "%%nnn" is the character of byte nnn in the drawing's code page (page may be
 // null: Windows-1252 is then taken as Latin-1).
 std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, const CodePage* page);
 

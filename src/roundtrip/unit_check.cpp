@@ -65,7 +65,7 @@ std::vector<UnitPiece> SpanPieces(std::u16string_view span) {
 }
 
 bool IsTextCode(std::u16string_view code) {
-  return code.substr(0, 2) == u"%%" || (code.size() == 2 && code[0] == u'^');
+  return code.substr(0, 2) == u"%%" || (code.size() == 2 && code[0] == u'^') || code == u"\\P";
 }
 
 std::uint64_t SourceShape(const std::vector<UnitPiece>& source) {

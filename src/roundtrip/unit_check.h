@@ -31,8 +31,9 @@ std::uint64_t SourceShape(const std::vector<UnitPiece>& source);
 // paragraph text) counts as text there.
 std::uint64_t SpanShape(std::u16string_view span, TextKind kind);
 
-// Whether a code of a unit is one the file shows as a character: it stands in the value's text,
-// not among the drawing's codes.
+// Whether a code of a unit is one the file shows as a character, or a paragraph break inside a
+// sentence, which the translator may move or drop: it stands in the value's text, not among the
+// drawing's codes (a value's breaks between sentences stand between its units).
 bool IsTextCode(std::u16string_view code);
 
 // Units for the translator to check, by id and handle: the first kShown in full, the rest

@@ -10,6 +10,7 @@
 #include "codec/error.h"
 #include "codec/utf8.h"
 #include "roundtrip/streams.h"
+#include "roundtrip/unit_check.h"
 #include "xliff/xliff.h"
 
 namespace verbadraft::xliff {
@@ -105,14 +106,20 @@ TranslationUnit Resolve(const UnitContent& unit) {
   t.paragraph = unit.paragraph;
   t.line = unit.line;
   t.handle = unit.handle;
-  t.untranslated = !unit.has_target || unit.target.empty();
+  const bool emptied = unit.has_target && unit.target.empty() && unit.target_done;
+  t.untranslated = !unit.has_target || (unit.target.empty() && !emptied);
   t.translatable = HasLetter(unit.source);
-  if (!t.untranslated) {
+  t.source = Pieces(unit.source);
+  if (emptied) {
+    for (const UnitPiece& p : t.source)
+      if (p.code && !IsTextCode(p.text)) t.pieces.push_back(p);
+  } else if (!t.untranslated) {
     t.codes_changed = Codes(unit.source) != Codes(unit.target);
     t.identical = unit.source == unit.target;
+    t.pieces = Pieces(unit.target);
+  } else {
+    t.pieces = t.source;
   }
-  t.source = Pieces(unit.source);
-  t.pieces = t.untranslated ? t.source : Pieces(unit.target);
   t.foreign = t.untranslated ? unit.foreign_in_source : unit.foreign_in_target;
   return t;
 }
@@ -393,7 +400,12 @@ void Reader::Element(UnitContent& unit) {
     if (depth == unit_depth_ + 1 && (name == "source" || name == "target")) {
       part_ = name == "source" ? &unit.source : &unit.target;
       part_->clear();
-      if (name == "target") unit.has_target = true;
+      if (name == "target") {
+        unit.has_target = true;
+        const std::u16string state = Attribute("state");
+        unit.target_done = state == u"translated" || state == u"final" || state == u"signed-off" ||
+                           state.starts_with(u"needs-review-");
+      }
       if (name == "source") source_seen_ = true;
       part_depth_ = depth;
       if (empty) part_ = nullptr;

@@ -20,6 +20,9 @@ struct UnitContent {
   int paragraph = 0;  // of a paragraph text's unit "12.3"; 0 for a whole value's "12"
   std::vector<Inline> source, target;
   bool has_target = false;
+  // The target's state says the translator is done with it (translated, final, signed-off,
+  // needs-review-...): an empty target then empties the text.
+  bool target_done = false;
   bool foreign_in_source = false, foreign_in_target = false;  // elements of another namespace
   std::u16string handle;                                      // resname
   std::uint64_t line = 0;
@@ -30,7 +33,9 @@ struct UnitContent {
 bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph);
 
 // What the merge takes of a unit: the target unless it is absent or empty, each inline
-// element as the code it holds, and whether its codes differ from the source's.
+// element as the code it holds, and whether its codes differ from the source's. An empty target
+// whose state says the translator is done with it is a translation to no text: the source's
+// formatting codes without its text and its breaks inside sentences.
 TranslationUnit Resolve(const UnitContent& unit);
 
 class Reader : public UnitReader {

@@ -69,10 +69,11 @@ void AppendCode(std::u16string_view code, TextKind kind, std::vector<Inline>& ou
 }
 
 bool HoldsBrace(const Inline& e) { return e.kind == Inline::kItOpen || e.kind == Inline::kItClose; }
-// A <ph> that carries a character XML cannot hold is read back as that character, so it
-// stays an element of its own.
+// A <ph> that carries a character XML cannot hold is read back as that character, and a break
+// inside a sentence is the translator's to move alone: each stays an element of its own.
 bool Joinable(const Inline& e) {
-  return e.kind != Inline::kText && !(e.kind == Inline::kPh && CarriedCharacter(e.text) != 0);
+  return e.kind != Inline::kText && !(e.kind == Inline::kPh && CarriedCharacter(e.text) != 0) &&
+         !IsBreak(e);
 }
 
 // Neighbouring codes with no text between them become one element (a formatting run such as

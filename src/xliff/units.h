@@ -68,6 +68,10 @@ std::u16string CodeFromXml(std::u16string_view code);
 // unfit for XML; 0 when it holds anything else.
 char16_t CarriedCharacter(std::u16string_view ph);
 
+// Whether the element is a paragraph break inside a sentence: a <ph> of its own, marked as a
+// line break, which the translator may move or drop.
+inline bool IsBreak(const Inline& e) { return e.kind == Inline::kPh && e.text == u"\\P"; }
+
 // Whether any text run of the unit holds a letter.
 bool HasLetter(const std::vector<Inline>& unit);
 

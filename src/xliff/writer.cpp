@@ -241,6 +241,7 @@ void Writer::Content(const std::vector<Inline>& unit) {
     Attribute("id", std::to_string(e.id));
     if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
       Attribute("pos", std::string(e.kind == Inline::kItOpen ? "open" : "close"));
+    if (IsBreak(e)) Attribute("ctype", std::string("lb"));
     Text(e.text);
     End();
   }
@@ -270,6 +271,7 @@ bool Writer::PlainContent(const std::vector<Inline>& unit) {
     raw_.append("<").append(kNames[e.kind]).append(" id=\"").append(std::to_string(e.id));
     if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
       raw_.append(e.kind == Inline::kItOpen ? "\" pos=\"open" : "\" pos=\"close");
+    if (IsBreak(e)) raw_.append("\" ctype=\"lb");
     raw_.append("\">");
     if (!PlainText(e.text)) return false;
     raw_.append("</").append(kNames[e.kind]).append(">");

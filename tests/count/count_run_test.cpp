@@ -125,6 +125,8 @@ TEST(CountWords, CountsWhatExtractionHandsOver) {
        1},
       {"braces and a bar of a single-line text", Drawing("AC1015", Text("Use {braces} A|B 50%")), 4,
        1},
+      {"a sentence the drafter broke is one unit, the next sentence another",
+       Drawing("AC1021", MText({"Dimensions not shown\\Pare to scale.\\PSee note 2."})), 8, 2},
       {"a bar outside a font code of a paragraph text",
        Drawing("AC1021", MText({"{\\fArial|b1;Left|right side}"})), 3, 1},
   };

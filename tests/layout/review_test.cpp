@@ -545,6 +545,10 @@ TEST(Checks, NumbersAndCodes) {
       {"replaced font names are the same code", u"\\fArial|c0;A\\PB", u"\\fSimSun|c134;A\\PB", true,
        true},
       {"a dropped line break", u"A\\PB", u"A B", true, false},
+      {"a break inside a sentence moved", u"not shown\\Pare to scale.", u"nicht\\Pgezeigt.", true,
+       true},
+      {"a break inside a sentence dropped", u"a\\Pb c.\\PD", u"a b c.\\PD", true, true},
+      {"the breaks inside and between sentences dropped", u"a\\Pb.\\PD", u"a b. D", true, false},
       // A single-line text draws its backslashes and braces: they are text, "%%" codes are not.
       {"a path in a single-line text", u"See C:\\data\\H2", u"Siehe C:\\daten\\H2", true, true,
        true},

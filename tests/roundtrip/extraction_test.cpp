@@ -161,13 +161,13 @@ TEST(Extraction, EmptyValuesAndLinesPassThroughAsOneSpace) {
 
 TEST(Extraction, CoordinatesSuffixLife) {
   std::vector<std::string> mtext = {"  0", "MTEXT",      "100", "AcDbEntity", "100", "AcDbMText",
-                                    " 10", "1234.56789", " 20", "7",          "  1", "a\\Pb"};
+                                    " 10", "1234.56789", " 20", "7",          "  1", "A\\PB"};
   std::vector<std::string> no_point = {"  0", "TEXT",     "100", "AcDbEntity",
                                        "100", "AcDbText", "  1", "c"};
   auto e = Extract(Drawing("AC1015", no_point + mtext + no_point), {{Flag::kCoordinates, true}});
   EXPECT_EQ(e.trans1,
             "##000001##\r\nc\r\n"
-            "##000002##(1234.56,7\r\na\r\n##000003##(1234.56,7\r\nb\r\n"
+            "##000002##(1234.56,7\r\nA\r\n##000003##(1234.56,7\r\nB\r\n"
             "##000004##(1234.56,7\r\nc\r\n");
   EXPECT_EQ(Extract(Drawing("AC1015", mtext)).trans1.find('('), std::string::npos);
 }

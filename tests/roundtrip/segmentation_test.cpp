@@ -50,7 +50,7 @@ TEST(SegmentValue, CutsFormattingCodesFromText) {
       {u"a}b", "[a]}[b]"},
       {u"{Hello}", "{[Hello]}"},
       {u"{\\H2x;Big}", "{\\H2x;[Big]}"},
-      {u"one\\Ptwo", "[one]\\P[two]"},
+      {u"One\\PTwo", "[One]\\P[Two]"},
       {u"a\\b;c", "[a]\\b;[c]"},
       {u"tail\\", "[tail]\\"},
       {u"\\U+", "[\\U+]"},
@@ -91,6 +91,34 @@ TEST(SegmentValue, CodesWithoutArgumentEndWithTheirLetter) {
       {"stack keeps its argument", u"\\S1\\~2;mm", "\\S1\\~2;[mm]"},
       {"lower-case letters take an argument", u"a\\nb;c\\xd;e", "[a]\\nb;[c]\\xd;[e]"},
       {"height code unchanged", u"\\H2x;\\Lx", "\\H2x;\\L[x]"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Segmented(r.value), r.want) << r.name;
+}
+
+// A paragraph break inside a sentence stays in the sentence's segment, with the non-breaking
+// spaces around it; a break between sentences, or with other codes around it, cuts.
+TEST(SegmentValue, BreaksInsideASentenceStayInItsSegment) {
+  struct Row {
+    const char* name;
+    std::u16string value;
+    std::string want;
+  } rows[] = {
+      {"a sentence wrapped by the drafter", u"Dimensions not shown\\Pare to scale.",
+       "[Dimensions not shown\\Pare to scale.]"},
+      {"escaped Cyrillic, non-breaking spaces after the break",
+       u"\\U+0440\\U+0430\\P\\~\\~\\U+043E\\U+0442", "[\\U+0440\\U+0430\\P\\~\\~\\U+043E\\U+0442]"},
+      {"spaces around the break, a comma before it", u"one, \\P  two", "[one, \\P  two]"},
+      {"three lines of one sentence", u"a long\\Psentence that\\Pgoes on",
+       "[a long\\Psentence that\\Pgoes on]"},
+      {"after a full stop", u"End.\\Pnext", "[End.]\\P[next]"},
+      {"after a colon, with spaces", u"Notes: \\Pa", "[Notes: ]\\P[a]"},
+      {"after a question mark", u"Why?\\Pbecause", "[Why?]\\P[because]"},
+      {"after a closing bracket", u"(see A)\\Pnext", "[(see A)]\\P[next]"},
+      {"after an escaped closing bracket", u"(see A\\U+0029\\Pnext", "[(see A\\U+0029]\\P[next]"},
+      {"before a capital", u"the\\PNext", "[the]\\P[Next]"},
+      {"before a digit", u"items\\P2 more", "[items]\\P[2 more]"},
+      {"a blank line between", u"the\\P\\Pnext", "[the]\\P\\P[next]"},
+      {"another code beside the break", u"{\\C1;the}\\Pnext", "{\\C1;[the]}\\P[next]"},
   };
   for (const auto& r : rows) EXPECT_EQ(Segmented(r.value), r.want) << r.name;
 }

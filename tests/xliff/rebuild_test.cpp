@@ -12,6 +12,7 @@ namespace {
 
 using verbadraft::testing::Drawing;
 using verbadraft::testing::Files;
+using verbadraft::testing::MText;
 using verbadraft::testing::ReadBytes;
 using verbadraft::testing::Text;
 using verbadraft::testing::WriteBytes;
@@ -205,6 +206,60 @@ TEST(XliffRebuild, SpecialsGoBackAsTheirCodes) {
     EXPECT_NE(ReadBytes(f.dxf).find("\r\n" + r.value + "\r\n"), std::string::npos)
         << ReadBytes(f.dxf);
     // A special read as a character is neither a changed code nor a changed source.
+    EXPECT_EQ(rebuild.log.find("to check"), std::string::npos) << rebuild.log;
+  }
+}
+
+// A paragraph break inside a sentence is a tag in its sentence's unit, which the translator may
+// move or drop; a break between sentences stands between units. An empty target empties its
+// paragraph only when its state says the translator is done with it.
+TEST(XliffRebuild, SentenceBreaksAndExplicitlyEmptyTargets) {
+  const std::string s1 =
+      "<source>Dimensions not shown<ph id=\"1\" ctype=\"lb\">\\P</ph>are to scale.</source>";
+  const std::string s2 = "<source>See note 2.</source>";
+  const std::string moved =
+      "<target>Masse ohne Angabe<ph id=\"1\" ctype=\"lb\">\\P</ph>gelten im Massstab.</target>";
+  struct Row {
+    const char* name;
+    std::string target1, target2;  // what follows each unit's source
+    std::string value;             // the paragraph text rebuilt
+    std::string in_log;
+  };
+  const std::vector<Row> rows = {
+      {"the break written where the translator moved it", moved,
+       "<target>Siehe Hinweis 2.</target>",
+       "Masse ohne Angabe\\Pgelten im Massstab.\\PSiehe Hinweis 2.", "0 untranslated"},
+      {"the break dropped", "<target>Masse ohne Angabe gelten im Massstab.</target>", "",
+       "Masse ohne Angabe gelten im Massstab.\\PSee note 2.", "1 untranslated"},
+      {"an empty target marked translated empties its paragraph", moved,
+       "<target state=\"translated\"/>", "Masse ohne Angabe\\Pgelten im Massstab.\\P",
+       "0 untranslated"},
+      {"so does one marked for review", moved,
+       "<target state=\"needs-review-translation\"></target>",
+       "Masse ohne Angabe\\Pgelten im Massstab.\\P", "0 untranslated"},
+      {"an empty target without such a state keeps the source", moved, "<target/>",
+       "Masse ohne Angabe\\Pgelten im Massstab.\\PSee note 2.", "1 untranslated"},
+      {"as does one marked new", moved, "<target state=\"new\"></target>",
+       "Masse ohne Angabe\\Pgelten im Massstab.\\PSee note 2.", "1 untranslated"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Files f;
+    WriteBytes(f.drawing,
+               Drawing("AC1015", MText("Dimensions not shown\\Pare to scale.\\PSee note 2.")));
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    std::string xml = ReadBytes(f.xlf);
+    EXPECT_NE(xml.find("<trans-unit id=\"1.1\" xml:space=\"preserve\">" + s1), std::string::npos)
+        << xml;
+    xml = Edit(Edit(xml, s1, s1 + r.target1), s2, s2 + r.target2);
+    WriteBytes(f.xlf, xml);
+    XliffHost rebuild;
+    ASSERT_TRUE(ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}}).ok()) << rebuild.log;
+    EXPECT_NE(ReadBytes(f.dxf).find("\r\n" + r.value + "\r\n"), std::string::npos)
+        << ReadBytes(f.dxf);
+    EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos) << rebuild.log;
+    // A moved or dropped break, or an emptied paragraph, changes no code of the drawing's.
     EXPECT_EQ(rebuild.log.find("to check"), std::string::npos) << rebuild.log;
   }
 }
