@@ -31,7 +31,7 @@ TABLE_DRAWINGS = [
     "sample_base.dxf",
 ]
 
-MLEADER_TEXT = "Check valve\\Pupstream of pump"
+MLEADER_TEXT = "Check valve\\PUpstream of pump"
 ATTRIBUTE = "Pump P-1"
 OVERRIDES = ["Ø<> typ.", "<>", "Clear span"]
 

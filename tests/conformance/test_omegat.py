@@ -2,7 +2,8 @@
 no unit without a target), an OmegaT project around the NAME-trans1.xlf whose memory (omegat/project_save.tmx, written here) holds the translations,
 OmegaT's console mode writes the translated file, the rebuild takes it, and ezdxf finds each
 translation where its source stood: in the entity of the same handle, one of them with its text
-reordered around a formatting code, the formatting code kept, each paragraph a segment of its own,
+reordered around a formatting code, the formatting code kept, each paragraph a segment of its own
+but for a sentence broken over two lines, whose break is a tag the translation puts elsewhere,
 and the degree, plus-minus and diameter signs back as their codes.
 
 With CORPUS_DIR, also the corpus's XLIFF files as one OmegaT project with OmegaT's default
@@ -38,6 +39,10 @@ TRANSLATIONS = {
     "Notes:": ("Hinweise:", None),
     "Keep clear": ("Freihalten", None),
     "Notes:\\PKeep clear": (None, "Hinweise:\\PFreihalten"),
+    # A sentence broken over two lines is one segment with the break as a tag: the translation
+    # breaks where the tag is put.
+    "Close the valveslowly": ("Das Ventil{0} langsam schließen", None),
+    "Close the valve\\Pslowly": (None, "Das Ventil\\P langsam schließen"),
 }
 
 
@@ -50,6 +55,7 @@ def build(path):
         "Main Hall": msp.add_text("Main Hall", dxfattribs={"insert": (1, 2)}).dxf.handle,
         "Open the valve slowly": msp.add_mtext("Open {\\C1;the valve} slowly").dxf.handle,
         "Notes:\\PKeep clear": msp.add_mtext("Notes:\\PKeep clear").dxf.handle,
+        "Close the valve\\Pslowly": msp.add_mtext("Close the valve\\Pslowly").dxf.handle,
         "12.5": msp.add_text("12.5").dxf.handle,
         # Untranslated: OmegaT's copy of the source, with its signs, comes back as the codes.
         "%%c20 %%p0.1 45%%d": msp.add_text("%%c20 %%p0.1 45%%d").dxf.handle,

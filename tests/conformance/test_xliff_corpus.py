@@ -6,8 +6,9 @@
   held a special in another spelling (%%D, a typed degree sign, %%176, %%%), a drawing that
   extracts to the same trans2 file and to the same texts once the specials are read;
 - translate-toolkit reads for each value of the trans2 file its units (one per paragraph with
-  text), whose text is the value's text; no inline code holds a paragraph break "\\P" or a
-  paragraph text's non-breaking space "\\~", and no text shows a %% code;
+  text), whose text is the value's text; no inline code holds a paragraph break "\\P" (but a
+  break inside a sentence, an inline code of its own) or a paragraph text's non-breaking space
+  "\\~", and no text shows a %% code;
 - translate-toolkit's pocount counts every unit to translate untranslated, none fuzzy.
 
 Usage: test_xliff_corpus.py VERBADRAFT_CLI CORPUS_DIR [--shard K/N]
@@ -65,7 +66,9 @@ def readable(text):
             return SHOWN[k.lower()]
         n = int(k)
         return chr(n) if 0 < n < 256 else m.group()
-    return SPECIALS.sub(one, text).replace("\u00a0", "")
+    # A break inside a sentence, and the non-breaking spaces beside it, stand in the text pair's
+    # segment as codes and in the unit as a code of its own and characters.
+    return SPECIALS.sub(one, text).replace("\u00a0", "").replace("\\P", "").replace("\\~", "")
 
 
 def value_texts(trans1, trans2):
@@ -100,7 +103,7 @@ def check_units(path, values):
         got[value] = got.get(value, "") + text
         paragraph = "." in uid or unit.getnotes().startswith(("Paragraph", "Dimension",
                                                                "Multileader", "Table"))
-        if any("\\P" in c or (paragraph and "\\~" in c) for c in codes):
+        if any(("\\P" in c and c != "\\P") or (paragraph and "\\~" in c) for c in codes):
             problems.append(f"unit {uid}: an inline code holds \\P or \\~: {codes[:6]}")
         if ("." in uid or unit.getnotes().startswith(NAMES)) and CODE_IN_TEXT.search(text):
             problems.append(f"unit {uid}: its text shows a %% code: {text[:60]!r}")
