@@ -12,7 +12,6 @@
 #include "layout/check_report.h"
 #include "layout/fitting.h"
 #include "layout/fonts.h"
-#include "layout/paragraph_as_text.h"
 #include "layout/text_metrics.h"
 #include "roundtrip/host.h"
 #include "roundtrip/names.h"
@@ -194,9 +193,8 @@ class DrawingReview : public ObjectReview {
     Font& font = fonts_.StyleFont(style.file, style.big_font, style.family);
     if (height <= 0) height = style.height > 0 ? style.height : 2.5;
 
-    // A width factor group is set, or added, once the groups have all been read; so is a
-    // paragraph text rewritten as a single-line text.
-    double narrowed_to = 0, single_line_to = 0;
+    // A width factor group is set, or added, once the groups have all been read.
+    double narrowed_to = 0;
     std::size_t value_group = 0;
     for (std::size_t i = 0; i < object.size(); ++i) {
       ReviewGroup& g = object[i];
@@ -265,20 +263,9 @@ class DrawingReview : public ObjectReview {
           } else if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = style.width_factor * fit.factor;
             if (table_block_) narrowed_cells_[g.id] = FormatFactor(to);
-            // One line that every reader narrows as a single-line text, or "\W", which not
-            // every reader draws.
-            if (paragraph && fit.lines <= 1 && CanWriteAsSingleLine(object, translation)) {
-              single_line_to = to;
-              value_group = i;
-              Report(add, fit,
-                     FormatFactor(style.width_factor) + " -> " + FormatFactor(to) + " as TEXT",
-                     lines);
-            } else {
-              g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
-              Report(add, fit,
-                     "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to),
-                     lines);
-            }
+            g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
+            Report(add, fit,
+                   "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to), lines);
           }
         }
       }
@@ -336,11 +323,6 @@ class DrawingReview : public ObjectReview {
     }
     if (narrowed_to > 0)
       SetWidthFactor(object, width_group, height_group, value_group, narrowed_to);
-    if (single_line_to > 0) {
-      const std::u16string value = SingleLineValue(Decode(object[value_group].value));
-      WriteAsSingleLine(object, Codificar(value, setup_.header.version, *setup_.header.ansi),
-                        single_line_to);
-    }
   }
 
   // The fonts that measure characters of a text's source or translation in place of the fonts
@@ -406,6 +388,14 @@ class DrawingReview : public ObjectReview {
     added.code_line = CodeLineLike(object[after].code_line, 41);
     added.value = FormatFactor(to);
     object.insert(object.begin() + static_cast<std::ptrdiff_t>(after) + 1, added);
+  }
+
+  // A code line for a group code written as the drawing writes its codes: right-aligned to the
+  // width of the model line ("  1" gives " 41"), or bare.
+  static std::string CodeLineLike(const std::string& model, int code) {
+    const std::string digits = std::to_string(code);
+    const std::size_t width = model.size();
+    return width > digits.size() ? std::string(width - digits.size(), ' ') + digits : digits;
   }
 
   static bool Holds(std::u16string_view text, char32_t c) {

@@ -107,18 +107,18 @@ TEST(Review, FitsAndReportsEachText) {
       {"Exit", "Notausgang", {" 72", "3", " 11", "9.0"}},  // aligned: left alone
       {"Exit", "Notausgang", {" 72", "5", " 11", "9.0"}},  // fit: left alone
       {"Hall", "Halle", {" 41", "0.9"}},                   // narrower already
-      {"Note", "Notes", {}, true},         // paragraph without wrap width: written as a single line
-      {"Door", "Door", {}},                // untranslated
-      {"Room 12", "Room 13", {}},          // numbers
-      {"Plans", "{\\C1;Plan}", {}, true},  // codes
-      {"Door", "门", {}},                  // missing glyphs
-      {"12", "12", {}},                    // no letters: nothing to say
-      {"\\U+95E8 Door", "门 Tür", {}},     // the source drew it already, escaped
-      {"\\U+95e8 Door", "门 Door", {}},    // untranslated, though written otherwise
+      {"Note", "Notes", {}, true},                         // paragraph without wrap width: "\W"
+      {"Door", "Door", {}},                                // untranslated
+      {"Room 12", "Room 13", {}},                          // numbers
+      {"Plans", "{\\C1;Plan}", {}, true},                  // codes
+      {"Door", "门", {}},                                  // missing glyphs
+      {"12", "12", {}},                                    // no letters: nothing to say
+      {"\\U+95E8 Door", "门 Tür", {}},                     // the source drew it already, escaped
+      {"\\U+95e8 Door", "门 Door", {}},                    // untranslated, though written otherwise
       // A title-block field: one line, a wrapping width far wider than the field, attached at
       // its bottom centre.
       {"Weight", "Gewicht", {" 41", "100.0", " 71", "8"}, true},
-      // A paragraph with a background that a single-line text cannot draw keeps "\W".
+      // A paragraph with a background.
       {"Note", "Notes", {" 90", "1", " 63", "1", " 45", "1.5"}, true},
   };
   TempDir dir;
@@ -142,8 +142,11 @@ TEST(Review, FitsAndReportsEachText) {
     return FormatFactor(std::floor(WidthOf(source) / WidthOf(translation) * 1e4) / 1e4);
   };
   const std::string note = share("Note", "Notes"), weight = share("Weight", "Gewicht");
+  // A paragraph text is narrowed with "\W", one line or more: it stays a paragraph text.
+  const std::string note_value = "{\\W" + note + ";Notes}",
+                    weight_value = "{\\W" + weight + ";Gewicht}";
   struct Expected {
-    const char* width;  // code 41 afterwards, of a single-line text
+    const char* width;  // code 41 afterwards
     const char* value;  // code 1 afterwards, when not the translation
     const char* object = "TEXT";
   } expected[] = {
@@ -153,7 +156,7 @@ TEST(Review, FitsAndReportsEachText) {
       {"", nullptr},
       {"", nullptr},
       {nullptr, nullptr},
-      {note.c_str(), nullptr},
+      {nullptr, note_value.c_str(), "MTEXT"},
       {"", nullptr},
       {"", nullptr},
       {nullptr, nullptr, "MTEXT"},
@@ -161,7 +164,7 @@ TEST(Review, FitsAndReportsEachText) {
       {"", nullptr},
       {"", nullptr},
       {"", nullptr},
-      {weight.c_str(), nullptr},
+      {"100.0", weight_value.c_str(), "MTEXT"},
       {nullptr, "{\\W", "MTEXT"},
   };
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -178,23 +181,6 @@ TEST(Review, FitsAndReportsEachText) {
   }
   // Narrowed from its own width factor: 0.9 times the same share.
   EXPECT_EQ(Group(out[5], 41), FormatFactor(0.9 * std::stod(halle)));
-  // A paragraph written as a single-line text keeps its handle, layer, place and attachment,
-  // in the groups of a single-line text: top left, and bottom centre.
-  for (const auto& [row, horizontal, vertical] :
-       {std::tuple{6, "", "3"}, std::tuple{14, "1", "1"}}) {
-    const auto& text = out[static_cast<std::size_t>(row)];
-    SCOPED_TRACE(row);
-    std::vector<std::pair<int, std::string>> want = {
-        {0, "TEXT"}, {5, Group(text, 5)}, {100, "AcDbEntity"}, {8, "Notes"}, {100, "AcDbText"}};
-    EXPECT_EQ(std::vector(text.begin(), text.begin() + 5), want);
-    EXPECT_EQ(Group(text, 5), row == 6 ? "26" : "2E");
-    EXPECT_EQ(Group(text, 72), horizontal);
-    EXPECT_EQ(Group(text, 73), vertical);
-    EXPECT_EQ(Group(text, 11), "0.0");
-    EXPECT_EQ(Group(text, 71), "");
-    EXPECT_EQ(text.back(), (std::pair<int, std::string>{73, vertical}));
-  }
-
   const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
   std::vector<std::string> rows;
   for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -205,7 +191,7 @@ TEST(Review, FitsAndReportsEachText) {
       "000003,22,TEXT,Notes,too-wide,",  // detail: how much, checked below
       "000006,25,TEXT,Notes,narrowed,0.9 -> " + FormatFactor(0.9 * std::stod(halle)) +
           ",Hall,Halle",
-      "000007,26,MTEXT,Notes,narrowed,1 -> " + note + " as TEXT,Note,Notes",
+      "000007,26,MTEXT,Notes,narrowed,\\W1 -> \\W" + note + ",Note,Notes",
       "000008,27,TEXT,Notes,untranslated,,Door,Door",
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
       "000010,29,MTEXT,Notes,codes,`\\C1;` added,Plans,{\\C1;Plan}",
@@ -214,7 +200,7 @@ TEST(Review, FitsAndReportsEachText) {
       "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf; measured partly in "
       "NotoSansCJK-Regular.ttc,Door,门",
       "000014,2D,TEXT,Notes,untranslated,,门 Door,门 Door",
-      "000015,2E,MTEXT,Notes,narrowed,1 -> " + weight + " as TEXT,Weight,Gewicht",
+      "000015,2E,MTEXT,Notes,narrowed,\\W1 -> \\W" + weight + ",Weight,Gewicht",
       "000016,2F,MTEXT,Notes,narrowed,\\W1 -> \\W",
   };
   ASSERT_EQ(rows.size(), want.size()) << csv;
@@ -366,8 +352,8 @@ TEST(Review, ANarrowedCellIsNarrowedInItsTableToo) {
   for (std::string line; std::getline(rebuilt, line);)
     for (const char* t : {"Title of the drawing", "Stainless steel"})
       if (line.find(t) != std::string::npos) lines[t].push_back(line);
-  // The drawn copy's cell of two lines keeps "\W"; the one-line cell is a single-line text
-  // there. The table's value and shown string, and the table content's, take the same factor.
+  // The drawn copy's cells are narrowed with "\W", of two lines or one. The table's value and
+  // shown string, and the table content's, take the same factor.
   const std::string two_lines = lines["Stainless steel"].at(0);
   ASSERT_EQ(two_lines.rfind("{\\W0.", 0), 0u) << two_lines;
   const std::string factor = two_lines.substr(0, two_lines.find(';') + 1);
@@ -375,10 +361,8 @@ TEST(Review, ANarrowedCellIsNarrowedInItsTableToo) {
   EXPECT_EQ(lines["Stainless steel"],
             (std::vector<std::string>{factor + "\\pxqc;Stainless steel\\PGrade 2}\r", cell, cell}));
   ASSERT_EQ(lines["Title of the drawing"].size(), 5u);
-  EXPECT_EQ(lines["Title of the drawing"][0], "Title of the drawing\r");
-  for (std::size_t i = 1; i < 5; ++i)
-    EXPECT_EQ(lines["Title of the drawing"][i].rfind("{\\W0.", 0), 0u)
-        << lines["Title of the drawing"][i];
+  for (const std::string& line : lines["Title of the drawing"])
+    EXPECT_EQ(line.rfind("{\\W0.", 0), 0u) << line;
 }
 
 TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
