@@ -59,7 +59,8 @@ class Batch {
   void Cancelled();
   bool cancelled() const { return result_.cancelled; }
   // A scan sink that hands everything to `sink` and tells the batch every few thousand lines
-  // how far the reader is through its file of `size` bytes.
+  // how far the reader is through its file of `size` bytes; every tenth text segment of the
+  // drawing logs a progress dot.
   class ProgressSink;
   // The summary line (for more than one file) and the box for what failed or has problems.
   void Finish();
@@ -91,6 +92,7 @@ class Batch::ProgressSink : public ScanSink {
   }
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
     sink_.Segment(id, suffix, text);
+    if (id % 10 == 0) batch_.host_.ProgressDot();
   }
   void TailLeftOut(std::uint64_t eof_line, std::uint64_t bytes) override {
     sink_.TailLeftOut(eof_line, bytes);

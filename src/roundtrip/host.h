@@ -51,6 +51,12 @@ class Host {
   virtual bool Progress(int /*file*/, int /*files*/, double /*share*/) { return true; }
   virtual void ShowStatus() = 0;
   virtual void RepaintStatus() = 0;
+  // The progress dot that extraction and Count Words log for every tenth text segment of a
+  // drawing, shown at once; a host may show it at the pace it likes.
+  virtual void ProgressDot() {
+    AppendLog(".");
+    RepaintStatus();
+  }
   virtual void HideStatus() = 0;
 
   // Modal boxes. An empty title shows the program's title, "Verbadraft". Lines of the text

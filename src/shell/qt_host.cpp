@@ -53,6 +53,15 @@ void QtHost::AppendLog(std::string_view piece) {
   if (piece.ends_with("\r\n")) RepaintStatus();
 }
 
+void QtHost::ProgressDot() {
+  main_.status()->AppendLog(QStringLiteral("."));
+  // A drawing of many texts logs thousands of dots: the window shows them at the pace of the
+  // progress bar.
+  if (last_repaint_.isValid() && last_repaint_.elapsed() < kRepaintInterval) return;
+  RepaintStatus();
+  last_repaint_.start();
+}
+
 void QtHost::ShowStatus() {
   QPointer<frmStatus> status = main_.status();
   status->ShowWindow();

@@ -21,6 +21,7 @@ class QtHost : public Host {
   void AppendLog(std::string_view piece) override;
   void ShowStatus() override;
   void RepaintStatus() override;
+  void ProgressDot() override;
   void HideStatus() override;
   void MessageBox(std::string_view text, std::string_view title, Icon icon) override;
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;

@@ -57,7 +57,7 @@ DrawingCount CountOne(const std::string& drawing, RecordingHost host = CountingH
 }
 
 TEST(CountWords, StatusLogGroupsCountsByTheLocale) {
-  // 1,234 words in 25 segments, then 9 words in 9 segments.
+  // 1,234 words in 25 segments (two dots), then 9 words in 9 segments (none).
   std::vector<std::string> big, small;
   for (int i = 0; i < 24; ++i) big = big + Text(Words(50));
   big = big + Text(Words(34));
@@ -74,13 +74,13 @@ TEST(CountWords, StatusLogGroupsCountsByTheLocale) {
     RecordingHost host = CountingHost();
     RunResult result = CountWords(host, {dir.str(), {"big.dxf", "small.dxf"}}, {r.locale});
     EXPECT_EQ(host.log, "Counting Words Within Text From Files:\r\n" + (dir / "big.dxf") +
-                            "   -   Word count: " + r.big + "\r\n" + (dir / "small.dxf") +
+                            "..   -   Word count: " + r.big + "\r\n" + (dir / "small.dxf") +
                             "   -   Word count: 9\r\nTotal Word count: " + r.total +
                             "\r\n2 drawings: 2 counted\r\n")
         << r.locale;
-    // No wall of dots: the progress shows the drawings one by one.
-    EXPECT_EQ(host.events,
-              (std::vector<std::string>{"hide close", "show status", "start", "show close"}));
+    // Each dot is shown at once; the progress bar shows the drawings one by one.
+    EXPECT_EQ(host.events, (std::vector<std::string>{"hide close", "show status", "start",
+                                                     "repaint", "repaint", "show close"}));
     EXPECT_EQ(host.progress, (std::vector<std::string>{"1/2", "2/2"}));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(result.ok());
@@ -147,7 +147,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   std::string lone_cr = Drawing("AC1015", Text("Main Hall"));
   for (std::size_t at; (at = lone_cr.find("\r\n")) != std::string::npos;) lone_cr.erase(at + 1, 1);
   WriteBytes(dir / "mac.dxf", lone_cr);
-  // Twelve segments before a malformed escape.
+  // Twelve segments (one dot) before a malformed escape.
   std::vector<std::string> escape;
   for (int i = 0; i < 12; ++i) escape = escape + Text("alpha beta");
   escape = escape + Text("bad \\U+00G1");
@@ -168,7 +168,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
   const std::size_t at = escape_drawing.find("bad \\U+00G1");
   const std::string bad_line =
       std::to_string(std::count(escape_drawing.begin(), escape_drawing.begin() + at, '\n') + 1);
-  // Counted drawings show their count, the others their cause.
+  // Counted drawings show their count, the others their cause after any dots written.
   const std::vector<std::pair<std::string, bool>> lines = {
       {(dir / "good.dxf") + "   -   Word count: 3", true},
       {(dir / "empty.dxf") + "   -   Not counted: ", false},
@@ -176,7 +176,7 @@ TEST(CountWords, DrawingThatCannotBeCountedIsLoggedAndTheRunGoesOn) {
       {(dir / "notes.dxf") + "   -   Not counted: The file is not a DXF drawing", false},
       {(dir / "mac.dxf") + "   -   Not counted: The file's lines end with a lone CR", false},
       {(dir / "missing.dxf") + "   -   Not counted: ", false},
-      {(dir / "escape.dxf") + "   -   Not counted: ", false},
+      {(dir / "escape.dxf") + ".   -   Not counted: ", false},
       {(dir / "last.dxf") + "   -   Word count: 3", true},
   };
   std::size_t pos = host.log.find("\r\n") + 2;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/error.h"
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
@@ -104,9 +106,10 @@ TEST(Extraction, StatusLogOfOneDrawing) {
   EXPECT_EQ(host.log, "Extracting Text From File:\r\n" + base + ".dxf\r\nTarget Files:\r\n" + base +
                           "-trans1.txt - Use this file to translate with your CAT\r\n" + base +
                           "-trans2.txt - Keep this file untouched\r\n"
-                          "The target files were successfully created.\r\n\r\n");
+                          "..The target files were successfully created.\r\n\r\n");
   EXPECT_EQ(host.events.front(), "hide close");
-  // Progress goes to the progress bar, not into the log.
+  // Each dot (segments 10 and 20) is shown at once; the progress bar shows the drawing too.
+  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "repaint"), 2);
   EXPECT_EQ(host.progress, std::vector<std::string>{"1/1"});
   EXPECT_EQ(host.events.back(), "refresh");
   EXPECT_TRUE(host.boxes.empty());
