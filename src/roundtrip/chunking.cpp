@@ -51,8 +51,9 @@ std::size_t BeforeCutCode(std::u16string_view r, std::size_t n) {
 
 // The chunking pass: the intermediate file into the rebuilt drawing. A paragraph text's code-1
 // value longer than 254 characters is cut into code-3 chunks, and a table cell's text longer
-// than 250 characters into code-2 chunks, as tables store them; code-3 values of nothing but
-// spaces come back empty; every other line is written as it was.
+// than 250 characters into code-2 chunks, as tables store them; the empty chunks a paragraph
+// text's extraction held back are left out, and other code-3 values of nothing but spaces come
+// back empty; every other line is written as it was.
 class Chunking {
  public:
   Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header)
@@ -107,6 +108,10 @@ class Chunking {
   void Value(int code, const std::string& code_line, std::string_view line) {
     if (StartsWithAcdb(line)) in_mtext_ = line == "AcDbMText";
     FollowTable(code, line);
+    // A paragraph text's chunk that extraction held back comes back empty, its text in the
+    // code-1 value, which is cut afresh: the empty chunk is left out. (A chunk of spaces of a
+    // text not extracted is no empty line.)
+    if (code == 3 && in_mtext_ && line.empty()) return;
     if (code == 3) {
       out_.WriteLine(code_line);
       if (line.find_first_not_of(' ') == std::string_view::npos) {

@@ -57,6 +57,11 @@ TEST(Reconstruction, ParagraphTextsAndTableCellsAreCutIntoChunks) {
       {"bare group codes keep their padding",
        Join({"0", "MTEXT", "100", "AcDbMText", "1", a254 + "x"}),
        Join({"0", "MTEXT", "100", "AcDbMText", "3", a254, "1", "x"})},
+      // Extraction held the chunks back as empty lines; the value is cut afresh without them.
+      {"held-back chunks are left out",
+       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", "", "  3", "", "  1",
+             a254 + "x"}),
+       Join({"  0", "MTEXT", "100", "AcDbEntity", "100", "AcDbMText", "  3", a254, "  1", "x"})},
       {"code-3 values of spaces come back empty", Join({"  3", "   ", "  3", " x "}),
        Join({"  3", "", "  3", " x "})},
       {"a table cell of 600 characters", table({"  1", a250 + b250 + c92}),

@@ -99,8 +99,8 @@ TEST(Reconstruction, UnusualDrawingsComeBackWhole) {
        Drawing("AC1021", {"  0", "MTEXT", "100", "AcDbMText", "  3", "AcDbVariableDictionary",
                           "350", "55", "  3", "DWGPROPS", "  1", "_"}),
        "##000001##\r\nAcDbVariableDictionaryDWGPROPS_\r\n",
-       Drawing("AC1021", {"  0", "MTEXT", "100", "AcDbMText", "  3", "", "350", "55", "  3", "",
-                          "  1", "AcDbVariableDictionaryDWGPROPS_"})},
+       Drawing("AC1021", {"  0", "MTEXT", "100", "AcDbMText", "350", "55", "  1",
+                          "AcDbVariableDictionaryDWGPROPS_"})},
       // The header scan takes the version wherever $ACADVER stands; so does the rebuild.
       {"version variable outside a header section",
        Join({"  0",      "SECTION", "  2",  "ENTITIES", "  0",    "TEXT", "100",
