@@ -189,7 +189,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     TemplateReader trans2(trans2_path);
     // A second pass starts its review afresh: the first one's findings are not the drawing's.
     review = StartReview(host, trans1_path, dxf, header);
-    ReviewOutput output(*intermediate, review.get(), review ? SourceDrawing(trans1_path) : "");
+    ReviewOutput output(*intermediate, review.get(), review ? SourceDrawing(trans1_path) : "",
+                        &header);
     Merge merge(host, translations, trans2, output, header, style_font, result);
     if (units) merge.TakeUnits(*units, unit_sources);
     merge.TakeTextFile(trans1_path);

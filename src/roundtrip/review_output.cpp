@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+#include "codec/codec.h"
+#include "codec/error.h"
+
 namespace verbadraft {
 
-ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source)
-    : out_(out), review_(review) {
+ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source,
+                           const DrawingHeader* header)
+    : out_(out), review_(review), header_(header) {
   if (review_ != nullptr && !source.empty()) source_.emplace(source);
 }
 
@@ -30,6 +34,7 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source) {
   }
   if (code_ == 0) {
     Flush();
+    source_chunks_.clear();
     holding_ = review_->Wants(bytes);
     if (!holding_) {
       out_.WriteLine(code_line_);
@@ -46,6 +51,18 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source) {
   group.code_line = code_line_;
   group.value.assign(bytes);
   if (source_) group.source = source_line_;
+  // A translated value that reads as its source does is written as the drawing wrote it: its
+  // escapes in their own case, a character the drawing escaped still escaped. A paragraph
+  // text's source is its chunks (extraction held them back: they come back empty) and its value.
+  if (source_ && code_ == 3 && bytes.empty()) {
+    source_chunks_ += source_line_;
+  } else if (source_ && id_ != 0) {
+    source_chunks_ += source_line_;
+    if (bytes != source_chunks_ && SameText(bytes, source_chunks_)) group.value = source_chunks_;
+    source_chunks_.clear();
+  } else {
+    source_chunks_.clear();
+  }
   group.id = id_;
   id_ = 0;
 }
@@ -72,6 +89,19 @@ void ReviewOutput::FollowSource(std::string_view written) {
   source_line_.clear();
   for (ReviewGroup& g : object_) g.source.clear();
   review_->SourceLost(cause);
+}
+
+bool ReviewOutput::SameText(std::string_view a, std::string_view b) {
+  if (header_ == nullptr || header_->ansi == nullptr) return false;
+  try {
+    text_a_.clear();
+    text_b_.clear();
+    DecodificarAppend(a, header_->version, *header_->ansi, text_a_);
+    DecodificarAppend(b, header_->version, *header_->ansi, text_b_);
+    return Uni(text_a_) == Uni(text_b_);
+  } catch (const Error&) {
+    return false;  // a malformed escape: the value stays as the rebuild wrote it
+  }
 }
 
 void ReviewOutput::Flush() {

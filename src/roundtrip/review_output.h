@@ -18,8 +18,9 @@ namespace verbadraft {
 class ReviewOutput {
  public:
   // review may be null: every line then goes straight on. source is the drawing the pair was
-  // extracted from, or empty.
-  ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source);
+  // extracted from, or empty; header is the drawing's, to read its values.
+  ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source,
+               const DrawingHeader* header = nullptr);
 
   // The next value line written holds a translated value whose first identifier is id.
   void Translated(std::uint32_t id) { id_ = id; }
@@ -33,10 +34,14 @@ class ReviewOutput {
   void Write(std::string_view bytes, bool from_source);
   void Flush();
   void FollowSource(std::string_view written);
+  bool SameText(std::string_view a, std::string_view b);
   FileWriter& out_;
   ObjectReview* review_;
+  const DrawingHeader* header_;
+  std::u16string text_a_, text_b_;
   std::optional<ByteLineReader> source_;
   std::string source_line_;
+  std::string source_chunks_;  // the source's chunks of the paragraph text being read
   bool code_position_ = true, holding_ = false;
   int code_ = -1;
   std::string code_line_;

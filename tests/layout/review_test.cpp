@@ -163,7 +163,7 @@ TEST(Review, FitsAndReportsEachText) {
       {"", nullptr},
       {"", nullptr},
       {"", nullptr},
-      {"", nullptr},
+      {"", "\\U+95e8 Door"},  // reads as its source does: as the drawing wrote it
       {"100.0", weight_value.c_str(), "MTEXT"},
       {nullptr, "{\\W", "MTEXT"},
   };
@@ -377,6 +377,28 @@ TEST(Review, UntouchedDrawingRebuildsAsBeforeAndIsListedUntranslated) {
             "\xEF\xBB\xBFunit,handle,object,layer,problem,detail,source,translation\r\n"
             "000001,20,TEXT,Notes,untranslated,,Hall,Hall\r\n"
             "000002,21,MTEXT,Notes,untranslated,,Notes,Notes\r\n");
+}
+
+// A text that reads as its source does comes back as the drawing wrote it, where the rebuild
+// would write it otherwise: escapes in their own case, in a paragraph text cut into chunks too.
+TEST(Review, UntouchedTextsKeepTheDrawingsEscapes) {
+  std::string escapes;
+  for (int i = 0; i < 40; ++i) escapes += "\\U+00e9";
+  std::string drawing = Drawing({{"\\U+95e8 Door", "", {}}, {escapes, "", {}, true}});
+  // Chunked as the rebuild cuts it: before the escape that would reach past 254 characters.
+  const std::size_t at = drawing.find("  1\r\n" + escapes);
+  drawing.replace(at, 5 + escapes.size(),
+                  "  3\r\n" + escapes.substr(0, 252) + "\r\n  1\r\n" + escapes.substr(252));
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", drawing);
+  ReviewingHost host;
+  ExtractText(host, {dir.str(), {"plan.dxf"}});
+  ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);
+  const std::string csv = ReadBytes(dir / "plan-trans-check.csv");
+  EXPECT_NE(csv.find("000001,20,TEXT,Notes,untranslated,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("000002,21,MTEXT,Notes,untranslated,"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find(",codes,"), std::string::npos) << csv;
 }
 
 TEST(Review, StyleFontLeavesADrawingWithoutChangedTextsAlone) {
