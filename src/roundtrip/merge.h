@@ -83,7 +83,7 @@ class Merge {
                  bool font_on, const std::u16string& font);
   // A unit's text piece: its specials back as their codes, the rest through the guard.
   void WriteUnitText(std::u16string_view text, TextKind kind, std::uint32_t id, int number,
-                     bool font_on, const std::u16string& font);
+                     bool font_on, const std::u16string& font, Spellings* spellings = nullptr);
   // A paragraph or value whose unit the file lacks keeps its codes and its source text, where
   // the drawing beside the file gives it, and is reported.
   void MissingUnit(std::uint32_t id, const TemplateParagraph& p, bool font_on,

@@ -1,6 +1,7 @@
 // The merge's writing of XLIFF units: the paragraphs of a template line's value each filled
 // from its unit, a structural copy from its original's unit, a missing unit reported.
 #include <algorithm>
+#include <optional>
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
@@ -74,9 +75,9 @@ std::u16string_view Merge::Guard(std::u16string_view text, bool code, std::uint3
 }
 
 void Merge::WriteUnitText(std::u16string_view text, TextKind kind, std::uint32_t id, int number,
-                          bool font_on, const std::u16string& font) {
+                          bool font_on, const std::u16string& font, Spellings* spellings) {
   written_.clear();
-  WriteSpecials(text, kind, written_);
+  WriteSpecials(text, kind, written_, spellings);
   for (const TextPiece& w : written_) {
     if (w.code) {
       WriteCodes(w.text, font_on, font);
@@ -89,12 +90,15 @@ void Merge::WriteUnitText(std::u16string_view text, TextKind kind, std::uint32_t
 void Merge::WriteUnit(TextKind kind, std::u16string_view span, std::uint32_t id, int number,
                       bool font_on, const std::u16string& font) {
   tally_.Take(found_, span, kind, UnitStore::UnitId(id, number), handle_);
+  // Specials come back as the drawing spelled them, where the unit says how.
+  std::optional<Spellings> spellings;
+  if (!found_.spelling.empty()) spellings.emplace(found_.spelling);
   for (const UnitStore::Piece& piece : found_.pieces) {
     if (piece.code) {
       WriteCodes(Guard(piece.text, true, id, number), font_on, font);
       continue;
     }
-    WriteUnitText(piece.text, kind, id, number, font_on, font);
+    WriteUnitText(piece.text, kind, id, number, font_on, font, spellings ? &*spellings : nullptr);
   }
 }
 

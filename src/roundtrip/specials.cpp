@@ -1,5 +1,7 @@
 #include "roundtrip/specials.h"
 
+#include <algorithm>
+
 #include "codec/codepage.h"
 
 namespace verbadraft {
@@ -35,13 +37,13 @@ char16_t CodeCharacter(std::u16string_view code, TextKind kind) {
   return kind == TextKind::kParagraph && code == u"\\~" ? kNoBreakSpace : 0;
 }
 
-std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, const CodePage* page) {
-  std::vector<TextPiece> out;
-  if (kind == TextKind::kName) {
-    AddText(out, text);
-    return out;
-  }
-  std::size_t plain = 0;  // start of the text not yet taken
+namespace {
+
+// Walks the specials of a text: on_special(at, length, shown, code) for each, where shown is the
+// character it reads as (a code to keep: its own text, with code set).
+template <typename OnSpecial>
+void WalkSpecials(std::u16string_view text, TextKind kind, const CodePage* page,
+                  OnSpecial on_special) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     std::u16string shown;
@@ -84,34 +86,123 @@ std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, con
       }
     }
     if (length == 0) continue;
-    AddText(out, text.substr(plain, i - plain));
-    if (code) {
-      out.push_back({true, std::move(shown)});
-    } else {
-      AddText(out, shown);
-    }
+    on_special(i, length, shown, code);
     i += length - 1;
-    plain = i + 1;
   }
+}
+
+}  // namespace
+
+std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, const CodePage* page) {
+  std::vector<TextPiece> out;
+  if (kind == TextKind::kName) {
+    AddText(out, text);
+    return out;
+  }
+  std::size_t plain = 0;  // start of the text not yet taken
+  WalkSpecials(text, kind, page,
+               [&](std::size_t at, std::size_t length, std::u16string& shown, bool code) {
+                 AddText(out, text.substr(plain, at - plain));
+                 if (code) {
+                   out.push_back({true, std::move(shown)});
+                 } else {
+                   AddText(out, shown);
+                 }
+                 plain = at + length;
+               });
   AddText(out, text.substr(plain));
   return out;
 }
 
-void WriteSpecials(std::u16string_view text, TextKind kind, std::vector<TextPiece>& out) {
+std::u16string DefaultSpelling(char16_t c, TextKind kind) {
+  if (kind == TextKind::kName) return std::u16string(1, c);
+  if (c == kDegree) return u"%%d";
+  if (c == kPlusMinus) return u"%%p";
+  if (c == kDiameter) return u"%%c";
+  if (c == kNoBreakSpace && kind == TextKind::kParagraph) return u"\\~";
+  return std::u16string(1, c);
+}
+
+void NoteSpellings(std::u16string_view text, TextKind kind, const CodePage* page,
+                   std::vector<Spelled>& out) {
+  auto plain = [&](std::u16string_view run) {
+    for (char16_t c : run) out.push_back({c, std::u16string(1, c)});
+  };
+  if (kind == TextKind::kName) return plain(text);
+  std::size_t from = 0;
+  WalkSpecials(text, kind, page,
+               [&](std::size_t at, std::size_t length, std::u16string& shown, bool code) {
+                 plain(text.substr(from, at - from));
+                 // A code is no character; a byte that is no character of the page shows as
+                 // nothing.
+                 if (!code && shown.size() == 1)
+                   out.push_back({shown.front(), std::u16string(text.substr(at, length))});
+                 from = at + length;
+               });
+  plain(text.substr(from));
+}
+
+std::u16string SpellingsText(const std::vector<Spelled>& spelled, TextKind kind) {
+  // Only the characters a rebuild could spell otherwise than the drawing did: those the
+  // drawing wrote as a special somewhere in the unit, and those a rebuild writes as one.
+  std::u16string chars;
+  bool differs = false;
+  for (const Spelled& s : spelled) {
+    const bool special = s.spelling.size() > 1 || DefaultSpelling(s.shown, kind).size() > 1;
+    if (special && chars.find(s.shown) == std::u16string::npos) chars.push_back(s.shown);
+    differs = differs || s.spelling != DefaultSpelling(s.shown, kind);
+  }
+  std::u16string out;
+  if (!differs) return out;
+  for (const Spelled& s : spelled) {
+    if (chars.find(s.shown) == std::u16string::npos) continue;
+    out.push_back(s.shown);
+    out.push_back(static_cast<char16_t>(u'0' + s.spelling.size()));
+    out += s.spelling;
+  }
+  return out;
+}
+
+Spellings::Spellings(std::u16string_view text) {
+  // Each occurrence as the character, the length of its spelling in one digit, the spelling.
+  for (std::size_t i = 0; i + 1 < text.size();) {
+    const char16_t shown = text[i];
+    const std::size_t length = text[i + 1] >= u'1' && text[i + 1] <= u'5' ? text[i + 1] - u'0' : 0;
+    if (length == 0 || i + 2 + length > text.size()) break;  // not written by extraction
+    queues_[shown].spellings.emplace_back(text.substr(i + 2, length));
+    i += 2 + length;
+  }
+}
+
+const std::u16string* Spellings::Next(char16_t c) {
+  const auto it = queues_.find(c);
+  if (it == queues_.end()) return nullptr;
+  Queue& q = it->second;
+  // A character the translation holds more often than the source: as its last spelling.
+  const std::u16string& s = q.spellings[std::min(q.next, q.spellings.size() - 1)];
+  ++q.next;
+  return &s;
+}
+
+void WriteSpecials(std::u16string_view text, TextKind kind, std::vector<TextPiece>& out,
+                   Spellings* spellings) {
   if (kind == TextKind::kName) return AddText(out, text);
   std::size_t plain = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    const char16_t* code = c == kDegree      ? u"%%d"
-                           : c == kPlusMinus ? u"%%p"
-                           : c == kDiameter  ? u"%%c"
-                                             : nullptr;
-    if (code == nullptr && !(c == kNoBreakSpace && kind == TextKind::kParagraph)) continue;
+    const std::u16string* spelled = spellings != nullptr ? spellings->Next(c) : nullptr;
+    std::u16string_view code = spelled != nullptr ? std::u16string_view(*spelled)
+                               : c == kDegree     ? u"%%d"
+                               : c == kPlusMinus  ? u"%%p"
+                               : c == kDiameter   ? u"%%c"
+                               : c == kNoBreakSpace && kind == TextKind::kParagraph ? u"\\~"
+                                                                                    : u"";
+    if (code.empty() || (code.size() == 1 && code.front() == c)) continue;
     AddText(out, text.substr(plain, i - plain));
-    if (code != nullptr) {
-      AddText(out, code);
-    } else {
+    if (code == u"\\~") {
       out.push_back({true, u"\\~"});
+    } else {
+      AddText(out, code);
     }
     plain = i + 1;
   }

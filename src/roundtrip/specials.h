@@ -5,6 +5,7 @@
 // the characters back as the codes every CAD program reads.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,51 @@ char16_t CodeCharacter(std::u16string_view code, TextKind kind);
 // null: Windows-1252 is then taken as Latin-1).
 std::vector<TextPiece> ShowSpecials(std::u16string_view text, TextKind kind, const CodePage* page);
 
-// Translated text back in the drawing's form, appended to out: the degree, plus-minus and
-// diameter signs as %%d %%p %%c, and in paragraph texts the non-breaking space as the code "\~".
-void WriteSpecials(std::u16string_view text, TextKind kind, std::vector<TextPiece>& out);
+// A character of a text as the translator reads it, and how the drawing's text spelled it: the
+// character itself, or the special ("%%d", "%%D", "%%176", "%%%", "\~") it was read from.
+struct Spelled {
+  char16_t shown;
+  std::u16string spelling;
+};
+
+// How a rebuild spells a character that the drawing's text does not say how to: the degree,
+// plus-minus and diameter signs as %%d %%p %%c, in paragraph texts the non-breaking space as
+// the code "\~", any other character as itself.
+std::u16string DefaultSpelling(char16_t c, TextKind kind);
+
+// The spelling of each character of a segment's text, codes left out, appended to out in order.
+void NoteSpellings(std::u16string_view text, TextKind kind, const CodePage* page,
+                   std::vector<Spelled>& out);
+
+// The spellings a unit's rebuild needs so that an untouched text comes back as the drawing
+// wrote it: for every character the drawing wrote as a special somewhere in the unit, or that
+// a rebuild writes as one, each occurrence in order: the character, the length of its spelling
+// as one digit, the spelling ("°3%%D°1°").
+// Empty when every character is spelled as a rebuild spells it anyway.
+std::u16string SpellingsText(const std::vector<Spelled>& spelled, TextKind kind);
+
+// A unit's spellings (SpellingsText) as a rebuild takes them: each occurrence of a character in
+// the translation gets the spelling of the same occurrence in the source, past the source's
+// last one its last spelling.
+class Spellings {
+ public:
+  explicit Spellings(std::u16string_view text);
+  // The spelling of the character's next occurrence; null for a character the source did not
+  // spell.
+  const std::u16string* Next(char16_t c);
+
+ private:
+  struct Queue {
+    std::vector<std::u16string> spellings;
+    std::size_t next = 0;
+  };
+  std::map<char16_t, Queue> queues_;
+};
+
+// Translated text back in the drawing's form, appended to out: each character as `spellings`
+// says, where it says; otherwise the degree, plus-minus and diameter signs as %%d %%p %%c, and
+// in paragraph texts the non-breaking space as the code "\~".
+void WriteSpecials(std::u16string_view text, TextKind kind, std::vector<TextPiece>& out,
+                   Spellings* spellings = nullptr);
 
 }  // namespace verbadraft

@@ -33,10 +33,16 @@ UnitStore::UnitStore(UnitReader& reader) {
             unit.translatable,
             unit.codes_changed,
             unit.foreign,
-            false};
+            false,
+            !unit.spelling.empty()};
     for (const UnitPiece& p : unit.pieces) {
       pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(p.text.size()), p.code});
       texts_ += p.text;
+    }
+    // The spelling, where the unit has one, is kept after its pieces.
+    if (e.spelled) {
+      pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(unit.spelling.size()), false});
+      texts_ += unit.spelling;
     }
     entries_.push_back(e);
   }
@@ -78,6 +84,11 @@ bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {
   found.foreign = at->foreign;
   found.line = at->line;
   found.source_shape = at->source_shape;
+  found.spelling = {};
+  if (at->spelled) {
+    const StoredPiece& p = pieces_[at->first_piece + at->pieces];
+    found.spelling = std::u16string_view(texts_).substr(p.offset, p.size);
+  }
   return true;
 }
 

@@ -25,9 +25,10 @@ class UnitStore {
   struct Found {
     std::vector<Piece> pieces;
     bool untranslated, identical, translatable, codes_changed;
-    bool foreign;                // the part written held elements of another namespace
-    std::uint64_t line;          // of the unit in the file
-    std::uint64_t source_shape;  // SourceShape of its <source>, to set beside the drawing's value
+    bool foreign;                  // the part written held elements of another namespace
+    std::uint64_t line;            // of the unit in the file
+    std::uint64_t source_shape;    // SourceShape of its <source>, to set beside the drawing's value
+    std::u16string_view spelling;  // how the drawing spelled its specials (SpellingsText)
   };
   // The unit of a value's paragraph (0: the whole value), marked as used; false when the file
   // has none.
@@ -69,6 +70,7 @@ class UnitStore {
     std::uint32_t first_piece, pieces;
     bool untranslated : 1, identical : 1, translatable : 1, codes_changed : 1, foreign : 1;
     bool used : 1;
+    bool spelled : 1;  // a piece after its own holds its spelling
   };
   std::u16string texts_;
   std::vector<StoredPiece> pieces_;

@@ -34,6 +34,7 @@ struct TranslationUnit {
   bool translatable = false;      // the source holds a letter
   bool codes_changed = false;     // the target's inline codes differ from the source's
   std::uint64_t line = 0;         // where the unit starts in the file
+  std::u16string spelling;        // how the drawing spelled its specials (SpellingsText)
 };
 
 class UnitReader {

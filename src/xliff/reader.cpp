@@ -121,6 +121,7 @@ TranslationUnit Resolve(const UnitContent& unit) {
     t.pieces = t.source;
   }
   t.foreign = t.untranslated ? unit.foreign_in_source : unit.foreign_in_target;
+  t.spelling = unit.spelling;
   return t;
 }
 
@@ -326,6 +327,10 @@ bool Reader::NextContent(UnitContent& unit) {
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
+        if (spelling_depth_ >= 0 && skip_depth_ < 0) {
+          unit.spelling += utf8::Decode(View(xmlTextReaderConstValue(xml_)));
+          break;
+        }
         if (part_ == nullptr || skip_depth_ >= 0) break;
         std::u16string text = utf8::Decode(View(xmlTextReaderConstValue(xml_)));
         if (inline_depth_ >= 0) {
@@ -411,7 +416,17 @@ void Reader::Element(UnitContent& unit) {
       if (empty) part_ = nullptr;
       return;
     }
-    return skip();  // notes, context groups, alternative translations
+    // The unit's spelling context; notes, other contexts, alternative translations are skipped.
+    if (depth == unit_depth_ + 1 && name == "context-group") {
+      if (!empty) context_group_depth_ = depth;
+      return;
+    }
+    if (context_group_depth_ >= 0 && depth == context_group_depth_ + 1 && name == "context" &&
+        Attribute("context-type") == u"x-spelling") {
+      if (!empty) spelling_depth_ = depth;
+      return;
+    }
+    return skip();
   }
   if (inline_depth_ >= 0) return;  // a <sub> inside a code: its text belongs to the code
   Inline e;
@@ -443,7 +458,11 @@ void Reader::EndElement(UnitContent& unit, bool& done) {
     if (depth == skip_depth_) skip_depth_ = -1;
     return;
   }
-  if (depth == inline_depth_) {
+  if (depth == spelling_depth_) {
+    spelling_depth_ = -1;
+  } else if (depth == context_group_depth_) {
+    context_group_depth_ = -1;
+  } else if (depth == inline_depth_) {
     inline_depth_ = -1;
   } else if (part_ != nullptr && depth == part_depth_) {
     part_ = nullptr;

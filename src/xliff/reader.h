@@ -26,6 +26,7 @@ struct UnitContent {
   bool foreign_in_source = false, foreign_in_target = false;  // elements of another namespace
   std::u16string handle;                                      // resname
   std::uint64_t line = 0;
+  std::u16string spelling;  // the x-spelling context, how the drawing spelled its specials
 };
 
 // The value identifier and paragraph number of a unit id ("12", "12.3"); false for anything
@@ -81,8 +82,9 @@ class Reader : public UnitReader {
   int unit_depth_ = -1;
   int part_depth_ = -1;  // <source> or <target>
   std::vector<Inline>* part_ = nullptr;
-  int inline_depth_ = -1;  // an inline element, whose text is its code
-  int skip_depth_ = -1;    // a subtree the merge has no use for
+  int inline_depth_ = -1;                               // an inline element, whose text is its code
+  int context_group_depth_ = -1, spelling_depth_ = -1;  // a unit's context group, x-spelling
+  int skip_depth_ = -1;                                 // a subtree the merge has no use for
 };
 
 }  // namespace verbadraft::xliff

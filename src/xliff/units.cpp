@@ -118,12 +118,13 @@ void PairAndNumber(std::vector<Inline>& unit) {
 // segment, taken from the front of the segments.
 std::vector<Inline> BuildParagraph(std::u16string_view span,
                                    const std::vector<SegmentText>& segments, std::size_t& next,
-                                   const UnitStyle& style) {
+                                   const UnitStyle& style, std::vector<Spelled>& spelled) {
   std::vector<Inline> unit;
   std::size_t i = 0;
   while (i < span.size()) {
     if (IsTokenAt(span, i)) {
       if (next < segments.size()) {
+        NoteSpellings(segments[next].text, style.kind, style.page, spelled);
         for (const TextPiece& piece : ShowSpecials(segments[next].text, style.kind, style.page)) {
           if (piece.code) {
             unit.push_back({Inline::kPh, piece.text});
@@ -138,8 +139,11 @@ std::vector<Inline> BuildParagraph(std::u16string_view span,
     }
     std::size_t end = i;
     while (end < span.size() && !IsTokenAt(span, end)) ++end;
-    for (std::u16string_view code : SplitCodes(span.substr(i, end - i)))
+    for (std::u16string_view code : SplitCodes(span.substr(i, end - i))) {
+      if (char16_t c = CodeCharacter(code, style.kind))
+        spelled.push_back({c, std::u16string(code)});
       AppendCode(code, style.kind, unit);
+    }
     i = end;
   }
   JoinCodes(unit);
@@ -202,9 +206,14 @@ std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
   const std::size_t at = template_line.find(IdentifierToken(segments.front().id));
   if (at == std::u16string_view::npos) return units;
   std::size_t next = 0;
+  std::vector<Spelled> spelled;
   for (const TemplateParagraph& p : Paragraphs(template_line.substr(at))) {
     if (!p.text) continue;
-    units.push_back({p.number, BuildParagraph(p.span, segments, next, style)});
+    spelled.clear();
+    ValueUnit& u = units.emplace_back();
+    u.paragraph = p.number;
+    u.content = BuildParagraph(p.span, segments, next, style, spelled);
+    u.spelling = SpellingsText(spelled, style.kind);
   }
   return units;
 }

@@ -33,6 +33,9 @@ struct SegmentText {
 struct ValueUnit {
   int paragraph = 0;  // from 1 among the value's paragraphs with text; 0 for the whole value
   std::vector<Inline> content;
+  // How the drawing spelled its specials, where a rebuild would spell them otherwise
+  // (SpellingsText); carried in the unit's context for the rebuild.
+  std::u16string spelling;
 };
 
 // How a value's text reads: its kind (special codes) and the code page that %%nnn names a

@@ -355,8 +355,8 @@ bool PlainAttribute(std::u16string_view value) {
 
 }  // namespace
 
-bool Writer::PlainUnit(const std::string& id, const std::vector<Inline>& content,
-                       const ValueContext* c) {
+bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* c) {
+  const std::vector<Inline>& content = unit.content;
   raw_.assign("<trans-unit id=\"").append(id);
   if (c != nullptr && !c->handle.empty()) {
     if (!PlainAttribute(c->handle)) return false;
@@ -372,15 +372,22 @@ bool Writer::PlainUnit(const std::string& id, const std::vector<Inline>& content
     if (!PlainContent(content)) return false;
     raw_.append("</target>");
   }
+  if (!unit.spelling.empty()) {
+    raw_.append("<context-group name=\"spelling-")
+        .append(id)
+        .append("\" purpose=\"information\"><context context-type=\"x-spelling\">");
+    if (!PlainText(unit.spelling)) return false;
+    raw_.append("</context></context-group>");
+  }
   if (c != nullptr && !PlainContext(*c, id, TextsOf(*c))) return false;
   raw_.append("</trans-unit>\n");
   WriteRaw();
   return true;
 }
 
-void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
-                  const ValueContext* c) {
-  if (PlainUnit(id, content, c)) return;
+void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueContext* c) {
+  if (PlainUnit(id, unit, c)) return;
+  const std::vector<Inline>& content = unit.content;
   Start("trans-unit");
   Attribute("id", id);
   if (c != nullptr && !c->handle.empty()) Attribute("resname", c->handle);
@@ -395,6 +402,18 @@ void Writer::Unit(const std::string& id, const std::vector<Inline>& content,
     Start("target");
     Attribute("state", std::string("new"));
     Content(content);
+    End();
+  }
+  if (!unit.spelling.empty()) {
+    // How the drawing spelled the unit's specials, for the rebuild (context-group names are
+    // unique in a file: this one carries the unit's id).
+    Start("context-group");
+    Attribute("name", "spelling-" + id);
+    Attribute("purpose", std::string("information"));
+    Start("context");
+    Attribute("context-type", std::string("x-spelling"));
+    Text(unit.spelling);
+    End();
     End();
   }
   if (c != nullptr) Context(*c, id, TextsOf(*c));
@@ -414,8 +433,7 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   const std::vector<ValueUnit> units =
       BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
   const std::string id = std::to_string(mine.front().id);
-  if (units.size() == 1 && units.front().paragraph == 0)
-    return Unit(id, units.front().content, &context);
+  if (units.size() == 1 && units.front().paragraph == 0) return Unit(id, units.front(), &context);
   // A paragraph text: one unit per paragraph, in a group that carries the context once.
   Start("group");
   Attribute("id", id);
@@ -424,7 +442,7 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   Context(context, id, TextsOf(context));
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
-  for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u.content, nullptr);
+  for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u, nullptr);
   End();  // group
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }

@@ -55,11 +55,10 @@ class Writer : public XliffExtraction {
   bool PlainText(std::u16string_view text);
   bool PlainContent(const std::vector<Inline>& unit);
   bool PlainContext(const ValueContext& context, const std::string& id, const ContextTexts& texts);
-  bool PlainUnit(const std::string& id, const std::vector<Inline>& content,
-                 const ValueContext* context);
+  bool PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* context);
   void WriteRaw();
   // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
-  void Unit(const std::string& id, const std::vector<Inline>& content, const ValueContext* context);
+  void Unit(const std::string& id, const ValueUnit& unit, const ValueContext* context);
 
   std::string path_;
   bool copy_source_ = false;

@@ -2,9 +2,9 @@
 - every NAME-trans1.xlf validates with xmllint against the XLIFF 1.2 transitional schema
   (../shared/xliff/) and follows the XLIFF 1.2 rules (xliff12_rules);
 - both ways write the same trans2 file, and a rebuild from the untouched NAME-trans1.xlf gives
-  the drawing that the text pair's unchanged round trip gives: byte for byte, or, where a text
-  held a special in another spelling (%%D, a typed degree sign, %%176, %%%), a drawing that
-  extracts to the same trans2 file and to the same texts once the specials are read;
+  the drawing that the text pair's unchanged round trip gives, byte for byte: each special in
+  the drawing's own spelling (%%D, a typed degree sign, %%176, %%%), every code as it was;
+- the rebuild's check report lists no unit of either untouched file but as untranslated;
 - translate-toolkit reads for each value of the trans2 file its units (one per paragraph with
   text), whose text is the value's text; no inline code holds a paragraph break "\\P" (but a
   break inside a sentence, an inline code of its own) or a paragraph text's non-breaking space
@@ -18,6 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 
+import csv  # noqa: E402
 import os  # noqa: E402
 import re  # noqa: E402
 import shutil  # noqa: E402
@@ -123,26 +124,24 @@ def check_units(path, values):
     return problems[:5]
 
 
-def same_drawing(cli, pair_dxf, xliff_dxf, tmp):
-    """Problems when the two rebuilt drawings differ otherwise than in the spelling of specials:
-    both re-extracted, the trans2 files must be the same and the texts read alike."""
-    if read_bytes(pair_dxf) == read_bytes(xliff_dxf):
+def same_drawing(pair_dxf, xliff_dxf):
+    """Problems when the two rebuilt drawings differ by a byte: an untouched XLIFF file gives
+    back each special in the drawing's own spelling, as the untouched pair does."""
+    a, b = read_bytes(pair_dxf).split(b"\n"), read_bytes(xliff_dxf).split(b"\n")
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return [f"rebuilt line {i + 1} is {y[:60]!r} through XLIFF, {x[:60]!r} through the pair"]
+    return [] if len(a) == len(b) else ["the rebuilt drawings hold different numbers of lines"]
+
+
+def untouched_findings(check_csv):
+    """The check report's rows of an untouched file other than untranslated ones."""
+    if not os.path.exists(check_csv):
         return []
-    folders = []
-    for way, dxf in (("pair", pair_dxf), ("xliff", xliff_dxf)):
-        folder = os.path.join(tmp, "again-" + way)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.mkdir(folder)
-        shutil.copy(dxf, os.path.join(folder, "d.dxf"))
-        cli.must("extract", "--yes", "--other", "d.dxf", cwd=folder)
-        folders.append(os.path.join(folder, "d"))
-    if read_bytes(folders[0] + "-trans2.txt") != read_bytes(folders[1] + "-trans2.txt"):
-        return ["the rebuilt drawings differ beyond their texts"]
-    a, b = (utf16_lines(f + "-trans1.txt") for f in folders)
-    for x, y in zip(a, b):
-        if readable(x) != readable(y):
-            return [f"the rebuilt drawings' texts differ: {x[:50]!r} and {y[:50]!r}"]
-    return [] if len(a) == len(b) else ["the rebuilt drawings hold different numbers of texts"]
+    with open(check_csv, encoding="utf-8-sig", newline="") as f:
+        rows = list(csv.reader(f))[1:]
+    return [f"{os.path.basename(check_csv)} lists unit {r[0]} as {r[4]}" for r in rows
+            if len(r) > 4 and r[4] != "untranslated"][:3]
 
 
 def validate(paths, schema):
@@ -201,7 +200,9 @@ def main():
                         problems.append(f"xmllint: {invalid[xlf[p]]}")
                     if read_bytes(pair + "-trans2.txt") != read_bytes(xl + "-trans2.txt"):
                         problems.append("the trans2 files differ")
-                    problems += same_drawing(cli, pair + "-trans.dxf", xl + "-trans.dxf", tmp)
+                    problems += same_drawing(pair + "-trans.dxf", xl + "-trans.dxf")
+                    problems += untouched_findings(pair + "-trans-check.csv")
+                    problems += untouched_findings(xl + "-trans-check.csv")
                     problems += xliff12_rules.check(xlf[p])
                     problems += check_units(
                         xlf[p], value_texts(pair + "-trans1.txt", pair + "-trans2.txt"))

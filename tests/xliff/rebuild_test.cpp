@@ -183,8 +183,11 @@ TEST(XliffRebuild, SpecialsGoBackAsTheirCodes) {
     std::string source, target, value;  // source and target as the XLIFF file holds them
   };
   const std::vector<Row> rows = {
-      {"degree, plus-minus and diameter in a single-line text", Text("%%C20 %%p0.1 %%176"),
-       "\u230020 \u00B10.1 \u00B0", "\u230025 \u00B10.2 45\u00B0", "%%c25 %%p0.2 45%%d"},
+      {"degree, plus-minus and diameter in a single-line text, as the drawing spelled them",
+       Text("%%C20 %%p0.1 %%176"), "\u230020 \u00B10.1 \u00B0", "\u230025 \u00B10.2 45\u00B0",
+       "%%C25 %%p0.2 45%%176"},
+      {"a sign the source lacks as its code", Text("20 %%p0.1"), "20 \u00B10.1",
+       "20\u00B0 \u00B10.1", "20%%d %%p0.1"},
       {"a single-line text keeps a typed non-breaking space", Text("A"), "A", "B\u00A0C",
        "B\xA0"
        "C"},
@@ -261,6 +264,58 @@ TEST(XliffRebuild, SentenceBreaksAndExplicitlyEmptyTargets) {
     EXPECT_NE(rebuild.log.find(r.in_log), std::string::npos) << rebuild.log;
     // A moved or dropped break, or an emptied paragraph, changes no code of the drawing's.
     EXPECT_EQ(rebuild.log.find("to check"), std::string::npos) << rebuild.log;
+  }
+}
+
+// An untouched file gives back the drawing byte for byte: each special in the spelling the
+// drawing's text used for it, and a translation keeps that spelling for the same sign.
+TEST(XliffRebuild, SpecialsKeepTheDrawingsSpelling) {
+  struct Row {
+    const char* name;
+    std::string value;        // in the drawing (AC1021: UTF-8)
+    std::string translation;  // XLIFF target; empty: untouched
+    std::string rebuilt;      // the value afterwards; empty: as in the drawing
+  };
+  const std::vector<Row> rows = {
+      {"a typed degree sign", "OBLIQUE 15\u00B0", "", ""},
+      {"%%d", "ANGLE 15%%d", "", ""},
+      {"%%D", "ANGLE 15%%D", "", ""},
+      {"%%176", "ANGLE 15%%176", "", ""},
+      {"%%% beside a plain percent sign", "RATE 5% OF %%%", "", ""},
+      {"both spellings of one sign, in order", "15\u00B0 TO 20%%D", "", ""},
+      {"a typed sign translated", "OBLIQUE 15\u00B0", "SCHR\u00C4G 15\u00B0",
+       "SCHR\u00C4G 15\u00B0"},
+      {"a sign given more often than the source has it", "15%%D", "15\u00B0 BIS 20\u00B0",
+       "15%%D BIS 20%%D"},
+  };
+  for (const bool paragraph : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (paragraph ? " (paragraph text)" : " (single-line text)"));
+      const std::vector<std::string> entity =
+          paragraph ? std::vector<std::string>{"  0", "MTEXT",     "100", "AcDbEntity",
+                                               "100", "AcDbMText", "  1", r.value}
+                    : Text(r.value);
+      Files f;
+      const std::string drawing = Drawing("AC1021", entity, "ANSI_1252");
+      WriteBytes(f.drawing, drawing);
+      XliffHost host;
+      ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+      if (!r.translation.empty()) {
+        std::string xlf = ReadBytes(f.xlf);
+        const std::size_t end = xlf.find("</source>");
+        ASSERT_NE(end, std::string::npos);
+        xlf.insert(end + 9, "<target>" + r.translation + "</target>");
+        WriteBytes(f.xlf, xlf);
+      }
+      XliffHost rebuild;
+      ASSERT_TRUE(ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}}).ok()) << rebuild.log;
+      if (r.rebuilt.empty()) {
+        EXPECT_EQ(ReadBytes(f.dxf), drawing);
+      } else {
+        EXPECT_NE(ReadBytes(f.dxf).find("\r\n" + r.rebuilt + "\r\n"), std::string::npos)
+            << ReadBytes(f.dxf);
+      }
+    }
   }
 }
 
