@@ -189,6 +189,8 @@ std::string_view ProblemName(Problem problem) {
       return "codes";
     case Problem::kSpacing:
       return "spacing";
+    case Problem::kField:
+      return "field";
   }
   return {};
 }

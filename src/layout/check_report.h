@@ -20,8 +20,9 @@ enum class Problem {
   kNumbers,        // the numbers of source and translation differ
   kCodes,          // the formatting codes of source and translation differ (detail: which)
   kSpacing,        // non-breaking spaces of the source typed as spaces (detail: how many)
+  kField,          // a text field's child field whose value the translation lacks (detail: it)
 };
-inline constexpr std::size_t kProblems = 7;
+inline constexpr std::size_t kProblems = 8;
 // The name of a problem in the report: "narrowed", "too-wide"...
 std::string_view ProblemName(Problem problem);
 

@@ -76,7 +76,22 @@ class DrawingReview : public ObjectReview {
     bool translated = false;
     for (const ReviewGroup& g : object) translated = translated || g.id != 0;
     if (!translated) return;
+    if (name == "MTEXT") NoteDictionary(object);
     ReviewText(name, object, with_source);
+  }
+
+  void FieldLost(std::u16string_view handle, std::u16string_view layer,
+                 std::u16string_view translation, std::u16string_view value) override {
+    Finding f;
+    const auto unit = units_with_dictionaries_.find(std::u16string(handle));
+    if (unit != units_with_dictionaries_.end()) f.unit = unit->second;
+    f.handle = handle;
+    f.object = u"MTEXT";
+    f.layer = layer;
+    f.problem = Problem::kField;
+    f.detail = utf8::Encode(Readable(std::u16string(value)));
+    f.translation = Readable(std::u16string(translation));
+    report_.Add(f);
   }
 
   void SourceLost(const std::string& cause) override {
@@ -89,9 +104,12 @@ class DrawingReview : public ObjectReview {
     report_.Complete();
     const auto& n = report_.counts();
     std::string line = "Check:";
-    for (std::size_t p = 0; p < kProblems; ++p)
+    for (std::size_t p = 0; p < kProblems; ++p) {
+      // Text fields are rare: their count shows only when there is one to look at.
+      if (static_cast<Problem>(p) == Problem::kField && n[p] == 0) continue;
       line += std::string(p == 0 ? " " : ", ") + std::to_string(n[p]) + " " +
               std::string(ProblemName(static_cast<Problem>(p)));
+    }
     host_.AppendLog(line + " - " + Shown(report_.path()) + "\r\n");
     // With a style font, the rebuild has named them already, with what it did for them.
     if (!missing_styles_.empty() && !setup_.style_font) {
@@ -107,6 +125,20 @@ class DrawingReview : public ObjectReview {
   }
 
  private:
+  // A translated paragraph text with an extension dictionary may hold a text field, which the
+  // rebuild's last pass tells about by handle: its unit is kept for the report.
+  void NoteDictionary(const std::vector<ReviewGroup>& object) {
+    std::u16string handle;
+    std::uint32_t unit = 0;
+    bool dictionary = false;
+    for (const ReviewGroup& g : object) {
+      if (g.code == 5 && handle.empty()) handle = Decode(g.value);
+      if (g.code == 102 && g.value == "{ACAD_XDICTIONARY") dictionary = true;
+      if (g.id != 0 && unit == 0) unit = g.id;
+    }
+    if (dictionary && !handle.empty()) units_with_dictionaries_[handle] = unit;
+  }
+
   std::u16string Decode(std::string_view bytes) const {
     return Decodificar(bytes, setup_.header.version, *setup_.header.ansi);
   }
@@ -427,6 +459,7 @@ class DrawingReview : public ObjectReview {
   FontCatalog fonts_;
   std::map<std::string, Style> styles_;  // by lower-case name
   std::set<std::string> missing_styles_;
+  std::map<std::u16string, std::uint32_t> units_with_dictionaries_;  // by handle
   bool table_block_ = false;  // the objects are in a table's drawn copy
   // The width factors of the drawn copies' texts that were narrowed, by their first identifier.
   std::map<std::uint32_t, std::string> narrowed_cells_;

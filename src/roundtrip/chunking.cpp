@@ -3,9 +3,11 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/codec.h"
 #include "roundtrip/scanner.h"
+#include "roundtrip/text_fields.h"
 
 namespace verbadraft {
 
@@ -56,30 +58,36 @@ std::size_t BeforeCutCode(std::u16string_view r, std::size_t n) {
 // back empty; every other line is written as it was.
 class Chunking {
  public:
-  Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header)
-      : in_(in), out_(out), ver_(header.version), ansi_(*header.ansi) {}
+  Chunking(ByteLineReader& in, FileWriter& out, const DrawingHeader& header, TextFields* fields)
+      : in_(in), out_(out), ver_(header.version), ansi_(*header.ansi), fields_(fields) {}
 
   void Run() {
     std::string_view line;
-    bool code_position = true;
+    bool code_position = true, code_written = false;
     std::string code_line;
     int code = -1;
+    std::uint64_t value_offset = 0;
     while (in_.Next(line)) {
       try {
         if (code_position) {
           code_line.assign(line);
           code = GroupCode(line);
-          if (code != 1 && code != 3) Copy(line);
-        } else {
+          value_offset = in_.offset();
+          code_written = !holding_ && code != 1 && code != 3;
+          if (code_written) Copy(line);
+        } else if (fields_ == nullptr) {
           Value(code, code_line, line);
+        } else {
+          Field(code, code_line, line, value_offset, code_written);
         }
       } catch (const Error& e) {
         throw e.At(in_.path(), in_.line_number());
       }
       code_position = !code_position;
     }
-    // A drawing that ends on a group-code line of code 1 or 3 keeps it.
-    if (!code_position && (code == 1 || code == 3)) out_.WriteLine(code_line);
+    if (holding_) FlushField();
+    // A drawing that ends on a group-code line keeps it.
+    if (!code_position && !code_written) out_.WriteLine(code_line);
   }
 
  private:
@@ -141,6 +149,32 @@ class Chunking {
     Copy(line);
   }
 
+  // With text fields: every group is shown to them, and a FIELD object is held whole and
+  // written as they make it.
+  void Field(int code, const std::string& code_line, std::string_view line,
+             std::uint64_t value_offset, bool code_written) {
+    if (code == 0 && holding_) {
+      FlushField();
+      if (!code_written) Copy(code_line);
+    }
+    if (code == 0) holding_ = TextFields::Holds(line);
+    fields_->See(code, line, value_offset);
+    if (!holding_) return Value(code, code_line, line);
+    held_.push_back({code_line, std::string(line), code});
+  }
+
+  void FlushField() {
+    fields_->Rewrite(held_);
+    // The object's name line went out before it was known to be held.
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+      const TextFields::Group& g = held_[i];
+      if (i > 0 && g.code != 1 && g.code != 3) Copy(g.code_line);
+      Value(g.code, g.code_line, g.value);
+    }
+    held_.clear();
+    holding_ = false;
+  }
+
   // Writes text_ as chunks of the given size under the chunk code, the rest under code 1.
   void Cut(const std::string& code_line, char chunk_digit, std::size_t size) {
     std::string chunk_code = code_line;
@@ -186,14 +220,18 @@ class Chunking {
   const CodePage& ansi_;
   bool in_mtext_ = false;
   bool in_table_ = false, table_cells_ = false, in_value_ = false;
+  TextFields* fields_;
+  bool holding_ = false;
+  std::vector<TextFields::Group> held_;
   std::u16string text_;
   std::string bytes_;
 };
 
 }  // namespace
 
-void ChunkValues(ByteLineReader& in, FileWriter& out, const DrawingHeader& header) {
-  Chunking(in, out, header).Run();
+void ChunkValues(ByteLineReader& in, FileWriter& out, const DrawingHeader& header,
+                 TextFields* fields) {
+  Chunking(in, out, header, fields).Run();
 }
 
 }  // namespace verbadraft

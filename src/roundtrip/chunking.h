@@ -8,6 +8,11 @@
 
 namespace verbadraft {
 
-void ChunkValues(ByteLineReader& in, FileWriter& out, const DrawingHeader& header);
+class TextFields;
+
+// fields, when given, sees every group and rewrites the text fields of translated paragraph
+// texts.
+void ChunkValues(ByteLineReader& in, FileWriter& out, const DrawingHeader& header,
+                 TextFields* fields = nullptr);
 
 }  // namespace verbadraft

@@ -21,6 +21,7 @@
 #include "roundtrip/style_fonts.h"
 #include "roundtrip/template_reader.h"
 #include "roundtrip/text_changes.h"
+#include "roundtrip/text_fields.h"
 #include "roundtrip/translations.h"
 #include "roundtrip/unit_sources.h"
 #include "roundtrip/unit_store.h"
@@ -232,7 +233,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   FileWriter out(dxf, FileWriter::Temporary{});
   {
     ByteLineReader in(intermediate->path());
-    ChunkValues(in, out, header);
+    TextFields fields(intermediate->path(), header, review.get());
+    ChunkValues(in, out, header, &fields);
   }
   batch.Progress(1.0);
   out.ReplaceTarget();

@@ -45,6 +45,10 @@ class ObjectReview {
   // The source drawing could not be followed (it changed since extraction): the checks that
   // need it stop, and the log says why.
   virtual void SourceLost(const std::string& cause) = 0;
+  // A translated paragraph text's field whose value (or, where it cannot be told, placeholder)
+  // the translation does not hold: the text field's template was made without it.
+  virtual void FieldLost(std::u16string_view /*handle*/, std::u16string_view /*layer*/,
+                         std::u16string_view /*translation*/, std::u16string_view /*value*/) {}
   // The drawing is written: the findings go to their file and the log.
   virtual void Finish() = 0;
 };

@@ -1,0 +1,267 @@
+#include "roundtrip/text_fields.h"
+
+#include <algorithm>
+
+#include "codec/codec.h"
+#include "codec/error.h"
+#include "roundtrip/streams.h"
+
+namespace verbadraft {
+
+namespace {
+
+// The chunks of a field's code and value strings, as CAD programs write them.
+constexpr std::size_t kFieldChunk = 250;
+
+constexpr std::u16string_view kPlaceholderStart = u"%<\\_FldIdx ";
+
+// The template's literal pieces and, between them, the child fields' indices: "a %<\_FldIdx 0>%
+// b" gives pieces {"a ", " b"} and indices {0}.
+void SplitTemplate(std::u16string_view code, std::vector<std::u16string>& pieces,
+                   std::vector<std::u16string>& indices) {
+  pieces.emplace_back();
+  std::size_t at = 0;
+  while (at < code.size()) {
+    const std::size_t start = code.find(kPlaceholderStart, at);
+    const std::size_t end = start == std::u16string_view::npos
+                                ? start
+                                : code.find(u">%", start + kPlaceholderStart.size());
+    if (end == std::u16string_view::npos) {
+      pieces.back() += code.substr(at);
+      break;
+    }
+    pieces.back() += code.substr(at, start - at);
+    indices.emplace_back(
+        code.substr(start + kPlaceholderStart.size(), end - start - kPlaceholderStart.size()));
+    pieces.emplace_back();
+    at = end + 2;
+  }
+}
+
+// Cuts text into chunks of kFieldChunk characters, never a character above U+FFFF in two.
+std::vector<std::u16string_view> Chunks(std::u16string_view text) {
+  std::vector<std::u16string_view> out;
+  while (text.size() > kFieldChunk) {
+    std::size_t n = kFieldChunk;
+    if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    out.push_back(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  out.push_back(text);
+  return out;
+}
+
+std::string CodeLineLike(const std::string& model, int code) {
+  const std::string digits = std::to_string(code);
+  return model.size() > digits.size() ? std::string(model.size() - digits.size(), ' ') + digits
+                                      : digits;
+}
+
+}  // namespace
+
+TextFields::TextFields(const std::string& merged, const DrawingHeader& header, ObjectReview* review)
+    : header_(header), review_(review), merged_(PathOf(merged), std::ios::binary) {}
+
+std::u16string TextFields::Decode(std::string_view bytes) const {
+  return Decodificar(bytes, header_.version, *header_.ansi);
+}
+
+std::string TextFields::Encode(std::u16string_view text) const {
+  std::string out;
+  CodificarHeldAppend(text, header_.version, *header_.ansi, out);
+  return out;
+}
+
+void TextFields::EndObject() {
+  if (object_ == "MTEXT" && !xdictionary_.empty() && has_value_)
+    by_xdictionary_[xdictionary_] = {handle_, layer_, value_offset_};
+  // A dictionary's entries are all seen: the link to it is let go of.
+  if (object_ == "DICTIONARY") {
+    by_xdictionary_.erase(handle_);
+    by_field_dictionary_.erase(handle_);
+  }
+  object_.clear();
+  handle_.clear();
+  layer_.clear();
+  xdictionary_.clear();
+  entry_.clear();
+  in_xdictionary_ = has_value_ = false;
+}
+
+void TextFields::See(int code, std::string_view value, std::uint64_t value_offset) {
+  if (code == 0) {
+    EndObject();
+    object_.assign(value);
+    return;
+  }
+  if (code == 5 && handle_.empty()) handle_.assign(value);
+  if (object_ == "MTEXT") {
+    if (code == 102) in_xdictionary_ = value == "{ACAD_XDICTIONARY";
+    if (code == 360 && in_xdictionary_) xdictionary_.assign(value);
+    if (code == 8) layer_.assign(value);
+    if ((code == 1 || code == 3) && !has_value_) {
+      has_value_ = true;
+      value_offset_ = value_offset;
+    }
+    return;
+  }
+  if (object_ != "DICTIONARY") return;
+  // A dictionary's entries: a name (code 3), then the object it names (350 or 360).
+  if (code == 3) {
+    entry_.assign(value);
+    return;
+  }
+  if (code != 350 && code != 360) return;
+  if (auto it = by_xdictionary_.find(handle_); it != by_xdictionary_.end()) {
+    if (entry_ == "ACAD_FIELD") by_field_dictionary_[std::string(value)] = it->second;
+  } else if (auto f = by_field_dictionary_.find(handle_); f != by_field_dictionary_.end()) {
+    if (entry_ == "TEXT") by_field_[std::string(value)] = f->second;
+  }
+}
+
+std::u16string TextFields::ReadText(std::uint64_t offset) {
+  // The paragraph text's value lines from the first: code-3 chunks (empty where extraction held
+  // them back) and the code-1 value.
+  merged_.clear();
+  merged_.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes, line;
+  auto next = [&](std::string& l) {
+    if (!std::getline(merged_, l)) return false;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    return true;
+  };
+  while (next(line)) {
+    bytes += line;
+    if (!next(line)) break;
+    const int code = GroupCode(line);
+    if (code != 3 && code != 1) break;
+  }
+  return Decode(bytes);
+}
+
+void TextFields::Rewrite(std::vector<Group>& object) {
+  std::string handle;
+  for (const Group& g : object)
+    if (g.code == 5) {
+      handle = g.value;
+      break;
+    }
+  const auto found = by_field_.find(handle);
+  if (found == by_field_.end()) return;
+  const Text text = found->second;
+  by_field_.erase(found);
+
+  // The evaluator, the template's groups (codes 2 and 3 up to the child count, code 90), the
+  // cached string value (codes 2 and 1 after ACFD_FIELD_VALUE and its data type 4) and the
+  // value as shown (301, with its length 98).
+  std::size_t at = 0;
+  while (at < object.size() && !(object[at].code == 1 && object[at].value == "_text")) ++at;
+  if (at == object.size()) return;
+  std::vector<std::size_t> code_groups, value_groups;
+  std::size_t i = at + 1;
+  for (; i < object.size() && object[i].code != 90; ++i)
+    if (object[i].code == 2 || object[i].code == 3) code_groups.push_back(i);
+  if (code_groups.empty()) return;
+  std::ptrdiff_t shown = -1, shown_length = -1;
+  for (; i < object.size(); ++i) {
+    if (object[i].code == 7 && object[i].value == "ACFD_FIELD_VALUE") {
+      std::size_t k = i + 1;
+      bool string_value = false;
+      for (; k < object.size() && object[k].code != 94; ++k) {
+        if (object[k].code == 90)
+          string_value = object[k].value.find_first_not_of(' ') != std::string::npos &&
+                         object[k].value.substr(object[k].value.find_first_not_of(' ')) == "4";
+        if (string_value && (object[k].code == 1 || object[k].code == 2)) value_groups.push_back(k);
+      }
+      i = k;
+    } else if (object[i].code == 301) {
+      shown = static_cast<std::ptrdiff_t>(i);
+    } else if (object[i].code == 98) {
+      shown_length = static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  std::u16string code, value;
+  for (std::size_t g : code_groups) code += Decode(object[g].value);
+  for (std::size_t g : value_groups) value += Decode(object[g].value);
+  if (value.empty() && shown >= 0) value = Decode(object[static_cast<std::size_t>(shown)].value);
+
+  const std::u16string translation = ReadText(text.value_offset);
+  std::vector<std::u16string> pieces, indices;
+  SplitTemplate(code, pieces, indices);
+  // The source's text is the field's cached value; a text that reads as it does is untouched.
+  if (translation == value || (indices.empty() && translation == code)) return;
+
+  // Each child's value: what stands in the source between the template's pieces around it.
+  std::vector<std::u16string> children;
+  std::size_t from = 0;
+  bool aligned = value.starts_with(pieces.front());
+  if (aligned) from = pieces.front().size();
+  for (std::size_t p = 1; aligned && p < pieces.size(); ++p) {
+    const bool last = p + 1 == pieces.size();
+    const std::size_t next =
+        last ? (value.ends_with(pieces[p]) && value.size() - pieces[p].size() >= from
+                    ? value.size() - pieces[p].size()
+                    : std::u16string::npos)
+             : value.find(pieces[p], from);
+    if (next == std::u16string::npos) {
+      aligned = false;
+      break;
+    }
+    children.push_back(value.substr(from, next - from));
+    from = next + pieces[p].size();
+  }
+  if (!aligned) children.assign(indices.size(), std::u16string());
+
+  // The translation, each child's value that it holds in the child's place, in order.
+  std::u16string rebuilt;
+  std::size_t taken = 0;
+  for (std::size_t c = 0; c < indices.size(); ++c) {
+    const std::size_t place =
+        children[c].empty() ? std::u16string::npos : translation.find(children[c], taken);
+    if (place == std::u16string::npos) {
+      if (review_ != nullptr)
+        review_->FieldLost(
+            Decode(text.handle), Decode(text.layer), translation,
+            children[c].empty() ? u"%<\\_FldIdx " + indices[c] + u">%" : children[c]);
+      continue;
+    }
+    rebuilt += translation.substr(taken, place - taken);
+    rebuilt += kPlaceholderStart;
+    rebuilt += indices[c];
+    rebuilt += u">%";
+    taken = place + children[c].size();
+  }
+  rebuilt += translation.substr(taken);
+
+  // The groups written afresh, chunked as they were: the template as code-3 chunks ending in
+  // code 2, the cached value as code-2 chunks ending in code 1.
+  std::vector<Group> out;
+  auto chunked = [&](std::u16string_view text_value, const Group& model, int chunk_code,
+                     int last_code) {
+    const std::vector<std::u16string_view> chunks = Chunks(text_value);
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+      const int group_code = c + 1 == chunks.size() ? last_code : chunk_code;
+      out.push_back({CodeLineLike(model.code_line, group_code), Encode(chunks[c]), group_code});
+    }
+  };
+  for (std::size_t g = 0; g < object.size(); ++g) {
+    if (!code_groups.empty() && g == code_groups.front()) {
+      chunked(rebuilt, object[g], 3, 2);
+    } else if (std::find(code_groups.begin(), code_groups.end(), g) != code_groups.end()) {
+      continue;
+    } else if (!value_groups.empty() && g == value_groups.front()) {
+      chunked(translation, object[g], 2, 1);
+    } else if (std::find(value_groups.begin(), value_groups.end(), g) != value_groups.end()) {
+      continue;
+    } else if (static_cast<std::ptrdiff_t>(g) == shown) {
+      out.push_back({object[g].code_line, Encode(translation), 301});
+    } else if (static_cast<std::ptrdiff_t>(g) == shown_length) {
+      out.push_back({object[g].code_line, std::to_string(translation.size()), 98});
+    } else {
+      out.push_back(std::move(object[g]));
+    }
+  }
+  object = std::move(out);
+}
+
+}  // namespace verbadraft
