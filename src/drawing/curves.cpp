@@ -12,20 +12,36 @@ namespace {
 constexpr double kTurn = 2 * std::numbers::pi;
 
 int StepsFor(double sweep) {
-  return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / kTurn * kStepsPerTurn)), 2,
-                    kStepsPerTurn * 4);
+  // Clamped as a double: a sweep out of int's range must not reach the conversion.
+  const double steps = std::ceil(std::fabs(sweep) / kTurn * kStepsPerTurn);
+  return static_cast<int>(std::clamp(std::isnan(steps) ? 2.0 : steps, 2.0, kStepsPerTurn * 4.0));
 }
 }  // namespace
 
-void AddArc(std::vector<Point>& out, Point c, double r, double a0, double a1) {
+double ReduceAngle(double a) {
+  a = std::fmod(a, kTurn);
+  return a < 0 ? a + kTurn : a;
+}
+
+double Sweep(double a0, double a1) {
+  double d = a1 - a0;
+  // Past 2^53 a turn is below the angles' precision: their remainders give the sweep.
+  if (!(std::fabs(d) < 1e15)) d = ReduceAngle(a1) - ReduceAngle(a0);
+  d = ReduceAngle(d);
+  // Angles a turn apart, give or take their rounding in the file, mean the whole curve.
+  return d < 1e-9 || d > kTurn - 1e-9 ? kTurn : d;
+}
+
+void AddArc(Budget& budget, std::vector<Point>& out, Point c, double r, double a0, double a1) {
   const int n = StepsFor(a1 - a0);
+  budget.Spend(n);
   for (int i = 1; i <= n; ++i) {
     const double a = a0 + (a1 - a0) * i / n;
     out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
   }
 }
 
-void AddBulge(std::vector<Point>& out, Point p0, Point p1, double bulge) {
+void AddBulge(Budget& budget, std::vector<Point>& out, Point p0, Point p1, double bulge) {
   const double chord = Length(p1 - p0);
   if (std::fabs(bulge) < 1e-9 || chord < 1e-12) {
     out.push_back(p1);
@@ -41,6 +57,7 @@ void AddBulge(std::vector<Point>& out, Point p0, Point p1, double bulge) {
   const Point c = mid + left * offset;
   const double a0 = std::atan2(p0.y - c.y, p0.x - c.x);
   const int n = StepsFor(theta);
+  budget.Spend(n);
   for (int i = 1; i < n; ++i) {
     const double a = a0 + theta * i / n;
     out.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
@@ -48,16 +65,18 @@ void AddBulge(std::vector<Point>& out, Point p0, Point p1, double bulge) {
   out.push_back(p1);
 }
 
-void AddEllipse(std::vector<Point>& out, Point c, Point major, double ratio, double t0, double t1) {
+void AddEllipse(Budget& budget, std::vector<Point>& out, Point c, Point major, double ratio,
+                double t0, double t1) {
   const Point minor{-major.y * ratio, major.x * ratio};
   const int n = StepsFor(t1 - t0);
+  budget.Spend(n);
   for (int i = 1; i <= n; ++i) {
     const double t = t0 + (t1 - t0) * i / n;
     out.push_back(c + major * std::cos(t) + minor * std::sin(t));
   }
 }
 
-std::vector<Point> EvaluateSpline(int degree, std::vector<double> knots,
+std::vector<Point> EvaluateSpline(Budget& budget, int degree, std::vector<double> knots,
                                   const std::vector<Point>& ctrl, std::vector<double> weights,
                                   bool closed) {
   const int n = static_cast<int>(ctrl.size());
@@ -78,12 +97,15 @@ std::vector<Point> EvaluateSpline(int degree, std::vector<double> knots,
     if (!(w > 0) || !std::isfinite(w)) w = 1;
   const double u0 = knots[degree], u1 = knots[n];
   const int steps = std::clamp(n * 8, 16, 4000);
+  // Each point costs a de Boor evaluation, which grows with the square of the order; the knot
+  // spans are walked once over the whole curve.
+  budget.Spend(static_cast<std::uint64_t>(steps + 1) * (1 + order * order / 16) + n);
   std::vector<Point> out;
   out.reserve(steps + 1);
   std::vector<double> dx(order), dy(order), dw(order);
+  int k = degree;  // the knot span holding u, which only grows with u
   for (int s = 0; s <= steps; ++s) {
     const double u = s == steps ? u1 : u0 + (u1 - u0) * s / steps;
-    int k = degree;  // the knot span holding u
     while (k < n - 1 && knots[k + 1] <= u) ++k;
     // De Boor's algorithm in homogeneous coordinates.
     for (int j = 0; j < order; ++j) {
@@ -107,10 +129,11 @@ std::vector<Point> EvaluateSpline(int degree, std::vector<double> knots,
   return out;
 }
 
-std::vector<Point> SplineThrough(const std::vector<Point>& fit, bool closed) {
+std::vector<Point> SplineThrough(Budget& budget, const std::vector<Point>& fit, bool closed) {
   std::vector<Point> out;
   const int n = static_cast<int>(fit.size());
   if (n < 2) throw Damaged("a spline with fewer than two fit points");
+  budget.Spend(static_cast<std::uint64_t>(n) * 8 + 1);
   auto at = [&](int i) {
     if (closed) return fit[((i % n) + n) % n];
     return fit[std::clamp(i, 0, n - 1)];

@@ -2,6 +2,7 @@
 // as SVG, with the findings of a check report marked where their texts stand.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,15 @@
 
 namespace verbadraft::drawing {
 
+// The work one preview may do, in about the points a picture holds (a text counts as a dozen
+// or more): enough for a few million points, an SVG file of at most about 100 MB, which is what
+// a viewer can still show, and for a few seconds of work.
+inline constexpr std::uint64_t kWorkBudget = 6'000'000;
+
 // Reads what the model space of a text DXF drawing shows. Throws Error, naming the file and
 // the cause, for a file that is no text drawing; objects that cannot be drawn are skipped with
-// a note in the result.
-Geometry ReadDrawing(const std::string& path);
+// a note in the result, and when the work runs out the objects not drawn are counted in one.
+Geometry ReadDrawing(const std::string& path, std::uint64_t budget = kWorkBudget);
 
 // One row of a check report (NAME-trans-check.csv).
 struct Finding {

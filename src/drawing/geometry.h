@@ -85,6 +85,7 @@ struct Geometry {
   Extents extents;
   std::vector<Note> notes;
   std::uint64_t notes_left_out = 0;  // beyond the first kMaxNotes
+  std::uint64_t not_drawn = 0;       // model-space objects the preview's work did not reach
   static constexpr std::size_t kMaxNotes = 50;
   void AddNote(std::uint64_t line, std::string what) {
     if (notes.size() < kMaxNotes)

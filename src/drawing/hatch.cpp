@@ -42,7 +42,7 @@ class Cursor {
   std::size_t at_;
 };
 
-std::vector<Point> Edge(Cursor& in) {
+std::vector<Point> Edge(Budget& budget, Cursor& in) {
   std::vector<Point> pts;
   const int type = in.Int(72);
   if (type == 1) {
@@ -52,15 +52,14 @@ std::vector<Point> Edge(Cursor& in) {
     const Point c = in.Pt(10);
     const Point major = type == 3 ? in.Pt(11) : Point{in.Real(40), 0};
     const double ratio = type == 3 ? in.Real(40) : 1;
-    double a0 = in.Real(50) * kDegree, a1 = in.Real(51) * kDegree;
+    double from = in.Real(50) * kDegree, to = in.Real(51) * kDegree;
     const bool ccw = in.Optional(73, 1) != 0;
     // A clockwise edge gives its angles mirrored.
-    if (!ccw) a0 = -a0, a1 = -a1, std::swap(a0, a1);
-    while (a1 <= a0) a1 += 2 * std::numbers::pi;
-    if (a1 - a0 > 2 * std::numbers::pi) a1 = a0 + 2 * std::numbers::pi;
+    if (!ccw) from = -from, to = -to, std::swap(from, to);
+    const double a0 = ReduceAngle(from), a1 = a0 + Sweep(from, to);
     const Point minor{-major.y * ratio, major.x * ratio};
     pts.push_back(c + major * std::cos(a0) + minor * std::sin(a0));
-    AddEllipse(pts, c, major, ratio, a0, a1);
+    AddEllipse(budget, pts, c, major, ratio, a0, a1);
     if (!ccw) std::reverse(pts.begin(), pts.end());
   } else if (type == 4) {
     const int degree = in.Int(94);
@@ -79,8 +78,8 @@ std::vector<Point> Edge(Cursor& in) {
       for (int i = 0, n = in.Int(97); i < n; ++i) fit.push_back(in.Pt(11));
     if (in.At(12)) in.Pt(12);
     if (in.At(13)) in.Pt(13);
-    pts = control.size() >= 2 ? EvaluateSpline(degree, knots, control, weights, false)
-                              : SplineThrough(fit, false);
+    pts = control.size() >= 2 ? EvaluateSpline(budget, degree, knots, control, weights, false)
+                              : SplineThrough(budget, fit, false);
   } else {
     throw Damaged("a boundary edge of unknown type " + std::to_string(type));
   }
@@ -110,11 +109,11 @@ void Walker::DrawHatch(const Entity& e, const Context& ctx, const Props& props) 
       }
       if (!v.empty()) loop.push_back(v[0].first);
       for (std::size_t i = 0; i < v.size() && v.size() > 1; ++i)
-        AddBulge(loop, v[i].first, v[(i + 1) % v.size()].first, v[i].second);
+        AddBulge(budget_, loop, v[i].first, v[(i + 1) % v.size()].first, v[i].second);
     } else {
       const int edges = in.Int(93);
       for (int i = 0; i < edges; ++i) {
-        std::vector<Point> pts = Edge(in);
+        std::vector<Point> pts = Edge(budget_, in);
         // Edges are chained end to start; one given the other way round is turned.
         if (!loop.empty() && Length(pts.front() - loop.back()) > Length(pts.back() - loop.back()))
           std::reverse(pts.begin(), pts.end());

@@ -30,7 +30,7 @@ void Walker::EmitPolyline(const std::vector<Vertex>& v, bool closed, const Affin
   if (!wide) {
     std::vector<Point> pts{v[0].p};
     for (std::size_t i = 0; i < segments; ++i)
-      AddBulge(pts, v[i].p, v[(i + 1) % v.size()].p, v[i].bulge);
+      AddBulge(budget_, pts, v[i].p, v[(i + 1) % v.size()].p, v[i].bulge);
     for (Point& p : pts) p = m(p);
     if (pts.size() == 1) {
       Emit(props.layer, Path{{pts}, false, false, true, props.color});
@@ -45,7 +45,7 @@ void Walker::EmitPolyline(const std::vector<Vertex>& v, bool closed, const Affin
     const Vertex& a = v[i];
     const Vertex& b = v[(i + 1) % v.size()];
     std::vector<Point> mid{a.p};
-    AddBulge(mid, a.p, b.p, a.bulge);
+    AddBulge(budget_, mid, a.p, b.p, a.bulge);
     if (mid.size() < 2) continue;
     std::vector<Point> left, right;
     for (std::size_t k = 0; k < mid.size(); ++k) {
@@ -149,7 +149,7 @@ void Walker::DrawCircle(const Entity& e, const Context& ctx, const Props& props)
   const double r = e.Real(40).value_or(-1);
   if (!(r > 0)) throw Damaged("no radius");
   std::vector<Point> pts{{c.x + r, c.y}};
-  AddArc(pts, c, r, 0, 2 * std::numbers::pi);
+  AddArc(budget_, pts, c, r, 0, 2 * std::numbers::pi);
   const Affine m = Then(ObjectToWorld(e, e.Real(30, 0)), ctx.place);
   for (Point& p : pts) p = m(p);
   Emit(props.layer, Path{{std::move(pts)}, true, false, false, props.color});
@@ -159,12 +159,10 @@ void Walker::DrawArc(const Entity& e, const Context& ctx, const Props& props) {
   const Point c = e.NeedPt(10, "centre");
   const double r = e.Real(40).value_or(-1);
   if (!(r > 0)) throw Damaged("no radius");
-  double a0 = e.Real(50, 0) * kDegree, a1 = e.Real(51, 360) * kDegree;
-  a0 = std::fmod(a0, 2 * std::numbers::pi);
-  a1 = std::fmod(a1, 2 * std::numbers::pi);
-  if (a1 <= a0) a1 += 2 * std::numbers::pi;
+  const double from = e.Real(50, 0) * kDegree, to = e.Real(51, 360) * kDegree;
+  const double a0 = ReduceAngle(from), a1 = a0 + Sweep(from, to);
   std::vector<Point> pts{{c.x + r * std::cos(a0), c.y + r * std::sin(a0)}};
-  AddArc(pts, c, r, a0, a1);
+  AddArc(budget_, pts, c, r, a0, a1);
   const Affine m = Then(ObjectToWorld(e, e.Real(30, 0)), ctx.place);
   for (Point& p : pts) p = m(p);
   Emit(props.layer, Path{{std::move(pts)}, false, false, false, props.color});
@@ -174,9 +172,8 @@ void Walker::DrawEllipse(const Entity& e, const Context& ctx, const Props& props
   const Point c = e.NeedPt(10, "centre"), major = e.NeedPt(11, "major axis");
   const double ratio = e.Real(40, 1);
   if (Length(major) <= 0 || !(ratio > 0) || ratio > 1e6) throw Damaged("no axes");
-  double t0 = e.Real(41, 0), t1 = e.Real(42, 2 * std::numbers::pi);
-  while (t1 <= t0) t1 += 2 * std::numbers::pi;
-  if (t1 - t0 > 2 * std::numbers::pi + 1e-9) t1 = t0 + 2 * std::numbers::pi;
+  const double t0 = ReduceAngle(e.Real(41, 0)),
+               t1 = t0 + Sweep(e.Real(41, 0), e.Real(42, 2 * std::numbers::pi));
   // The centre and axis are in world coordinates; an extrusion pointing down mirrors the
   // direction of the parameter.
   double nx, ny, nz;
@@ -184,7 +181,7 @@ void Walker::DrawEllipse(const Entity& e, const Context& ctx, const Props& props
   const double ratio_signed = nz < 0 ? -ratio : ratio;
   const Point minor{-major.y * ratio_signed, major.x * ratio_signed};
   std::vector<Point> pts{c + major * std::cos(t0) + minor * std::sin(t0)};
-  AddEllipse(pts, c, major, ratio_signed, t0, t1);
+  AddEllipse(budget_, pts, c, major, ratio_signed, t0, t1);
   for (Point& p : pts) p = ctx.place(p);
   Emit(props.layer, Path{{std::move(pts)}, false, false, false, props.color});
 }
@@ -210,9 +207,9 @@ void Walker::DrawSpline(const Entity& e, const Context& ctx, const Props& props)
     for (const Point& p : *list)
       if (std::isnan(p.y)) throw Damaged("a point without its y coordinate");
   const bool closed = (e.Int(70, 0) & 1) != 0;
-  std::vector<Point> pts = control.size() >= 2
-                               ? EvaluateSpline(e.Int(71, 3), knots, control, weights, closed)
-                               : SplineThrough(fit, closed);
+  std::vector<Point> pts =
+      control.size() >= 2 ? EvaluateSpline(budget_, e.Int(71, 3), knots, control, weights, closed)
+                          : SplineThrough(budget_, fit, closed);
   for (Point& p : pts) p = ctx.place(p);
   Emit(props.layer, Path{{std::move(pts)}, false, false, false, props.color});
 }

@@ -21,8 +21,8 @@ bool IsNamed(std::string_view value, std::string_view name) {
 
 class Pass {
  public:
-  Pass(Geometry& out, std::shared_ptr<const CodePage> ansi)
-      : out_(out), ansi_(std::move(ansi)), walker_(out, 0, *ansi_) {}
+  Pass(Geometry& out, std::shared_ptr<const CodePage> ansi, std::uint64_t budget)
+      : out_(out), ansi_(std::move(ansi)), walker_(out, 0, *ansi_, budget) {}
 
   // An object has ended: the vertices and attributes join their POLYLINE or INSERT, which
   // ends with its SEQEND.
@@ -53,6 +53,7 @@ class Pass {
 
   void Finish() {
     if (open_) Deliver(std::move(parent_)), open_ = false;
+    walker_.Finish();
   }
 
  private:
@@ -141,13 +142,10 @@ class Pass {
   std::vector<Entity> block_entities_;
 };
 
-}  // namespace
-
-Geometry ReadDrawing(const std::string& path) {
-  RefuseNonTextDrawing(path);
+Geometry ReadAll(const std::string& path, std::uint64_t budget) {
   Geometry geometry;
   ByteLineReader in(path);
-  Pass pass(geometry, CodePage::SystemAnsi());
+  Pass pass(geometry, CodePage::SystemAnsi(), budget);
   Entity current;
   bool have = false, embedded = false;
   std::string_view code_line, value;
@@ -186,6 +184,18 @@ Geometry ReadDrawing(const std::string& path) {
   if (have) pass.End(std::move(current));
   pass.Finish();
   return geometry;
+}
+
+}  // namespace
+
+Geometry ReadDrawing(const std::string& path, std::uint64_t budget) {
+  RefuseNonTextDrawing(path);
+  try {
+    return ReadAll(path, budget);
+  } catch (const std::bad_alloc&) {
+    // An object too large for this machine's memory to hold while it is read.
+    throw Error("the memory ran out while the drawing was read", path);
+  }
 }
 
 }  // namespace verbadraft::drawing

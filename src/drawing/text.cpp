@@ -124,6 +124,8 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
   raw += e.Str(1);
   spec.text = Specials(TextOf(raw));
   if (spec.text.empty()) return;
+  // Laying a paragraph out measures each of its characters.
+  budget_.Spend(spec.text.size() / 8);
   const Style& style = StyleOf(e.Str(7));
   spec.height = e.Real(40, style.height);
   if (!(spec.height > 0)) throw Damaged("no height");
@@ -271,14 +273,16 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
           break;
         case 'C': {
           cut();
-          const int aci = static_cast<int>(ParseReal(number(i)).value_or(256));
+          // Clamped before the conversion: any number past the colour indexes is none of them.
+          const double v = ParseReal(number(i)).value_or(256);
+          const int aci = v >= 0 && v <= 256 ? static_cast<int>(v) : 256;
           f.color = aci == 0 || aci == 256 ? props.color : AciColor(aci);
           break;
         }
         case 'c': {
           cut();
-          const auto v = ParseReal(number(i)).value_or(0);
-          const auto bgr = static_cast<Rgb>(std::fabs(v)) & 0xFFFFFF;
+          const double v = std::fabs(ParseReal(number(i)).value_or(0));
+          const auto bgr = v <= 0xFFFFFF ? static_cast<Rgb>(v) : Rgb{0};
           f.color = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | (bgr >> 16);
           break;
         }

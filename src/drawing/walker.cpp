@@ -23,8 +23,8 @@ std::string NameKey(std::string_view name) {
   return k;
 }
 
-Walker::Walker(Geometry& out, int version, const CodePage& ansi)
-    : out_(out), version_(version), ansi_(&ansi) {
+Walker::Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget)
+    : out_(out), version_(version), ansi_(&ansi), budget_(budget) {
   dispatch_ = {
       {"LINE", &Walker::DrawLine},
       {"LWPOLYLINE", &Walker::DrawLwPolyline},
@@ -108,13 +108,38 @@ void Walker::AddBlock(const std::string& name, Point base, std::vector<Entity> e
 
 void Walker::DrawModelSpace(const Entity& e) {
   if (e.Str(67) == "1" || ParseReal(e.Str(67)).value_or(0) == 1) return;
-  Draw(e, Context{});
+  if (!dispatch_.count(e.type)) return;
+  if (over_budget_) {
+    ++not_drawn_;
+    return;
+  }
+  try {
+    Draw(e, Context{});
+  } catch (const OutOfBudget&) {
+    over_budget_ = true;
+    ++not_drawn_;
+  } catch (const std::bad_alloc&) {
+    // What was drawn so far stays; the memory of the object being drawn is given back.
+    over_budget_ = out_of_memory_ = true;
+    ++not_drawn_;
+  }
+}
+
+void Walker::Finish() {
+  if (not_drawn_ == 0) return;
+  // This note is told whatever the number of notes before it.
+  out_.notes.push_back(
+      {0, std::string(out_of_memory_ ? "the memory ran out" : "the preview's work ran out") +
+              " (the drawing holds more than a viewer can show): " + std::to_string(not_drawn_) +
+              (not_drawn_ == 1 ? " object" : " objects") + " not drawn or drawn in part"});
+  out_.not_drawn = not_drawn_;
 }
 
 void Walker::Draw(const Entity& e, const Context& ctx) {
-  if (over_budget_) return;
   auto it = dispatch_.find(e.type);
   if (it == dispatch_.end()) return;
+  // Reading an object's groups is work too, also when it draws nothing.
+  budget_.Spend(1 + e.tags.size() / 8);
   try {
     if (e.Int(60, 0) == 1) return;  // invisible
     Props props;
@@ -150,29 +175,42 @@ Layer& Walker::LayerOut(const std::string& name) {
   return out_.layers[it->second];
 }
 
+namespace {
+
+// The picture's extents with an object's points, which must stay finite: a width or height
+// beyond the largest double has no viewBox.
+template <class Points>
+Extents Grown(const Extents& extents, const Points& points, const char* what) {
+  Extents next = extents;
+  for (const Point& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      throw Damaged(std::string(what) + " out of range");
+    next.Add(p);
+  }
+  if (!std::isfinite(next.max_x - next.min_x) || !std::isfinite(next.max_y - next.min_y))
+    throw Damaged(std::string(what) + " beyond the extents a picture can have");
+  return next;
+}
+
+}  // namespace
+
 void Walker::Emit(const std::string& layer, Path path) {
+  std::uint64_t points = 0;
+  Extents extents = out_.extents;
   for (const auto& loop : path.loops) {
-    for (const Point& p : loop) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw Damaged("a point out of range");
-    }
+    points += loop.size();
+    extents = Grown(extents, loop, "a point");
   }
-  for (const auto& loop : path.loops) {
-    points_ += loop.size();
-    for (const Point& p : loop) out_.extents.Add(p);
-  }
-  if (points_ > kMaxPoints) {
-    over_budget_ = true;
-    out_.AddNote(0, "more than " + std::to_string(kMaxPoints) +
-                        " points to draw: the rest of the drawing is left out");
-    return;
-  }
+  budget_.Spend(points);
+  out_.extents = extents;
   LayerOut(layer).paths.push_back(std::move(path));
 }
 
 void Walker::Emit(const std::string& layer, TextRun run, const Point (&box)[4]) {
-  for (const Point& p : box)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw Damaged("a text out of range");
-  for (const Point& p : box) out_.extents.Add(p);
+  const Extents extents = Grown(out_.extents, box, "a text");
+  // A text element costs about as much picture as a dozen points, and its characters more.
+  budget_.Spend(16 + run.text.size() / 4);
+  out_.extents = extents;
   LayerOut(layer).texts.push_back(std::move(run));
 }
 
@@ -209,12 +247,17 @@ void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& p
     out_.AddNote(e.line, "blocks nested deeper than " + std::to_string(kMaxNesting) + ": skipped");
     return;
   }
+  budget_.Spend(1);
   Context inner{Then(Then(Translation(it->second.base * -1), place), ctx.place), props.layer,
                 props.color, ctx.depth + 1, ctx.owner};
   active_blocks_.push_back(it->first);
+  // Left also when the work runs out inside the block.
+  struct Leave {
+    std::vector<std::string_view>& active;
+    ~Leave() { active.pop_back(); }
+  } leave{active_blocks_};
   for (const Entity& child : it->second.entities)
     if (child.type != "ATTDEF") Draw(child, inner);
-  active_blocks_.pop_back();
 }
 
 void Walker::DrawInsert(const Entity& e, const Context& ctx, const Props& props) {

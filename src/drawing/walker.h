@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/codepage.h"
+#include "drawing/budget.h"
 #include "drawing/entity.h"
 #include "drawing/geometry.h"
 #include "layout/fonts.h"
@@ -24,19 +25,20 @@ std::string NameKey(std::string_view name);
 
 // Blocks nested deeper than this are not drawn.
 inline constexpr int kMaxNesting = 32;
-// A drawing that would draw more points than this (block arrays of arrays, say) is drawn only
-// up to them.
-inline constexpr std::uint64_t kMaxPoints = 40'000'000;
 
 class Walker {
  public:
-  Walker(Geometry& out, int version, const CodePage& ansi);
+  // budget: the work the whole drawing may take (see Budget).
+  Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget);
 
   void AddLayer(const Entity& e);  // a LAYER table entry
   void AddStyle(const Entity& e);  // a STYLE table entry
   void AddBlock(const std::string& name, Point base, std::vector<Entity> entities);
-  // An object of model space; objects of paper space are left out.
+  // An object of model space; objects of paper space are left out. Once the work has run out,
+  // objects are only counted.
   void DrawModelSpace(const Entity& e);
+  // After the last object: the note on the objects the work did not reach.
+  void Finish();
 
   // Where the drawing's own text encoding is told by its header.
   void SetEncoding(int version, const CodePage& ansi) { version_ = version, ansi_ = &ansi; }
@@ -123,8 +125,9 @@ class Walker {
   std::map<std::string, Block> blocks_;
   std::map<std::string, std::size_t> layer_index_;
   std::vector<std::string_view> active_blocks_;
-  std::uint64_t points_ = 0;
-  bool over_budget_ = false;
+  Budget budget_;
+  bool over_budget_ = false, out_of_memory_ = false;
+  std::uint64_t not_drawn_ = 0;  // model-space objects left out (in part) when the work ran out
 };
 
 }  // namespace verbadraft::drawing
