@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "codec/error.h"
@@ -35,11 +36,11 @@ bool IsShxName(std::string_view name) {
          (lower.size() > 4 && lower.substr(lower.size() - 4) == ".shx");
 }
 
-// A TrueType or OpenType face, its advances kept as they are asked for.
-class OutlineFont : public Font {
+// A TrueType or OpenType face, opened once per file and face index however many names lead to
+// it, its advances kept as they are asked for.
+class OutlineFace {
  public:
-  OutlineFont(Kind kind, std::string requested, std::string used, FT_Face face)
-      : Font(kind, std::move(requested), std::move(used)), face_(face) {
+  explicit OutlineFace(FT_Face face) : face_(face) {
     double cap = 0;
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0)
@@ -49,12 +50,10 @@ class OutlineFont : public Font {
     if (cap <= 0) cap = 0.7 * face->units_per_EM;
     per_unit_ = 1.0 / cap;
   }
-  ~OutlineFont() override { FT_Done_Face(face_); }
+  ~OutlineFace() { FT_Done_Face(face_); }
+  OutlineFace(const OutlineFace&) = delete;
+  OutlineFace& operator=(const OutlineFace&) = delete;
 
-  double Advance(char32_t c) override { return Entry(c).advance; }
-  bool Has(char32_t c) override { return Entry(c).has; }
-
- private:
   struct Glyph {
     double advance;
     bool has;
@@ -68,9 +67,25 @@ class OutlineFont : public Font {
       advance = static_cast<double>(face_->glyph->advance.x) * per_unit_;
     return cache_.emplace(c, Glyph{advance, index != 0 || c < 0x20}).first->second;
   }
+
+ private:
   FT_Face face_;
   double per_unit_ = 1;
   std::unordered_map<char32_t, Glyph> cache_;
+};
+
+// A font name measured by an outline face, which other names may share.
+class OutlineFont : public Font {
+ public:
+  OutlineFont(Kind kind, std::string requested, std::string used, OutlineFace& face)
+      : Font(kind, std::move(requested), std::move(used)), face_(face) {}
+  void Unsearched() { MarkUnsearched(); }
+
+  double Advance(char32_t c) override { return face_.Entry(c).advance; }
+  bool Has(char32_t c) override { return face_.Entry(c).has; }
+
+ private:
+  OutlineFace& face_;
 };
 
 // An SHX font measured by its LibreCAD namesake. Without a big font it has no CJK character;
@@ -122,15 +137,24 @@ std::string AsciiLower(std::string_view s) {
 struct FontCatalog::Impl {
   std::vector<std::string> lff_folders;
   FT_Library library = nullptr;
+  // The faces open, by file and face index; destroyed after the fonts that measure by them.
+  std::map<std::pair<std::string, int>, std::unique_ptr<OutlineFace>> faces;
   std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+  // The stand-in's face, found when first needed; and the one font of every name past the cap.
+  std::optional<FaceFile> stand_in_file;
+  std::unique_ptr<Font> past_cap;
   std::unordered_map<std::string, std::shared_ptr<const LffFont>> lffs;
   // Every font file fontconfig knows, by lower-case file name; filled when first needed.
   std::optional<std::unordered_map<std::string, std::vector<FaceFile>>> by_file;
 
-  FT_Face Open(const std::string& path, int index) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0) return nullptr;
-    return face;
+  OutlineFace* Open(const std::string& path, int index) {
+    auto [it, added] = faces.try_emplace({path, index});
+    if (added) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, path.c_str(), index, &face) == 0)
+        it->second = std::make_unique<OutlineFace>(face);
+    }
+    return it->second.get();
   }
 
   const std::vector<FaceFile>* FacesOfFile(std::string_view file) {
@@ -214,6 +238,24 @@ struct FontCatalog::Impl {
     return *fonts.emplace(key, std::move(font)).first->second;
   }
 
+  // The font of a name already looked for; past the cap, the one font of every further name;
+  // null for a name to look for.
+  Font* Known(const std::string& key) {
+    if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    if (fonts.size() < kMaxFonts) return nullptr;
+    if (!past_cap) {
+      OutlineFace& face = StandInFace();
+      auto font = std::make_unique<OutlineFont>(
+          Font::Kind::kStandIn,
+          "fonts past the first " + std::to_string(kMaxFonts) + " the drawing names",
+          std::string(BaseName(stand_in_file->path)), face);
+      font->Unsearched();
+      font->substitute_ = [this, f = font.get()](char32_t c) { return Substitute(*f, c); };
+      past_cap = std::move(font);
+    }
+    return past_cap.get();
+  }
+
   // The substitutes found for each character, by the family that wants it ("" for stroke fonts).
   std::unordered_map<std::string, std::unordered_map<char32_t, Font*>> substitutes;
 
@@ -278,20 +320,30 @@ struct FontCatalog::Impl {
     if (!found) return nullptr;
     const std::string key = "substitute:" + file + "|" + std::to_string(index);
     if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
-    FT_Face face = Open(file, index);
+    OutlineFace* face = Open(file, index);
     if (face == nullptr) return nullptr;
     const std::string name(BaseName(file));
-    return &Keep(key, std::make_unique<OutlineFont>(Font::Kind::kOutline, name, name, face));
+    return &Keep(key, std::make_unique<OutlineFont>(Font::Kind::kOutline, name, name, *face));
   }
 
+  OutlineFace& StandInFace() {
+    if (!stand_in_file) {
+      bool exact = false;
+      stand_in_file = MatchFamily("sans-serif", exact);
+      if (!stand_in_file) stand_in_file = FaceFile{};
+    }
+    OutlineFace* face =
+        stand_in_file->path.empty() ? nullptr : Open(stand_in_file->path, stand_in_file->index);
+    if (face == nullptr) throw Error("No sans-serif font is installed to measure texts with");
+    return *face;
+  }
+
+  // Every name not found is measured by the one stand-in face.
   Font& StandIn(const std::string& key, std::string requested) {
-    bool exact = false;
-    std::optional<FaceFile> face = MatchFamily("sans-serif", exact);
-    FT_Face ft = face ? Open(face->path, face->index) : nullptr;
-    if (ft == nullptr) throw Error("No sans-serif font is installed to measure texts with");
-    auto font = std::make_unique<OutlineFont>(Font::Kind::kStandIn, std::move(requested),
-                                              std::string(BaseName(face->path)), ft);
-    return Keep(key, std::move(font));
+    OutlineFace& face = StandInFace();
+    return Keep(key,
+                std::make_unique<OutlineFont>(Font::Kind::kStandIn, std::move(requested),
+                                              std::string(BaseName(stand_in_file->path)), face));
   }
 };
 
@@ -302,6 +354,7 @@ std::string Font::Describe() const {
     case Kind::kStroke:
       return requested_ + " (measured as " + used_ + ")";
     case Kind::kStandIn:
+      if (!searched_) return requested_ + " (measured as " + used_ + ")";
       break;
   }
   return requested_ + " (not on this machine, measured as " + used_ + ")";
@@ -338,7 +391,9 @@ FontCatalog::FontCatalog(std::vector<std::string> lff_folders) : impl_(std::make
 }
 
 FontCatalog::~FontCatalog() {
+  impl_->past_cap.reset();
   impl_->fonts.clear();
+  impl_->faces.clear();
   FT_Done_FreeType(impl_->library);
 }
 
@@ -348,7 +403,7 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
   const bool has_big_font = !big_font.empty();
   const std::string key =
       "style:" + AsciiLower(name) + "|" + (has_big_font ? "big" : "") + "|" + AsciiLower(family);
-  if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
+  if (Font* known = impl_->Known(key)) return *known;
   if (IsShxName(name)) {
     std::string stem = AsciiLower(Stem(BaseName(name)));
     if (stem == "txt") stem = "standard";
@@ -361,9 +416,9 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
     return impl_->StandIn(key, name);
   }
   if (const auto* faces = impl_->FacesOfFile(name); faces != nullptr && !faces->empty()) {
-    if (FT_Face face = impl_->Open(faces->front().path, faces->front().index)) {
+    if (OutlineFace* face = impl_->Open(faces->front().path, faces->front().index)) {
       auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, name,
-                                                std::string(BaseName(faces->front().path)), face);
+                                                std::string(BaseName(faces->front().path)), *face);
       return impl_->Keep(key, std::move(font));
     }
   }
@@ -376,12 +431,12 @@ Font& FontCatalog::StyleFont(std::string_view file, std::string_view big_font,
 
 Font& FontCatalog::Family(std::string_view family) {
   const std::string key = "family:" + AsciiLower(family);
-  if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
+  if (Font* known = impl_->Known(key)) return *known;
   bool exact = false;
   if (auto face = impl_->MatchFamily(family, exact); face && exact) {
-    if (FT_Face ft = impl_->Open(face->path, face->index)) {
+    if (OutlineFace* ft = impl_->Open(face->path, face->index)) {
       auto font = std::make_unique<OutlineFont>(Font::Kind::kOutline, std::string(family),
-                                                std::string(BaseName(face->path)), ft);
+                                                std::string(BaseName(face->path)), *ft);
       return impl_->Keep(key, std::move(font));
     }
   }

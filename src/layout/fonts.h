@@ -55,12 +55,15 @@ class Font {
  protected:
   Font(Kind kind, std::string requested, std::string used)
       : kind_(kind), requested_(std::move(requested)), used_(std::move(used)) {}
+  // A stand-in for names that were not looked for (past a catalog's cap), not for ones missing.
+  void MarkUnsearched() { searched_ = false; }
 
  private:
   friend class FontCatalog;
   Kind kind_;
   std::string requested_, used_;
   std::function<Font*(char32_t)> substitute_;  // given by the catalog that keeps the font
+  bool searched_ = true;
 };
 
 // Whether a character is one of those that SHX fonts keep in a big font: Han ideographs, kana,
@@ -71,9 +74,14 @@ bool IsCjk(char32_t c);
 std::vector<std::string> DefaultLffFolders();
 
 // Finds fonts and keeps each open once (FreeType faces, parsed LibreCAD fonts), so that measuring
-// a text costs a few table look-ups. Not shared between threads.
+// a text costs a few table look-ups. A face is opened once per file however many names lead to
+// it, and every name that is not found shares the one stand-in face. A catalog looks for at most
+// kMaxFonts names (a drawing's); the texts of any further name are measured by the stand-in, so
+// that a file naming thousands of fonts costs neither a search nor a font each. Not shared between
+// threads.
 class FontCatalog {
  public:
+  static constexpr std::size_t kMaxFonts = 256;
   explicit FontCatalog(std::vector<std::string> lff_folders = DefaultLffFolders());
   ~FontCatalog();
   FontCatalog(const FontCatalog&) = delete;
