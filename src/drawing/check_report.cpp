@@ -4,7 +4,9 @@
 #include <map>
 #include <string_view>
 
+#include "codec/codec.h"
 #include "codec/error.h"
+#include "codec/utf8.h"
 #include "drawing/drawing.h"
 #include "roundtrip/streams.h"
 
@@ -75,6 +77,17 @@ std::vector<Finding> ReadCheckReport(const std::string& path) {
     auto it = column.find(name);
     return it != column.end() && it->second < r.size() ? r[it->second] : std::string();
   };
+  // A field as the drawing's texts are shown: UTF-8 with its "\U+" escapes read; bytes that
+  // are no UTF-8 are left for the picture to show as such.
+  auto text = [&](const std::vector<std::string>& r, const char* name) {
+    std::string value = field(r, name);
+    if (value.find("\\U+") == std::string::npos) return value;
+    try {
+      return utf8::Encode(Uni(utf8::Decode(value)));
+    } catch (const Error&) {
+      return value;  // a broken escape is shown as written
+    }
+  };
   std::vector<Finding> findings;
   for (std::size_t k = 1; k < records.size(); ++k) {
     const auto& r = records[k];
@@ -83,9 +96,9 @@ std::vector<Finding> ReadCheckReport(const std::string& path) {
       throw Error("a row of " + std::to_string(r.size()) + " fields where the header has " +
                       std::to_string(records[0].size()),
                   path, record_lines[k]);
-    findings.push_back({field(r, "unit"), field(r, "handle"), field(r, "object"), field(r, "layer"),
-                        field(r, "problem"), field(r, "detail"), field(r, "source"),
-                        field(r, "translation")});
+    findings.push_back({text(r, "unit"), text(r, "handle"), text(r, "object"), text(r, "layer"),
+                        text(r, "problem"), text(r, "detail"), text(r, "source"),
+                        text(r, "translation")});
   }
   return findings;
 }

@@ -58,6 +58,9 @@ struct TextRun {
   // The dimension or table whose drawn block holds it: the findings on that object's own text
   // are framed where its block draws it.
   std::string owner;
+  // How much narrower (below 1) or wider the text is than `family` draws it at its height:
+  // the picture scales it so, for viewers that do not stretch a text to its textLength.
+  double x_scale = 1;
 };
 
 struct Layer {

@@ -44,28 +44,56 @@ std::string Hex(Rgb c) {
   return buf;
 }
 
-// Text for an XML document: markup characters escaped, characters XML cannot hold left out.
+// The code point of the well-formed UTF-8 sequence at s[i] and its length; a length of 0 for
+// bytes that are no UTF-8 (a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, a code point past U+10FFFF).
+std::size_t Utf8At(std::string_view s, std::size_t i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  std::size_t n = 0;
+  char32_t min = 0;
+  if (b < 0x80) return cp = b, 1;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F, min = 0x80;
+  if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F, min = 0x800;
+  if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07, min = 0x10000;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Text for an XML document: markup characters escaped, control characters XML cannot hold left
+// out, and each byte that is no UTF-8 written as U+FFFD, so that the picture is well-formed
+// whatever bytes a drawing or a report holds.
 std::string Escape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '&')
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const std::size_t n = Utf8At(s, i, cp);
+    if (n == 0) {
+      out += "\uFFFD";
+      ++i;
+      continue;
+    }
+    if (cp == '&')
       out += "&amp;";
-    else if (c == '<')
+    else if (cp == '<')
       out += "&lt;";
-    else if (c == '>')
+    else if (cp == '>')
       out += "&gt;";
-    else if (c == '"')
+    else if (cp == '"')
       out += "&quot;";
-    else if (c < 0x20 && c != '\t' && c != '\n')
-      continue;  // CR LF is read as LF anyway
-    // U+FFFE and U+FFFF, which XML excludes
-    else if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
-             (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE)
-      i += 2;
+    else if (cp < 0x20 && cp != '\t' && cp != '\n')
+      ;  // CR LF is read as LF anyway
+    else if (cp == 0xFFFE || cp == 0xFFFF)
+      ;  // which XML excludes
     else
-      out += static_cast<char>(c);
+      out.append(s, i, n);
+    i += n;
   }
   return out;
 }
@@ -167,7 +195,10 @@ void WriteSvg(const Geometry& g, const std::vector<Finding>& findings,
       flush();
     }
     for (const TextRun& t : layer.texts) {
-      const Affine& m = t.place;
+      // Scaled along its baseline to the width measured: Qt's SVG renderer and rsvg-convert
+      // draw a text at its font's own width whatever its textLength says; browsers stretch it
+      // to the textLength, which is then the width before the scale.
+      const Affine m = Then(Scaling(t.x_scale, 1), t.place);
       // The text's own plane has y up like the drawing's; SVG's has y down on both sides.
       s += "<text transform=\"matrix(" + Numbers::Format(m.a, 6) + " " + Numbers::Format(-m.b, 6) +
            " " + Numbers::Format(-m.c, 6) + " " + Numbers::Format(m.d, 6) + " " + n(m.e) + " " +
@@ -175,8 +206,8 @@ void WriteSvg(const Geometry& g, const std::vector<Finding>& findings,
       s += " font-family=\"" + Escape(t.family) + "\" font-size=\"" +
            Numbers::Format(EmSize(t.height), 6) + "\"";
       if (t.width > 0)
-        s +=
-            " textLength=\"" + Numbers::Format(t.width, 6) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+        s += " textLength=\"" + Numbers::Format(t.width / t.x_scale, 6) +
+             "\" lengthAdjust=\"spacingAndGlyphs\"";
       s += " fill=\"" + Hex(t.color) + "\" stroke=\"none\"";
       if (!t.handle.empty()) s += " data-handle=\"" + Escape(t.handle) + "\"";
       s += ">";

@@ -100,8 +100,8 @@ void Walker::DrawText(const Entity& e, const Context& ctx, const Props& props) {
   const Point box[4] = {place({0, -kDescent * height}), place({width, -kDescent * height}),
                         place({width, height}), place({0, height})};
   Emit(props.layer,
-       TextRun{text, FamilyOf(font), height, width, place, props.color, std::string(e.Str(5)),
-               std::string(ctx.owner)},
+       TextRun{text, FamilyOf(font), height, width, place, props.color, TextOf(e.Str(5)),
+               TextOf(ctx.owner)},
        box);
 }
 
@@ -143,7 +143,7 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
         Then(Then(Rotation(e.Real(50, 0) * kDegree), Translation(at)), ObjectToWorld(e, 0));
   }
   spec.place = Then(spec.place, ctx.place);
-  LayoutMText(spec, ctx, props, std::string(e.Str(5)));
+  LayoutMText(spec, ctx, props, TextOf(e.Str(5)));
 }
 
 void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props& props,
@@ -373,7 +373,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
                             place({p.width, h}), place({0, h})};
       Emit(props.layer,
            TextRun{std::move(p.text), FamilyOf(*p.format.font), h, p.width, place, p.format.color,
-                   handle, std::string(ctx.owner)},
+                   handle, TextOf(ctx.owner)},
            box);
     }
   }
@@ -439,7 +439,7 @@ void Walker::DrawMultiLeader(const Entity& e, const Context& ctx, const Props& p
   if (spec.text.empty() || !(spec.height > 0)) return;
   const double angle = Length(text_dir) > 0 ? std::atan2(text_dir.y, text_dir.x) : 0;
   spec.place = Then(Then(Rotation(angle), Translation(text_at)), ctx.place);
-  LayoutMText(spec, ctx, props, std::string(e.Str(5)));
+  LayoutMText(spec, ctx, props, TextOf(e.Str(5)));
 }
 
 }  // namespace verbadraft::drawing

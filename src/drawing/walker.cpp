@@ -64,7 +64,7 @@ void Walker::AddLayer(const Entity& e) {
     layers_[NameKey(e.Str(2))] = info;
     LayerOut(std::string(e.Str(2)));
   } catch (const Damaged& d) {
-    out_.AddNote(e.line, "LAYER " + std::string(e.Str(2)) + " read as defaults: " + d.what());
+    out_.AddNote(e.line, "LAYER " + TextOf(e.Str(2)) + " read as defaults: " + d.what());
   }
 }
 
@@ -83,7 +83,7 @@ void Walker::AddStyle(const Entity& e) {
     s.oblique = e.Real(50, 0);
     s.height = e.Real(40, 0);
   } catch (const Damaged& d) {
-    out_.AddNote(e.line, "STYLE " + std::string(e.Str(2)) + " read in part: " + d.what());
+    out_.AddNote(e.line, "STYLE " + TextOf(e.Str(2)) + " read in part: " + d.what());
   }
   if (!(s.width_factor > 0)) s.width_factor = 1;
   styles_[NameKey(e.Str(2))] = s;
@@ -171,7 +171,8 @@ bool Walker::Resolve(const Entity& e, const Context& ctx, Props& props) {
 
 Layer& Walker::LayerOut(const std::string& name) {
   auto [it, added] = layer_index_.emplace(NameKey(name), out_.layers.size());
-  if (added) out_.layers.push_back(Layer{name, {}, {}});
+  // The picture names a layer as the drawing's texts are read: its code page, its "\U+" escapes.
+  if (added) out_.layers.push_back(Layer{TextOf(name), {}, {}});
   return out_.layers[it->second];
 }
 
@@ -210,6 +211,8 @@ void Walker::Emit(const std::string& layer, TextRun run, const Point (&box)[4]) 
   const Extents extents = Grown(out_.extents, box, "a text");
   // A text element costs about as much picture as a dozen points, and its characters more.
   budget_.Spend(16 + run.text.size() / 4);
+  const double natural = MeasureText(fonts_.Family(run.family), run.text, run.height);
+  if (natural > 0 && run.width > 0) run.x_scale = std::clamp(run.width / natural, 0.01, 100.0);
   out_.extents = extents;
   LayerOut(layer).texts.push_back(std::move(run));
 }
@@ -235,12 +238,12 @@ void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& p
   auto it = blocks_.find(NameKey(name));
   if (it == blocks_.end()) {
     if (!name.empty())
-      out_.AddNote(e.line, e.type + " of block \"" + std::string(name) +
+      out_.AddNote(e.line, e.type + " of block \"" + TextOf(name) +
                                "\", which the drawing does not define: skipped");
     return;
   }
   if (std::find(active_blocks_.begin(), active_blocks_.end(), it->first) != active_blocks_.end()) {
-    out_.AddNote(e.line, "block \"" + std::string(name) + "\" inserts itself: skipped");
+    out_.AddNote(e.line, "block \"" + TextOf(name) + "\" inserts itself: skipped");
     return;
   }
   if (ctx.depth >= kMaxNesting) {
