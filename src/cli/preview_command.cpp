@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "cli/console_host.h"
 #include "codec/error.h"
@@ -111,6 +112,11 @@ int RunPreviewCommand(const std::vector<std::string>& args) {
     std::cout << std::flush;
     std::cerr << "verbadraft-cli: " << drawing_path << " could not be drawn:\n  " << e.Describe()
               << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cout << std::flush;
+    std::cerr << "verbadraft-cli: " << drawing_path
+              << " could not be drawn:\n  the memory ran out while the picture was made\n";
     return 1;
   }
 }
