@@ -77,15 +77,14 @@ std::vector<Finding> ReadCheckReport(const std::string& path) {
     auto it = column.find(name);
     return it != column.end() && it->second < r.size() ? r[it->second] : std::string();
   };
-  // A field as the drawing's texts are shown: UTF-8 with its "\U+" escapes read; bytes that
-  // are no UTF-8 are left for the picture to show as such.
+  // A field as the drawing's texts are read: UTF-8, each byte sequence that is none as U+FFFD
+  // (so that a handle matches the drawing's as read), with its "\U+" escapes read.
   auto text = [&](const std::vector<std::string>& r, const char* name) {
-    std::string value = field(r, name);
-    if (value.find("\\U+") == std::string::npos) return value;
+    const std::u16string value = utf8::Decode(field(r, name));
     try {
-      return utf8::Encode(Uni(utf8::Decode(value)));
+      return utf8::Encode(Uni(value));
     } catch (const Error&) {
-      return value;  // a broken escape is shown as written
+      return utf8::Encode(value);  // a broken escape is shown as written
     }
   };
   std::vector<Finding> findings;

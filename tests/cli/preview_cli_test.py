@@ -1,5 +1,8 @@
 """verbadraft-cli preview as a script sees it: the picture's default name, the report found
-beside a rebuilt drawing, the question before a picture is replaced, and the exit statuses."""
+beside a rebuilt drawing, the question before a picture is replaced, the exit statuses, the
+bounds of its work on a drawing made to exhaust it, and a well-formed picture of every drawing
+of the shared corpus (where there is one)."""
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -9,6 +12,8 @@ import unittest
 
 CLI = sys.argv.pop(1)
 SAMPLE = sys.argv.pop(1)
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared",
+                      "corpus")
 
 
 def run(*args):
@@ -54,6 +59,52 @@ class Preview(unittest.TestCase):
         for args in ([], ["--bogus", self.drawing], [self.drawing, self.drawing], ["-o"],
                      ["--check", "x.csv", "--no-check", self.drawing]):
             self.assertEqual(run(*args)[0], 2, args)
+
+    def test_block_arrays_of_arrays_end_within_the_work_of_one_preview(self):
+        # 1000 copies of 1000 copies of 1000 copies of one text, under the address space and time
+        # a viewer's machine may give: drawn up to the preview's work, the rest counted.
+        rows = ["0", "SECTION", "2", "BLOCKS"]
+        inner = ["0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "x"]
+        for name, body in (("A", inner), ("B", ["0", "INSERT", "8", "0", "2", "A", "70", "1000"]),
+                           ("C", ["0", "INSERT", "8", "0", "2", "B", "71", "1000"])):
+            rows += ["0", "BLOCK", "2", name, "10", "0", "20", "0", *body, "0", "ENDBLK"]
+        rows += ["0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "0", "2", "C",
+                 "70", "1000", "0", "ENDSEC", "0", "EOF"]
+        drawing = os.path.join(self.dir, "arrays.dxf")
+        with open(drawing, "w") as f:
+            f.write("\n".join(rows) + "\n")
+        svg = os.path.join(self.dir, "arrays.svg")
+        p = subprocess.run(["sh", "-c", 'ulimit -v 2097152; exec "$@"', "sh", CLI, "preview",
+                            drawing], capture_output=True, text=True, timeout=30)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertIn("1 object not drawn", p.stdout)
+        self.assertLess(os.path.getsize(svg), 100_000_000)
+        self.assertEqual(subprocess.run(["xmllint", "--huge", "--noout", svg]).returncode, 0)
+
+    @unittest.skipUnless(os.path.isdir(CORPUS), "no shared corpus")
+    def test_every_corpus_drawing_gives_a_well_formed_picture(self):
+        drawings = sorted(os.path.join(folder, name) for folder, _, names in os.walk(CORPUS)
+                          for name in names if name.lower().endswith(".dxf"))
+
+        def check(item):
+            index, drawing = item
+            svg = os.path.join(self.dir, "%d.svg" % index)
+            p = subprocess.run([CLI, "preview", "--no-check", "-o", svg, drawing],
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=30)
+            if p.returncode == 1 and "binary DXF" in p.stderr:
+                return None
+            if p.returncode != 0:
+                return "%s: exit %d %s" % (drawing, p.returncode, p.stderr)
+            lint = subprocess.run(["xmllint", "--huge", "--noout", svg], capture_output=True,
+                                  text=True)
+            os.remove(svg)
+            return "%s: %s" % (drawing, lint.stderr[:300]) if lint.returncode else None
+
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            failures = [f for f in pool.map(check, enumerate(drawings)) if f]
+        self.assertGreater(len(drawings), 0)
+        self.assertEqual(failures, [])
 
 
 if __name__ == "__main__":

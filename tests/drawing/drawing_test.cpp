@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "codec/error.h"
+#include "drawing/drawings.h"
 #include "drawing/text_metrics.h"
 #include "layout/fonts.h"
 #include "support/files.h"
@@ -24,60 +25,6 @@ using testing::WriteBytes;
 double Measured(const std::string& text, double height) {
   static layout::FontCatalog fonts;
   return MeasureText(fonts.StyleFont("txt"), text, height);
-}
-
-// Group codes and values separated by '|', as DXF lines.
-std::string Tags(const std::string& compact) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= compact.size()) {
-    const std::size_t bar = compact.find('|', start);
-    out += compact.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    out += "\r\n";
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
-// A drawing of the given LAYER entries, block definitions and model-space objects.
-std::string Drawing(const std::string& layers, const std::string& blocks,
-                    const std::string& entities) {
-  std::string s = Tags("0|SECTION|2|HEADER|9|$ACADVER|1|AC1027|0|ENDSEC");
-  s += Tags("0|SECTION|2|TABLES|0|TABLE|2|LAYER");
-  if (!layers.empty()) s += Tags(layers);
-  s += Tags("0|ENDTAB|0|ENDSEC|0|SECTION|2|BLOCKS");
-  if (!blocks.empty()) s += Tags(blocks);
-  s += Tags("0|ENDSEC|0|SECTION|2|ENTITIES");
-  if (!entities.empty()) s += Tags(entities);
-  s += Tags("0|ENDSEC|0|EOF");
-  return s;
-}
-
-Geometry Read(const std::string& drawing) {
-  TempDir dir;
-  WriteBytes(dir / "d.dxf", drawing);
-  return ReadDrawing(dir / "d.dxf");
-}
-
-std::string Svg(const Geometry& g, const std::vector<Finding>& findings = {}) {
-  std::string s;
-  WriteSvg(g, findings, [&](std::string_view piece) { s += piece; });
-  return s;
-}
-
-std::vector<Point> AllPoints(const Geometry& g) {
-  std::vector<Point> pts;
-  for (const Layer& l : g.layers)
-    for (const Path& p : l.paths)
-      for (const auto& loop : p.loops) pts.insert(pts.end(), loop.begin(), loop.end());
-  return pts;
-}
-
-bool HasPointNear(const Geometry& g, Point want, double tolerance = 0.05) {
-  for (const Point& p : AllPoints(g))
-    if (std::hypot(p.x - want.x, p.y - want.y) < tolerance) return true;
-  return false;
 }
 
 const Path* OnlyPath(const Geometry& g) {
