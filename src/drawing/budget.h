@@ -4,27 +4,40 @@
 // picture larger than a viewer can show.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace verbadraft::drawing {
 
 // Raised when the work runs out; the object being drawn is left out (in part) and the objects
 // after it are only counted.
 struct OutOfBudget {};
+// Raised when the one who asked for the preview no longer wants it.
+struct Cancelled {};
 
 class Budget {
  public:
-  explicit Budget(std::uint64_t units) : left_(units) {}
+  // going, when given, is asked now and then during the work whether to go on.
+  explicit Budget(std::uint64_t units, std::function<bool()> going = {})
+      : left_(units), going_(std::move(going)) {}
   void Spend(std::uint64_t units) {
     if (units > left_) {
       left_ = 0;
       throw OutOfBudget{};
     }
     left_ -= units;
+    if (going_ && (until_asked_ -= std::min(units, until_asked_)) == 0) {
+      until_asked_ = kAskEvery;
+      if (!going_()) throw Cancelled{};
+    }
   }
 
  private:
+  static constexpr std::uint64_t kAskEvery = 1 << 16;
   std::uint64_t left_;
+  std::function<bool()> going_;
+  std::uint64_t until_asked_ = kAskEvery;
 };
 
 }  // namespace verbadraft::drawing

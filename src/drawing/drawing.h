@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/budget.h"
 #include "drawing/geometry.h"
 
 namespace verbadraft::drawing {
@@ -20,7 +21,10 @@ inline constexpr std::uint64_t kWorkBudget = 6'000'000;
 // Reads what the model space of a text DXF drawing shows. Throws Error, naming the file and
 // the cause, for a file that is no text drawing; objects that cannot be drawn are skipped with
 // a note in the result, and when the work runs out the objects not drawn are counted in one.
-Geometry ReadDrawing(const std::string& path, std::uint64_t budget = kWorkBudget);
+// going, when given, is called now and then with the share of the file read (0 to 1); when it
+// returns false the reading stops with Cancelled (drawing/budget.h).
+Geometry ReadDrawing(const std::string& path, std::uint64_t budget = kWorkBudget,
+                     const std::function<bool(double)>& going = {});
 
 // One row of a check report (NAME-trans-check.csv).
 struct Finding {

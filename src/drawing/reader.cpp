@@ -1,6 +1,9 @@
 // The one streaming pass over a drawing: the header's encoding, the LAYER and STYLE tables,
 // the block definitions kept for their references, and the model space's objects drawn as
 // they end.
+#include <algorithm>
+#include <filesystem>
+
 #include "codec/codec.h"
 #include "codec/error.h"
 #include "codec/utf8.h"
@@ -21,8 +24,9 @@ bool IsNamed(std::string_view value, std::string_view name) {
 
 class Pass {
  public:
-  Pass(Geometry& out, std::shared_ptr<const CodePage> ansi, std::uint64_t budget)
-      : out_(out), ansi_(std::move(ansi)), walker_(out, 0, *ansi_, budget) {}
+  Pass(Geometry& out, std::shared_ptr<const CodePage> ansi, std::uint64_t budget,
+       std::function<bool()> going)
+      : out_(out), ansi_(std::move(ansi)), walker_(out, 0, *ansi_, budget, std::move(going)) {}
 
   // An object has ended: the vertices and attributes join their POLYLINE or INSERT, which
   // ends with its SEQEND.
@@ -142,15 +146,27 @@ class Pass {
   std::vector<Entity> block_entities_;
 };
 
-Geometry ReadAll(const std::string& path, std::uint64_t budget) {
+Geometry ReadAll(const std::string& path, std::uint64_t budget,
+                 const std::function<bool(double)>& going) {
   Geometry geometry;
   ByteLineReader in(path);
-  Pass pass(geometry, CodePage::SystemAnsi(), budget);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(PathOf(path), ec);
+  auto share = [&] { return ec || size == 0 ? 0.0 : std::min(1.0, double(in.offset()) / size); };
+  // Asked while lines are read, and while the work of drawing blocks goes on.
+  std::function<bool()> asked;
+  if (going) asked = [&] { return going(share()); };
+  Pass pass(geometry, CodePage::SystemAnsi(), budget, asked);
+  unsigned since_asked = 0;
   Entity current;
   bool have = false, embedded = false;
   std::string_view code_line, value;
   while (in.Next(code_line)) {
     const std::uint64_t line = in.line_number();
+    if (asked && ++since_asked == 32768) {
+      since_asked = 0;
+      if (!asked()) throw Cancelled{};
+    }
     const int code = GroupCode(code_line);
     if (code < 0) {
       geometry.AddNote(line, "a group code that is no number: the rest of the drawing is left out");
@@ -188,10 +204,11 @@ Geometry ReadAll(const std::string& path, std::uint64_t budget) {
 
 }  // namespace
 
-Geometry ReadDrawing(const std::string& path, std::uint64_t budget) {
+Geometry ReadDrawing(const std::string& path, std::uint64_t budget,
+                     const std::function<bool(double)>& going) {
   RefuseNonTextDrawing(path);
   try {
-    return ReadAll(path, budget);
+    return ReadAll(path, budget, going);
   } catch (const std::bad_alloc&) {
     // An object too large for this machine's memory to hold while it is read.
     throw Error("the memory ran out while the drawing was read", path);

@@ -23,8 +23,9 @@ std::string NameKey(std::string_view name) {
   return k;
 }
 
-Walker::Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget)
-    : out_(out), version_(version), ansi_(&ansi), budget_(budget) {
+Walker::Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget,
+               std::function<bool()> going)
+    : out_(out), version_(version), ansi_(&ansi), budget_(budget, std::move(going)) {
   dispatch_ = {
       {"LINE", &Walker::DrawLine},
       {"LWPOLYLINE", &Walker::DrawLwPolyline},

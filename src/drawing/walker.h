@@ -3,6 +3,7 @@
 // of object, found through a table by the object's name.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ inline constexpr int kMaxNesting = 32;
 class Walker {
  public:
   // budget: the work the whole drawing may take (see Budget).
-  Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget);
+  Walker(Geometry& out, int version, const CodePage& ansi, std::uint64_t budget,
+         std::function<bool()> going = {});
 
   void AddLayer(const Entity& e);  // a LAYER table entry
   void AddStyle(const Entity& e);  // a STYLE table entry

@@ -152,6 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr, [](const Geometry& g) { EXPECT_FALSE(g.layers.at(0).texts.empty()); }}),
     [](const auto& info) { return info.param.name; });
 
+TEST(Bounds, AReadingStopsWhenItIsNoLongerWanted) {
+  // Asked while the lines are read and while blocks are drawn, with the share of the file read.
+  TempDir dir;
+  WriteBytes(dir / "d.dxf", Drawing("", NestedArrays(""), "0|INSERT|8|0|2|C|70|1000"));
+  int asked = 0;
+  EXPECT_THROW(ReadDrawing(dir / "d.dxf", kWorkBudget,
+                           [&](double share) {
+                             EXPECT_GE(share, 0.0);
+                             EXPECT_LE(share, 1.0);
+                             return ++asked < 3;
+                           }),
+               Cancelled);
+  EXPECT_EQ(asked, 3);
+}
+
 TEST(Bounds, NamesHandlesAndReportFieldsAreReadAsTextsAndWellFormed) {
   // A layer named in the drawing's code page, and one with an escape and markup characters.
   const std::string cp1251 = Drawing("0|LAYER|2|\xF1\xF2\xE5\xED\xFB|70|0|62|1", "",
