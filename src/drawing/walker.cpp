@@ -236,6 +236,8 @@ std::string Walker::TextOf(std::string_view raw) const {
 
 void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& place,
                          const Context& ctx, const Props& props) {
+  // Each copy is work, also one that draws nothing.
+  budget_.Spend(1);
   auto it = blocks_.find(NameKey(name));
   if (it == blocks_.end()) {
     if (!name.empty())
@@ -251,7 +253,6 @@ void Walker::InsertBlock(const Entity& e, std::string_view name, const Affine& p
     out_.AddNote(e.line, "blocks nested deeper than " + std::to_string(kMaxNesting) + ": skipped");
     return;
   }
-  budget_.Spend(1);
   Context inner{Then(Then(Translation(it->second.base * -1), place), ctx.place), props.layer,
                 props.color, ctx.depth + 1, ctx.owner};
   active_blocks_.push_back(it->first);
@@ -283,7 +284,7 @@ void Walker::DrawInsert(const Entity& e, const Context& ctx, const Props& props)
         InsertBlock(e, e.Str(2), place, ctx, props);
       }
   }
-  if (layer_off) return;
+  if (layer_off || e.followers.empty()) return;
   // The attributes stand where the first copy of an array stands; every copy shows them.
   const Affine turn = Then(Rotation(rot), to_world);
   for (int r = 0; r < rows; ++r)

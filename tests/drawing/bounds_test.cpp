@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"block_arrays_of_arrays_over_a_text",
                     NestedArrays("0|TEXT|8|0|10|0|20|0|40|1|1|x|"), "0|INSERT|8|0|2|C|70|1000",
                     kRanOut, [](const Geometry& g) { EXPECT_FALSE(g.layers.at(0).texts.empty()); }},
+        // Found by the preview's fuzz target: copies that draw nothing are work too.
+        CraftedCase{"block_arrays_of_arrays_of_a_block_not_defined",
+                    "0|BLOCK|2|B|10|0|20|0|0|INSERT|8|0|2|NOWHERE|70|1000|0|ENDBLK|"
+                    "0|BLOCK|2|C|10|0|20|0|0|INSERT|8|0|2|B|70|1000|0|ENDBLK",
+                    "0|INSERT|8|0|2|C|70|1000", kRanOut, nullptr},
         CraftedCase{"block_arrays_of_arrays_over_an_empty_block", NestedArrays(""),
                     "0|INSERT|8|0|2|C|70|1000", kRanOut, nullptr},
         CraftedCase{"blocks_doubled_31_times",
