@@ -13,11 +13,14 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <filesystem>
 
 #include "codec/error.h"
+#include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
 
 namespace verbadraft {
@@ -66,9 +69,15 @@ PictureView::PictureView(QWidget* parent) : QGraphicsView(parent) {
 }
 
 void PictureView::wheelEvent(QWheelEvent* event) {
+  moved_ = true;
   const double factor = std::pow(1.0015, event->angleDelta().y());
   scale(factor, factor);
   emit viewChanged();
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+  moved_ = true;
+  QGraphicsView::mousePressEvent(event);
 }
 
 void PictureView::scrollContentsBy(int dx, int dy) {
@@ -79,9 +88,9 @@ void PictureView::scrollContentsBy(int dx, int dy) {
 struct PreviewWindow::Half {
   std::string path;
   drawing::Geometry geometry;
-  QByteArray svg;
-  QSvgRenderer renderer;
-  QGraphicsScene scene;
+  std::unique_ptr<QSvgRenderer> renderer;
+  // Made on the window's thread, where a scene must live; the rest on the reading thread.
+  std::unique_ptr<QGraphicsScene> scene;
 };
 
 PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidget(parent) {
@@ -89,48 +98,23 @@ PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidg
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("frmPreview"));
   if (!files.report.empty()) findings_ = drawing::ReadCheckReport(files.report);
+  std::vector<std::string> paths;
   QStringList names;
   for (const std::string& path : {files.source, files.translation}) {
     if (path.empty()) continue;
-    auto half = std::make_unique<Half>();
-    half->path = path;
-    half->geometry = drawing::ReadDrawing(path);
-    const bool marked = path == files.translation;
-    drawing::WriteSvg(half->geometry, marked ? findings_ : std::vector<drawing::Finding>{},
-                      [&](std::string_view piece) {
-                        half->svg.append(piece.data(), static_cast<qsizetype>(piece.size()));
-                      });
-    half->renderer.load(half->svg);
-    // The picture in the scene's units: drawing units, y down, as the SVG's viewBox.
-    auto* item = new QGraphicsSvgItem;
-    item->setSharedRenderer(&half->renderer);
-    const QRectF box = half->renderer.viewBoxF();
-    const QSizeF size = half->renderer.defaultSize();
-    item->setTransform(
-        QTransform::fromScale(box.width() / size.width(), box.height() / size.height()));
-    item->setPos(box.topLeft());
-    half->scene.addItem(item);
-    all_ = all_.united(box);
+    // What is no text drawing at all is told at once; the reading itself waits for the thread.
+    RefuseNonTextDrawing(path);
+    paths.push_back(path);
     names << QFileInfo(QString::fromStdString(path)).fileName();
-    halves_.push_back(std::move(half));
   }
-  if (!halves_.empty()) marks_ = drawing::MarksOf(halves_.back()->geometry, findings_);
   setWindowTitle(QStringLiteral("Preview - ") + names.join(QStringLiteral(" | ")));
 
   auto* splitter = new QSplitter(this);
   left_ = new PictureView(splitter);
   left_->setObjectName(QStringLiteral("viewSource"));
-  left_->setScene(&halves_[0]->scene);
-  if (halves_.size() > 1) {
+  if (paths.size() > 1) {
     right_ = new PictureView(splitter);
     right_->setObjectName(QStringLiteral("viewTranslation"));
-    right_->setScene(&halves_[1]->scene);
-  }
-  for (PictureView* v : {left_, right_}) {
-    if (!v) continue;
-    v->scene()->setSceneRect(
-        all_.adjusted(-all_.width(), -all_.height(), all_.width(), all_.height()));
-    connect(v, &PictureView::viewChanged, this, [this, v] { Follow(v); });
   }
   list_ = new QTreeWidget(splitter);
   list_->setObjectName(QStringLiteral("lstFindings"));
@@ -148,32 +132,28 @@ PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidg
   connect(list_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { ShowFinding(list_->indexOfTopLevelItem(item)); });
 
-  auto* fit = new QPushButton(QStringLiteral("Fit"), this);
-  fit->setObjectName(QStringLiteral("cmdFit"));
-  connect(fit, &QPushButton::clicked, this, &PreviewWindow::Fit);
-  auto* save = new QPushButton(QStringLiteral("Save picture\u2026"), this);
-  save->setObjectName(QStringLiteral("cmdSavePicture"));
-  connect(save, &QPushButton::clicked, this, &PreviewWindow::AskAndSave);
-  notes_ = new QLabel(this);
-  std::size_t skipped = 0;
-  QString details;
-  for (const auto& half : halves_) {
-    skipped += half->geometry.notes.size() + half->geometry.notes_left_out;
-    for (const auto& n : half->geometry.notes)
-      details += QString::fromStdString(half->path + ": line " + std::to_string(n.line) + ": " +
-                                        n.what + "\n");
-    if (half->geometry.extents.Empty())
-      details += QString::fromStdString(half->path + ": nothing to draw\n");
-  }
-  notes_->setText(skipped             ? QStringLiteral("%1 objects could not be drawn").arg(skipped)
-                  : details.isEmpty() ? QString()
-                                      : QStringLiteral("Nothing to draw"));
-  notes_->setToolTip(details.trimmed());
+  fit_ = new QPushButton(QStringLiteral("Fit"), this);
+  fit_->setObjectName(QStringLiteral("cmdFit"));
+  connect(fit_, &QPushButton::clicked, this, &PreviewWindow::Fit);
+  save_ = new QPushButton(QStringLiteral("Save picture\u2026"), this);
+  save_->setObjectName(QStringLiteral("cmdSavePicture"));
+  connect(save_, &QPushButton::clicked, this, &PreviewWindow::AskAndSave);
+  fit_->setEnabled(false);
+  save_->setEnabled(false);
+  notes_ =
+      new QLabel(QStringLiteral("Reading %1\u2026").arg(names.join(QStringLiteral(", "))), this);
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, 1000);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("cmdCancel"));
+  connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(fit);
-  buttons->addWidget(save);
+  buttons->addWidget(fit_);
+  buttons->addWidget(save_);
   buttons->addWidget(notes_, 1);
+  buttons->addWidget(progress_);
+  buttons->addWidget(cancel_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
@@ -181,9 +161,136 @@ PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidg
   splitter->setStretchFactor(1, 3);
   splitter->setStretchFactor(2, 2);
   resize(1200, 700);
+  reader_.reset(QThread::create(
+      [this, paths, translation = files.translation] { Read(paths, translation); }));
+  reader_->start();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow() {
+  // The thread stops at its next question whether to go on; what it posted after that is
+  // dropped with the window.
+  cancelled_ = true;
+  reader_->wait();
+}
+
+void PreviewWindow::Read(const std::vector<std::string>& paths, const std::string& translation) {
+  auto halves = std::make_shared<Halves>();
+  try {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      auto half = std::make_unique<Half>();
+      half->path = paths[i];
+      const double files = static_cast<double>(paths.size());
+      int shown = -1;
+      half->geometry = drawing::ReadDrawing(paths[i], drawing::kWorkBudget, [&](double share) {
+        const int permille = static_cast<int>((i + share) / files * 1000);
+        if (permille != shown) {
+          shown = permille;
+          QMetaObject::invokeMethod(
+              this, [this, permille] { progress_->setValue(permille); }, Qt::QueuedConnection);
+        }
+        return !cancelled_;
+      });
+      if (cancelled_) return;
+      QByteArray svg;
+      const bool marked = paths[i] == translation;
+      drawing::WriteSvg(half->geometry, marked ? findings_ : std::vector<drawing::Finding>{},
+                        [&](std::string_view piece) {
+                          svg.append(piece.data(), static_cast<qsizetype>(piece.size()));
+                        });
+      if (cancelled_) return;
+      half->renderer = std::make_unique<QSvgRenderer>();
+      half->renderer->load(svg);
+      half->renderer->moveToThread(QCoreApplication::instance()->thread());
+      halves->push_back(std::move(half));
+    }
+    QMetaObject::invokeMethod(
+        this, [this, halves] { Show(*halves); }, Qt::QueuedConnection);
+  } catch (const drawing::Cancelled&) {
+  } catch (const Error& e) {
+    QMetaObject::invokeMethod(
+        this, [this, cause = e.Describe()] { Refuse(cause); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    QMetaObject::invokeMethod(
+        this, [this] { Refuse("the memory ran out while the picture was made"); },
+        Qt::QueuedConnection);
+  }
+}
+
+void PreviewWindow::Refuse(const std::string& cause) {
+  QMessageBox::warning(this, QStringLiteral("Verbadraft"),
+                       QString::fromStdString("This file cannot be previewed:\r\n" + cause));
+  close();
+}
+
+void PreviewWindow::Show(Halves& halves) {
+  halves_ = std::move(halves);
+  for (auto& half : halves_) {
+    // The picture in the scene's units: drawing units, y down, as the SVG's viewBox.
+    auto* item = new QGraphicsSvgItem;
+    item->setSharedRenderer(half->renderer.get());
+    const QRectF box = half->renderer->viewBoxF();
+    const QSizeF size = half->renderer->defaultSize();
+    if (size.width() > 0 && size.height() > 0)
+      item->setTransform(
+          QTransform::fromScale(box.width() / size.width(), box.height() / size.height()));
+    item->setPos(box.topLeft());
+    half->scene = std::make_unique<QGraphicsScene>();
+    half->scene->addItem(item);
+    all_ = all_.united(box);
+  }
+  if (!halves_.empty()) marks_ = drawing::MarksOf(halves_.back()->geometry, findings_);
+  for (std::size_t i = 0; i < halves_.size() && i < 2; ++i) {
+    PictureView* v = i == 0 ? left_ : right_;
+    if (!v) continue;
+    v->setScene(halves_[i]->scene.get());
+    v->scene()->setSceneRect(
+        all_.adjusted(-all_.width(), -all_.height(), all_.width(), all_.height()));
+    connect(v, &PictureView::viewChanged, this, [this, v] { Follow(v); });
+  }
+
+  std::size_t skipped = 0;
+  QString details;
+  for (const auto& half : halves_) {
+    skipped += half->geometry.notes.size() + half->geometry.notes_left_out;
+    for (const auto& n : half->geometry.notes)
+      details += QString::fromStdString(half->path + ": " +
+                                        (n.line ? "line " + std::to_string(n.line) + ": " : "") +
+                                        n.what + "\n");
+    if (half->geometry.extents.Empty())
+      details += QString::fromStdString(half->path + ": nothing to draw\n");
+    if (!half->renderer->isValid())
+      details += QString::fromStdString(half->path + ": the picture cannot be shown\n");
+  }
+  notes_->setText(skipped             ? QStringLiteral("%1 objects could not be drawn").arg(skipped)
+                  : details.isEmpty() ? QString()
+                                      : QStringLiteral("Nothing to draw"));
+  notes_->setToolTip(details.trimmed());
+  progress_->hide();
+  cancel_->hide();
+  fit_->setEnabled(true);
+  save_->setEnabled(true);
+  ready_ = true;
+  // Fitted once the layout has given the views their sizes.
+  QTimer::singleShot(0, this, &PreviewWindow::FitUnlessMoved);
+  emit ready();
+}
+
+void PreviewWindow::FitUnlessMoved() {
+  if (!ready_ || !isVisible()) return;
+  for (PictureView* v : {left_, right_})
+    if (v && v->moved()) return;
+  Fit();
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitUnlessMoved();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, &PreviewWindow::FitUnlessMoved);
+}
 
 void PreviewWindow::Follow(PictureView* leader) {
   if (following_) return;
@@ -197,11 +304,13 @@ void PreviewWindow::Follow(PictureView* leader) {
 }
 
 void PreviewWindow::Fit() {
+  if (!ready_) return;
   left_->fitInView(all_, Qt::KeepAspectRatio);
   Follow(left_);
 }
 
 void PreviewWindow::ShowFinding(int row) {
+  if (!ready_) return;
   if (row < 0 || row >= static_cast<int>(findings_.size())) return;
   for (const drawing::Mark& m : marks_) {
     if (m.finding != &findings_[row]) continue;
@@ -216,6 +325,7 @@ void PreviewWindow::ShowFinding(int row) {
 }
 
 void PreviewWindow::SavePicture(const std::string& path) const {
+  if (!ready_) throw Error("the picture is not drawn yet", path);
   const Half& half = *halves_.back();
   if (!EndsWithNoCase(path, ".png")) {
     drawing::WriteSvgFile(half.geometry,
@@ -223,13 +333,13 @@ void PreviewWindow::SavePicture(const std::string& path) const {
                           path);
     return;
   }
-  QSize size = half.renderer.defaultSize();
+  QSize size = half.renderer->defaultSize();
   size.scale(3000, 3000, Qt::KeepAspectRatio);
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  const_cast<QSvgRenderer&>(half.renderer).render(&painter);
+  half.renderer->render(&painter);
   painter.end();
   if (!image.save(QString::fromStdString(path), "PNG"))
     throw Error("the picture could not be written", path);

@@ -5,11 +5,15 @@
 
 #include <QGraphicsView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drawing/drawing.h"
@@ -32,21 +36,34 @@ class PictureView : public QGraphicsView {
   Q_OBJECT
  public:
   explicit PictureView(QWidget* parent);
+  // Whether the user has zoomed or dragged the picture.
+  bool moved() const { return moved_; }
  signals:
   void viewChanged();
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  bool moved_ = false;
 };
 
+// The drawings are read and drawn by a thread of the window's own, the window showing the
+// progress with a Cancel button meanwhile; it fits the pictures to itself when they are ready
+// and as it is resized, until the user zooms or drags them.
 class PreviewWindow : public QWidget {
   Q_OBJECT
  public:
-  // Reads the files; throws Error (naming the file) for one that cannot be drawn.
+  // Reads the check report and starts reading the drawings; throws Error (naming the file) for a
+  // report that cannot be read or a file that is no text drawing. A drawing that cannot be read
+  // after all is told in a message box, and the window closes.
   PreviewWindow(const PreviewFiles& files, QWidget* parent = nullptr);
   ~PreviewWindow() override;
 
+  // Whether the pictures are drawn; ready() is signalled when they are.
+  bool is_ready() const { return ready_; }
   void Fit();
   // Zooms both halves to the text of the finding in row `row` of the list.
   void ShowFinding(int row);
@@ -56,9 +73,23 @@ class PreviewWindow : public QWidget {
 
   QTreeWidget* findings_list() const { return list_; }
   PictureView* view(int half) const { return half == 0 ? left_ : right_; }
+  QPushButton* cancel_button() const { return cancel_; }
+
+ signals:
+  void ready();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Half;
+  using Halves = std::vector<std::unique_ptr<Half>>;
+  // On the reading thread: the drawings, the translation's marked with the findings.
+  void Read(const std::vector<std::string>& paths, const std::string& translation);
+  void Show(Halves& halves);              // the pictures drawn, on the window's thread
+  void Refuse(const std::string& cause);  // a drawing that cannot be read
+  void FitUnlessMoved();
   void Follow(PictureView* leader);
   void AskAndSave();
 
@@ -69,8 +100,16 @@ class PreviewWindow : public QWidget {
   PictureView* right_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QLabel* notes_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* fit_ = nullptr;
+  QPushButton* save_ = nullptr;
   QRectF all_;
   bool following_ = false;
+  bool ready_ = false;
+  std::atomic<bool> cancelled_{false};
+  // A QThread rather than a bare thread: the SVG renderer made there starts timers.
+  std::unique_ptr<QThread> reader_;
 };
 
 }  // namespace verbadraft

@@ -1,6 +1,7 @@
 // The preview window: which drawings a selected file shows, the two halves kept in step, a
 // finding chosen in the list zooming both to its text, and the picture saved.
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -63,7 +64,10 @@ class PreviewTest : public QObject {
     window.resize(1000, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Fit();
+    // Read off the window's thread, and fitted to the window when drawn (the drawing is 100
+    // units wide, the view some 400 pixels).
+    QTRY_VERIFY(window.is_ready());
+    QTRY_VERIFY(window.view(0)->transform().m11() > 2);
     QVERIFY(window.view(1) != nullptr);
     const double fitted = window.view(0)->transform().m11();
     QCOMPARE(window.view(1)->transform().m11(), fitted);
@@ -91,6 +95,31 @@ class PreviewTest : public QObject {
     QCOMPARE(png.pixelColor(png.width() - 1, png.height() - 1), QColor(Qt::white));
     window.SavePicture(dir / "out.svg");
     QVERIFY(testing::ReadBytes(dir / "out.svg").find("too-wide") != std::string::npos);
+  }
+
+  void CancelStopsTheReadingAndClosesTheWindow() {
+    // Block arrays of arrays of a text: a drawing that keeps the reading busy for a while.
+    TempDir dir;
+    std::vector<std::string> lines = {"0", "SECTION", "2", "BLOCKS"};
+    const std::vector<std::vector<std::string>> blocks = {
+        {"A", "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "x"},
+        {"B", "0", "INSERT", "8", "0", "2", "A", "70", "1000"},
+        {"C", "0", "INSERT", "8", "0", "2", "B", "71", "1000"}};
+    for (const auto& b : blocks) {
+      lines.insert(lines.end(), {"0", "BLOCK", "2", b[0], "10", "0", "20", "0"});
+      lines.insert(lines.end(), b.begin() + 1, b.end());
+      lines.insert(lines.end(), {"0", "ENDBLK"});
+    }
+    lines.insert(lines.end(), {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8",
+                               "0", "2", "C", "70", "1000", "0", "ENDSEC", "0", "EOF"});
+    std::string drawing;
+    for (const std::string& line : lines) drawing += line + "\r\n";
+    WriteBytes(dir / "arrays.dxf", drawing);
+    QPointer<PreviewWindow> window = new PreviewWindow(PreviewFilesFor(dir / "arrays.dxf"));
+    window->show();
+    QVERIFY(!window->is_ready());
+    window->cancel_button()->click();
+    QTRY_VERIFY(window.isNull());
   }
 
   void AFileThatIsNoDrawingIsRefused() {
