@@ -1,5 +1,5 @@
-// Hatches: the loops of their boundary paths, filled for a solid fill and outlined for a
-// pattern.
+// Hatches: the loops of their boundary paths, filled for a solid fill; a pattern's lines
+// clipped to them.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -31,6 +31,11 @@ class Cursor {
     return static_cast<int>(d);
   }
   void Skip() { ++at_; }
+  // Moves to the next group `code`; false when there is none.
+  bool SkipTo(int code) {
+    while (at_ < tags_.size() && tags_[at_].code != code) ++at_;
+    return at_ < tags_.size();
+  }
   double Optional(int code, double fallback) { return At(code) ? Real(code) : fallback; }
   Point Pt(int code) {
     const double x = Real(code);
@@ -86,6 +91,109 @@ std::vector<Point> Edge(Budget& budget, Cursor& in) {
   return pts;
 }
 
+// The most lines of one pattern line's family drawn across a boundary.
+constexpr double kMaxPatternLines = 20000;
+
+// One line of a hatch pattern, as the drawing gives it: scaled and turned already.
+struct PatternLine {
+  double angle;  // radians
+  Point base, offset;
+  std::vector<double> dashes;  // positive a dash, negative a gap, 0 a dot
+};
+
+std::vector<PatternLine> PatternLines(Cursor& in) {
+  std::vector<PatternLine> lines;
+  if (!in.SkipTo(78)) return lines;
+  const int count = in.Int(78);
+  for (int i = 0; i < count; ++i) {
+    PatternLine line;
+    line.angle = in.Real(53) * kDegree;
+    const double bx = in.Real(43);
+    line.base = {bx, in.Real(44)};
+    const double ox = in.Real(45);
+    line.offset = {ox, in.Real(46)};
+    const int dashes = in.Int(79);
+    for (int k = 0; k < dashes; ++k) line.dashes.push_back(in.Real(49));
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The pieces of a pattern's lines inside the loops (by the even-odd rule), each a two-point
+// path; the work is spent by line and boundary segment as the pieces are found.
+std::vector<std::vector<Point>> PatternPieces(Budget& budget,
+                                              const std::vector<PatternLine>& pattern,
+                                              const std::vector<std::vector<Point>>& loops) {
+  Extents box;
+  std::size_t segments = 0;
+  for (const auto& loop : loops) {
+    for (const Point& p : loop) box.Add(p);
+    segments += loop.size();
+  }
+  std::vector<std::vector<Point>> pieces;
+  const Point corners[4] = {{box.min_x, box.min_y},
+                            {box.max_x, box.min_y},
+                            {box.max_x, box.max_y},
+                            {box.min_x, box.max_y}};
+  for (const PatternLine& line : pattern) {
+    const Point d{std::cos(line.angle), std::sin(line.angle)}, n{-d.y, d.x};
+    const double step = line.offset.x * n.x + line.offset.y * n.y;  // between lines
+    if (!(std::fabs(step) > 1e-9 * std::max(box.max_x - box.min_x, box.max_y - box.min_y)))
+      continue;
+    double lo = INFINITY, hi = -INFINITY;
+    for (const Point& c : corners) {
+      const double k = ((c.x - line.base.x) * n.x + (c.y - line.base.y) * n.y) / step;
+      lo = std::min(lo, k), hi = std::max(hi, k);
+    }
+    // A family of lines far finer than its boundary is left to the outline.
+    if (!(hi - lo < kMaxPatternLines)) continue;
+    budget.Spend(static_cast<std::uint64_t>(hi - lo + 1) * (1 + segments / 8));
+    double length = 0;
+    for (double dash : line.dashes) length += std::fabs(dash);
+    for (double k = std::ceil(lo); k <= hi; ++k) {
+      const Point origin = line.base + line.offset * k;
+      // Where the line crosses the loops, as distances along it from its origin.
+      std::vector<double> cuts;
+      for (const auto& loop : loops)
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+          const Point a = loop[i], b = loop[(i + 1) % loop.size()];
+          const double sa = (a.x - origin.x) * n.x + (a.y - origin.y) * n.y;
+          const double sb = (b.x - origin.x) * n.x + (b.y - origin.y) * n.y;
+          if ((sa > 0) == (sb > 0)) continue;
+          const Point at = a + (b - a) * (sa / (sa - sb));
+          cuts.push_back((at.x - origin.x) * d.x + (at.y - origin.y) * d.y);
+        }
+      std::sort(cuts.begin(), cuts.end());
+      for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) {
+        const double from = cuts[i], to = cuts[i + 1];
+        auto piece = [&](double t0, double t1) {
+          budget.Spend(2);
+          pieces.push_back({origin + d * t0, origin + d * t1});
+        };
+        const double first = length > 0 ? std::floor(from / length) : 0;
+        const double cycles = length > 0 ? std::ceil(to / length) - first : 0;
+        // A continuous line, or dashes too fine to tell apart: drawn whole.
+        if (!(cycles >= 1 && cycles < 1e5) || first * length + length == first * length) {
+          piece(from, to);
+          continue;
+        }
+        budget.Spend(static_cast<std::uint64_t>(cycles) * line.dashes.size());
+        // The dashes repeat from the line's origin; a dot is drawn as a dash of no length.
+        for (double c = first; c < first + cycles; ++c) {
+          double start = c * length;
+          for (double dash : line.dashes) {
+            const double end = start + std::fabs(dash);
+            if (dash >= 0 && end >= from && start <= to)
+              piece(std::max(start, from), std::min(end, to));
+            start = end;
+          }
+        }
+      }
+    }
+  }
+  return pieces;
+}
+
 }  // namespace
 
 void Walker::DrawHatch(const Entity& e, const Context& ctx, const Props& props) {
@@ -94,7 +202,7 @@ void Walker::DrawHatch(const Entity& e, const Context& ctx, const Props& props) 
   if (start == e.tags.size()) throw Damaged("no boundary paths");
   Cursor in(e.tags, start);
   const int paths = in.Int(91);
-  std::vector<std::vector<Point>> loops;
+  std::vector<std::vector<Point>> loops, text_boxes;
   for (int k = 0; k < paths; ++k) {
     const int type = in.Int(92);
     std::vector<Point> loop;
@@ -123,14 +231,33 @@ void Walker::DrawHatch(const Entity& e, const Context& ctx, const Props& props) 
     if (in.At(97))
       for (int i = 0, n = in.Int(97); i < n; ++i)
         if (in.At(330)) in.Skip();  // the handles of the objects it was made from
-    // A text box is a hole the hatch leaves around a text; only a fill shows it.
-    if (loop.size() >= 2 && (!(type & 8) || e.Int(70, 0) == 1)) loops.push_back(std::move(loop));
+    // A text box is a hole the hatch leaves around a text: a fill and a pattern show it, an
+    // outline does not.
+    if (loop.size() >= 2) (type & 8 ? text_boxes : loops).push_back(std::move(loop));
+  }
+  const bool solid = e.Int(70, 0) == 1;
+  const Affine m = Then(ObjectToWorld(e, e.Real(30, 0)), ctx.place);
+  if (!solid) {
+    // A pattern is drawn as its lines inside the boundary, as CAD programs draw it; a
+    // boundary without pattern lines as its outline.
+    std::vector<PatternLine> pattern = PatternLines(in);
+    std::vector<std::vector<Point>> all = loops;
+    all.insert(all.end(), text_boxes.begin(), text_boxes.end());
+    if (!pattern.empty() && !all.empty()) {
+      std::vector<std::vector<Point>> pieces = PatternPieces(budget_, pattern, all);
+      for (auto& piece : pieces)
+        for (Point& p : piece) p = m(p);
+      if (!pieces.empty()) {
+        Emit(props.layer, Path{std::move(pieces), false, false, false, props.color});
+        return;
+      }
+    }
+  } else {
+    loops.insert(loops.end(), text_boxes.begin(), text_boxes.end());
   }
   if (loops.empty()) return;
-  const Affine m = Then(ObjectToWorld(e, e.Real(30, 0)), ctx.place);
   for (auto& loop : loops)
     for (Point& p : loop) p = m(p);
-  const bool solid = e.Int(70, 0) == 1;
   Emit(props.layer, Path{std::move(loops), true, solid, false, props.color, solid});
 }
 

@@ -152,6 +152,13 @@ void WriteSvg(const Geometry& g, const std::vector<Finding>& findings,
   const double size = std::max({w, h, 1e-9});
   if (w < size * 1e-3) e.min_x -= size * 5e-4, w = size * 1e-3;
   if (h < size * 1e-3) e.min_y -= size * 5e-4, h = size * 1e-3;
+  if (!g.extents.Empty()) {
+    // A margin of a fiftieth keeps what stands at the edges whole: line widths, and letters
+    // that reach past a text's box (accents, a viewer's face wider than the one measured).
+    const double margin = size / 50;
+    e.min_x -= margin, e.min_y -= margin, w += 2 * margin, h += 2 * margin;
+    e.max_y = e.min_y + h;
+  }
   const Numbers n(size);
   const double stroke = size / 1500;
   const double px = 1600 / size;

@@ -6,6 +6,7 @@
 
 #include "codec/codec.h"
 #include "codec/utf8.h"
+#include "drawing/curves.h"
 #include "drawing/text_metrics.h"
 
 namespace verbadraft::drawing {
@@ -317,6 +318,8 @@ void Walker::DrawLeader(const Entity& e, const Context& ctx, const Props& props)
       pts.push_back(ctx.place({*x, *y}));
     }
   if (pts.size() < 2) throw Damaged("fewer than two vertices");
+  // A leader whose path is a spline runs smoothly through its vertices.
+  if (e.Int(72, 0) == 1 && pts.size() > 2) pts = SplineThrough(budget_, pts, false);
   Emit(props.layer, Path{{std::move(pts)}, false, false, false, props.color});
 }
 

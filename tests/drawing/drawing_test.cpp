@@ -148,10 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_NE(svg.find("stroke=\"#000000\""), std::string::npos);
                            EXPECT_NE(svg.find("<g data-layer=\"GREEN\">"), std::string::npos);
                          }},
+            GeometryCase{"leader_with_a_spline_path_runs_smoothly_through_its_vertices", "", "",
+                         "0|LEADER|8|0|72|1|76|3|10|0|20|0|10|5|20|5|10|10|20|0",
+                         [](const Geometry& g, const std::string&) {
+                           // Through the vertices, and not along the straight segments.
+                           EXPECT_TRUE(HasPointNear(g, {5, 5}, 1e-9));
+                           EXPECT_GT(AllPoints(g).size(), 3u);
+                           EXPECT_FALSE(HasPointNear(g, {2.5, 2.5}, 0.05));
+                         }},
+            GeometryCase{"hatch_pattern_lines_dashed_inside_their_boundary", "", "",
+                         "0|HATCH|8|0|2|DASHES|70|0|91|1|92|2|72|0|73|1|93|4|10|0|20|0|10|10|20|0|"
+                         "10|10|20|10|10|0|20|10|97|0|75|0|76|1|52|0|41|1|77|0|78|1|53|0|43|0|44|"
+                         "1|45|0|46|3|79|2|49|2|49|-1|98|0",
+                         [](const Geometry& g, const std::string&) {
+                           // Lines at y 1, 4 and 7, dashes of 2 and gaps of 1 from x 0, cut by
+                           // the boundary at x 10; the boundary itself is not drawn.
+                           for (double y : {1.0, 4.0, 7.0})
+                             for (double x : {0.0, 2.0, 3.0, 5.0, 9.0, 10.0})
+                               EXPECT_TRUE(HasPointNear(g, {x, y}, 1e-9)) << x << "," << y;
+                           EXPECT_EQ(AllPoints(g).size(), 3u * 4 * 2);
+                           EXPECT_FALSE(HasPointNear(g, {0, 10}, 1e-9));
+                         }},
             GeometryCase{"view_box_is_the_extents_with_y_flipped", "", "",
                          "0|LINE|8|0|10|2|20|3|11|12|21|8",
                          [](const Geometry&, const std::string& svg) {
-                           EXPECT_NE(svg.find("viewBox=\"2 -8 10 5\""), std::string::npos);
+                           // With a margin of a fiftieth of the larger side.
+                           EXPECT_NE(svg.find("viewBox=\"1.8 -8.2 10.4 5.4\""), std::string::npos);
                            EXPECT_NE(svg.find("d=\"M2 -3 L12 -8\""), std::string::npos);
                            EXPECT_NE(svg.find("fill=\"#ffffff\""), std::string::npos);
                          }},
@@ -200,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_EQ(texts.size(), 3u);
                            EXPECT_EQ(texts[2].text, "\u4E2D");
                          }},
-            GeometryCase{"mtext_inline_height_colour_and_centred_attachment", "", "",
-                         "0|MTEXT|8|0|10|10|20|0|40|2|71|5|1|{\\H2x;\\C1big} small\\~x",
+            GeometryCase{"mtext_inline_height_colour_and_centred_attachment",
+                         "", "", "0|MTEXT|8|0|10|10|20|0|40|2|71|5|1|{\\H2x;\\C1big} small\\~x",
                          [](const Geometry& g, const std::string& svg) {
                            const auto& texts = g.layers.at(0).texts;
                            ASSERT_EQ(texts.size(), 2u);
