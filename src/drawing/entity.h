@@ -28,6 +28,7 @@ struct Entity {
   std::string type;
   std::uint64_t line = 0;  // the line of its code-0 group
   std::vector<Tag> tags;
+  std::vector<Tag> embedded;  // the groups of its embedded object (a paragraph text's columns)
   std::vector<Entity> followers;
 
   const Tag* Find(int code) const;

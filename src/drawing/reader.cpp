@@ -191,10 +191,10 @@ Geometry ReadAll(const std::string& path, std::uint64_t budget,
       }
     } else if (code == 101) {
       // An embedded object (the column data of a paragraph text) repeats group codes of its
-      // own; the object's drawing ends before it.
+      // own; they are kept apart from the object's.
       embedded = true;
-    } else if (have && !embedded) {
-      current.tags.push_back(Tag{code, std::string(value)});
+    } else if (have) {
+      (embedded ? current.embedded : current.tags).push_back(Tag{code, std::string(value)});
     }
   }
   if (have) pass.End(std::move(current));

@@ -114,6 +114,10 @@ struct Walker::MTextSpec {
   double spacing = 1;    // line spacing factor
   layout::Font* font = nullptr;
   double width_factor = 1;
+  // Columns side by side, each ref_width wide (or column_width), gutter apart; "\N" starts the
+  // next one.
+  int columns = 1;
+  double column_width = 0, gutter = 0;
 };
 
 void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) {
@@ -134,6 +138,34 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
   spec.spacing = std::clamp(e.Real(44, 1), 0.25, 4.0);
   spec.font = &FontOf(style);
   spec.width_factor = style.width_factor;
+  // Columns: in the embedded object of newer drawings (71 type, 72 count, 44 width, 45 gutter),
+  // in the ACAD extended data of older ones (each group code given as a 1070 before its value).
+  auto columns = [&](int count, double width, double gutter) {
+    if (count > 1 && count <= 100 && std::isfinite(width) && std::isfinite(gutter)) {
+      spec.columns = count;
+      spec.column_width = std::max(0.0, width);
+      spec.gutter = std::max(0.0, gutter);
+    }
+  };
+  if (!e.embedded.empty()) {
+    Entity object;
+    object.tags = e.embedded;
+    if (object.Int(71, 0) != 0) columns(object.Int(72, 1), object.Real(44, 0), object.Real(45, 0));
+  } else {
+    int type = 0, count = 1;
+    double width = 0, gutter = 0;
+    for (std::size_t i = 0; i + 1 < e.tags.size(); ++i) {
+      if (e.tags[i].code != 1070) continue;
+      const auto code = ParseReal(e.tags[i].value);
+      const auto value = ParseReal(e.tags[i + 1].value);
+      if (!code || !value) continue;
+      if (*code == 75) type = static_cast<int>(std::clamp(*value, 0.0, 2.0));
+      if (*code == 76) count = static_cast<int>(std::clamp(*value, 0.0, 1000.0));
+      if (*code == 48) width = *value;
+      if (*code == 49) gutter = *value;
+    }
+    if (type != 0) columns(count, width, gutter);
+  }
   const Point at = e.NeedPt(10, "insertion point");
   // The direction is a world vector when given; otherwise a rotation in the text's plane.
   if (auto dir = e.Pt(11); dir && Length(*dir) > 0) {
@@ -161,6 +193,7 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
   struct Line {
     std::vector<Piece> pieces;
     double width = 0, height = 0;
+    int column = 0;
   };
   std::vector<Line> lines(1);
   std::vector<Format> stack;
@@ -189,8 +222,10 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
         line->width -= line->pieces.back().width;
         line->pieces.pop_back();
       }
+      const int column = line->column;
       lines.emplace_back();
       line = &lines.back();
+      line->column = column;
       if (pending.front().text == " ") pending.erase(pending.begin());
     }
     for (Piece& p : pending) {
@@ -201,10 +236,11 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
     }
     pending.clear();
   };
-  auto new_line = [&] {
+  auto new_line = [&](int next_column) {
     place_word();
     if (lines.back().height == 0) lines.back().height = f.height;
     lines.emplace_back();
+    lines.back().column = next_column;
   };
   // The argument of a code, up to its ';'.
   const std::string& s = spec.text;
@@ -239,8 +275,10 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
       switch (code) {
         case 'P':
         case 'X':
-        case 'N':
-          new_line();
+          new_line(lines.back().column);
+          break;
+        case 'N':  // a column break; a line break in a text of one column
+          new_line(std::min(lines.back().column + 1, spec.columns - 1));
           break;
         case '~':
           word += "\u00A0";
@@ -331,23 +369,29 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
   place_word();
   if (lines.back().height == 0) lines.back().height = f.height;
 
-  // Baselines 5/3 of a line's height apart; the block placed by its attachment point.
-  double widest = 0, y = 0;
+  // Baselines 5/3 of a line's height apart from the top of each column; the block placed by
+  // its attachment point.
+  double y = 0, total = 0;
   std::vector<double> baselines;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    y -= k == 0 ? lines[k].height : lines[k].height * 5 / 3 * spec.spacing;
+    const bool top = k == 0 || lines[k].column != lines[k - 1].column;
+    y = top ? -lines[k].height : y - lines[k].height * 5 / 3 * spec.spacing;
     baselines.push_back(y);
-    widest = std::max(widest, lines[k].width);
+    total = std::max(total, -y + kDescent * lines[k].height);
   }
-  const double total = -y + kDescent * lines.back().height;
   const int column = (spec.attachment - 1) % 3, row = (spec.attachment - 1) / 3;
   const double shift_y = row == 0 ? 0 : row == 1 ? total / 2 : total;
+  const double column_step =
+      (spec.column_width > 0 ? spec.column_width : spec.ref_width) + spec.gutter;
   auto same = [](const Format& a, const Format& b) {
     return a.height == b.height && a.width_factor == b.width_factor && a.oblique == b.oblique &&
            a.font == b.font && a.color == b.color;
   };
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const double x0 = column == 0 ? 0 : column == 1 ? -lines[k].width / 2 : -lines[k].width;
+    const double x0 = (column == 0   ? 0
+                       : column == 1 ? -lines[k].width / 2
+                                     : -lines[k].width) +
+                      lines[k].column * column_step;
     // Words of one format make one run; spaces stay in it, measured as they were laid out.
     std::vector<Piece> runs;
     for (Piece& p : lines[k].pieces) {

@@ -169,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(AllPoints(g).size(), 3u * 4 * 2);
                            EXPECT_FALSE(HasPointNear(g, {0, 10}, 1e-9));
                          }},
+            GeometryCase{"paragraph_columns_side_by_side", "", "",
+                         "0|MTEXT|8|0|10|0|20|0|40|1|41|10|71|1|1|aa\\Nbb\\Pcc|101|Embedded "
+                         "Object|70|1|10|1|20|0|71|1|72|2|44|10|45|2",
+                         [](const Geometry& g, const std::string&) {
+                           // A column break starts the next column at the top, a column width
+                           // and a gutter further right.
+                           const auto& t = g.layers.at(0).texts;
+                           ASSERT_EQ(t.size(), 3u);
+                           EXPECT_EQ(t[1].text, "bb");
+                           EXPECT_NEAR(t[1].place.e, 12, 1e-9);
+                           EXPECT_NEAR(t[1].place.f, t[0].place.f, 1e-9);
+                           EXPECT_NEAR(t[2].place.e, 12, 1e-9);
+                           EXPECT_LT(t[2].place.f, t[1].place.f);
+                         }},
             GeometryCase{"view_box_is_the_extents_with_y_flipped", "", "",
                          "0|LINE|8|0|10|2|20|3|11|12|21|8",
                          [](const Geometry&, const std::string& svg) {
