@@ -47,8 +47,8 @@ def render_svg(svg_path, png_path):
         svg = f.read()
     unit = max(w, h) / SIZE
     svg = re.sub(r'(<g fill="none" stroke-width=")[^"]*', r"\g<1>%g" % (2 * unit), svg, count=1)
-    # ezdxf is asked for hatches' outlines only (its hatch patterns are lines the preview does
-    # not draw), so the preview's hatch fills are outlined here too.
+    # ezdxf is asked for hatches' outlines only (its drawing add-on draws no pattern lines), so
+    # the preview's hatch fills are outlined here too.
     svg = re.sub(r'fill="#[0-9a-f]{6}" fill-rule="evenodd"', 'fill="none"', svg)
     thick = png_path + ".svg"
     with open(thick, "w", encoding="utf-8") as f:
@@ -65,7 +65,7 @@ def render_ezdxf(drawing, box, png_path):
     fig = plt.figure(figsize=(pw / 100, ph / 100), dpi=100)
     ax = fig.add_axes([0, 0, 1, 1])
     ax.set_axis_off()
-    # The preview draws hatch patterns as their boundary.
+    # Hatches as their outlines: this ezdxf draws no pattern lines.
     # Lines at least a pixel wide, as the preview's are at this size.
     config = Configuration.defaults().with_changes(hatch_policy=HatchPolicy.SHOW_OUTLINE,
                                                    min_lineweight=1.0)

@@ -29,7 +29,9 @@ AGREEMENT = 0.8
 # Drawings where the two renderings differ for a known reason, by corpus path: the case still
 # runs and reports its figures, and is reported as XFAIL with the reason; XPASS fails the test
 # once the difference is gone.
-COLUMNS = "ezdxf 0.18 draws no paragraph text with columns; the preview draws one column"
+COLUMNS = "ezdxf 0.18 draws no paragraph text with columns; the preview draws its columns"
+SHX_WIDTH = ("its texts' SHX font is drawn as wide as its LibreCAD namesake measures it, narrower "
+             "than the face ezdxf draws it in")
 KNOWN_DIFFERENCES = {
     "mozman__ezdxf/examples_dxf/mtext_columns_R2000.dxf": COLUMNS,
     "mozman__ezdxf/examples_dxf/mtext_columns_R2007.dxf": COLUMNS,
@@ -37,16 +39,20 @@ KNOWN_DIFFERENCES = {
     "mozman__ezdxf/integration_tests/data/mtext_columns_R2007.dxf": COLUMNS,
     "mozman__ezdxf/integration_tests/data/mtext_columns_R2018.dxf": COLUMNS,
     "mozman__ezdxf/integration_tests/data/mtext_framed_columns.dxf":
-        "paragraph text in columns: ezdxf lays out the columns, the preview one column",
+        "ezdxf draws the background frames of the paragraph text's columns; the preview does not",
     "mozman__ezdxf/examples_dxf/mtext_complex_inline_codes.dxf":
-        "paragraph text in columns: ezdxf lays out the columns, the preview one column",
+        "paragraph text in columns: ezdxf and the preview lay its columns out differently",
+    "mozman__ezdxf/examples_dxf/transform_hatch_pattern.dxf":
+        "ezdxf 0.18's drawing add-on draws no hatch pattern lines (it is asked for outlines); the "
+        "preview draws the patterns",
     "mozman__ezdxf/examples_dxf/image/viewports.dxf":
         "ezdxf draws nothing of an image whose file is missing; the preview draws its frame",
     "mozman__ezdxf/examples_dxf/image/images.dxf":
         "ezdxf draws nothing of an image whose file is missing; the preview draws its frame",
-    "zamtmn__zcad/environment/runtimefiles/AllCPU-AllOS/zcadelectrotech/data/preload/schematic/"
-    "_pandid.dxf": "its texts' SHX font, measured by its LibreCAD namesake, is wider than the face "
-                   "ezdxf draws it in",
+    "zamtmn__zcad/environment/runtimefiles/AllCPU-AllOS/zcadelectrotech/data/preload/"
+    "lowcurrentnetworks/controlbuttons/_controlbuttons.dxf": SHX_WIDTH,
+    "zamtmn__zcad/errors/ttf_error_with_calibri_font.dxf":
+        "one glyph fills the whole picture, and ezdxf sets it a few percent further right",
     "zamtmn__zcad/errors/text_chinese.dxf":
         "ezdxf's matplotlib has no CJK face and draws squares, narrower than the characters",
 }
