@@ -26,8 +26,9 @@ preview  draws what the model space of a text DXF drawing shows as an SVG pictur
                                NAME-trans-check.csv beside it
            --no-check          do not mark the findings of the report beside the drawing
 Objects that cannot be drawn (missing or broken coordinates, a block that inserts itself,
-blocks nested deeper than 32) are skipped and listed in the log. --yes / --no answer the
-question asked before an existing picture is replaced.
+blocks nested deeper than 32) are skipped and listed in the log. A drawing that holds more than
+a viewer can show (a few million points) is drawn up to there, and the log counts the objects
+not drawn. --yes / --no answer the question asked before an existing picture is replaced.
 Exit status: 0 when the picture was written, 1 when it could not be, 2 for a usage error.
 )";
 
