@@ -6,6 +6,7 @@
 
 #include "layout/review.h"
 #include "roundtrip/names.h"
+#include "tm/earlier_files.h"
 #include "xliff/xliff.h"
 
 #ifdef _WIN32
@@ -103,5 +104,6 @@ bool ConsoleHost::AskYesNo(std::string_view text, std::string_view title, Icon) 
 
 const XliffFormat* ConsoleHost::Xliff() { return &xliff::Format(); }
 const ReviewFormat* ConsoleHost::Review() { return &layout::Review(); }
+const MemoryFormat* ConsoleHost::Memory() { return &tm::Format(); }
 
 }  // namespace verbadraft

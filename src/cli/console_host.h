@@ -25,6 +25,7 @@ class ConsoleHost : public Host {
   std::optional<bool> answer;                    // --yes / --no
   std::string source_language, target_language;  // empty: from the drawing, none
   int fit_minimum = 70;                          // --fit-min
+  std::vector<std::string> earlier_files;        // --reuse
 
   void HideCloseButton() override {}
   void ShowCloseButton() override {}
@@ -46,6 +47,8 @@ class ConsoleHost : public Host {
   int FitMinimum() override { return fit_minimum; }
   std::string SourceLanguage() override { return source_language; }
   std::string TargetLanguage() override { return target_language; }
+  const MemoryFormat* Memory() override;
+  std::vector<std::string> EarlierFiles() override { return earlier_files; }
 
   // Takes --mtext/--no-mtext, --dtext/--no-dtext, --other/--no-other or
   // --annotations/--no-annotations; false for anything else.

@@ -18,7 +18,7 @@ constexpr const char* kUsage = R"(Usage:
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
                          [--xliff [--source-lang TAG] [--target-lang TAG] [--copy-source]]
-                         [--yes|--no] DRAWING...
+                         [--reuse FILE...] [--yes|--no] DRAWING...
   verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--fit-min PERCENT|--no-fit]
                          [--yes|--no] TRANS1...
                          (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
@@ -49,6 +49,17 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --target-lang TAG      the XLIFF target language: none by default
            --copy-source          write each target as a copy of its source (state "new"), for
                                   CAT tools that need targets
+           --reuse FILE...        carry earlier translations over (the files up to the next
+                                  option or drawing): XLIFF files, TMX files, and trans1 text
+                                  files with their trans2 file and the drawing they were
+                                  extracted from beside them (NAME.dxf). A unit whose source
+                                  (codes included) was translated before gets that translation
+                                  as its target (state "translated", qualified "id-match" when
+                                  the same object held it, else "exact-match"), in a text pair
+                                  in place of its text line; in XLIFF a unit whose source is
+                                  50 % or more alike gets it as <alt-trans> and no target.
+                                  Where the files disagree the newest one wins. Re-extracting
+                                  an XLIFF file that holds translations carries them over too
 rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
          into NAME-trans.dxf, and lists what to look at before delivering it in
          NAME-trans-check.csv: texts narrowed or still too wide, characters the fonts lack,
@@ -97,6 +108,13 @@ bool IsLanguageTag(const std::string& tag) {
   return true;
 }
 
+bool EndsWithDxf(const std::string& arg) {
+  if (arg.size() < 4) return false;
+  std::string end = arg.substr(arg.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".dxf";
+}
+
 int Usage(const std::string& problem) {
   std::cerr << "verbadraft-cli: " << problem << "\n\n" << kUsage;
   return 2;
@@ -143,6 +161,12 @@ int main(int argc, char** argv) {
       host.flags[Flag::kCoordinates] = true;
     } else if (command == "extract" && a == "--xliff") {
       host.flags[Flag::kXliff] = true;
+    } else if (command == "extract" && a == "--reuse") {
+      const std::size_t first = i + 1;
+      while (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-' &&
+             !EndsWithDxf(args[i + 1]))
+        host.earlier_files.push_back(args[++i]);
+      if (i + 1 == first) return Usage("--reuse needs the earlier translation files");
     } else if (command == "extract" && a == "--copy-source") {
       host.flags[Flag::kCopySource] = true;
     } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {

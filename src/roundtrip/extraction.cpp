@@ -4,6 +4,7 @@
 #include "codec/error.h"
 #include "codec/utf8.h"
 #include "roundtrip/batch.h"
+#include "roundtrip/earlier.h"
 #include "roundtrip/held_target.h"
 #include "roundtrip/names.h"
 #include "roundtrip/previous.h"
@@ -23,14 +24,25 @@ constexpr std::string_view kFailure =
 // Writes the trans1 and trans2 files as the main scan finds the drawing's text.
 class PairWriter : public ScanSink {
  public:
-  PairWriter(Host& host, Utf16Writer& trans1, Utf16Writer& trans2)
-      : host_(host), trans1_(trans1), trans2_(trans2) {}
+  PairWriter(Host& host, Utf16Writer& trans1, Utf16Writer& trans2,
+             const EarlierTranslations* earlier, CarryTally& tally)
+      : host_(host), trans1_(trans1), trans2_(trans2), earlier_(earlier), tally_(tally) {}
 
   void Trans2Line(std::u16string_view line) override { trans2_.WriteLine(line); }
 
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
     trans1_.Write(IdentifierToken(id));
     trans1_.WriteLine(suffix);
+    if (earlier_ != nullptr) {
+      // An earlier translation of the same text takes the text line's place.
+      source_.assign(1, UnitPiece{false, std::u16string(text)});
+      const EarlierMatch match = earlier_->FindExact(source_, {});
+      tally_.Unit(match);
+      if (match.exact() && match.target->size() == 1 && !match.target->front().code) {
+        trans1_.WriteLine(match.target->front().text);
+        return;
+      }
+    }
     trans1_.WriteLine(text);
   }
 
@@ -45,7 +57,38 @@ class PairWriter : public ScanSink {
   Host& host_;
   Utf16Writer& trans1_;
   Utf16Writer& trans2_;
+  const EarlierTranslations* earlier_;
+  CarryTally& tally_;
+  std::vector<UnitPiece> source_;
 };
+
+// The earlier translations of each drawing: those of the files the user named, read once for
+// the run, with the XLIFF file that a re-extraction replaces read for its drawing alone.
+class EarlierForDrawings {
+ public:
+  const EarlierTranslations* For(Host& host, const std::string& replaced) {
+    const MemoryFormat* format = host.Memory();
+    if (format == nullptr) return nullptr;
+    if (replaced.empty() || !filecheck(replaced)) {
+      if (!named_loaded_) {
+        const std::vector<std::string> files = host.EarlierFiles();
+        if (!files.empty()) named_ = format->Load(files, {}, host);
+        named_loaded_ = true;
+      }
+      return named_.get();
+    }
+    own_ = format->Load(host.EarlierFiles(), replaced, host);
+    return own_.get();
+  }
+
+ private:
+  std::unique_ptr<EarlierTranslations> named_, own_;
+  bool named_loaded_ = false;
+};
+
+void LogCarried(Host& host, const EarlierTranslations* earlier, const CarryTally& tally) {
+  if (earlier != nullptr) host.AppendLog(tally.Summary(*earlier));
+}
 
 DrawingHeader ScanDrawingHeader(const std::string& drawing) {
   ByteLineReader in(drawing);
@@ -80,13 +123,15 @@ void PrepareReplacement(Host& host, const std::string& trans1_target, const std:
 // Both files of the pair are written complete before either replaces its target, the trans2
 // file first: a trans1 file in the right-hand list then always has its trans2 partner.
 void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std::string& base,
-                const DrawingHeader& header) {
+                const DrawingHeader& header, const EarlierTranslations* earlier) {
   Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
+  CarryTally tally;
   {
-    PairWriter writer(host, trans1, trans2);
+    PairWriter writer(host, trans1, trans2, earlier, tally);
     ScanInto(host, batch, drawing, header, writer);
   }
+  LogCarried(host, earlier, tally);
   trans1.Close();
   trans2.Close();
   PrepareReplacement(host, base + "-trans1.txt", trans1.path(), base + "-trans2.txt", false);
@@ -128,16 +173,18 @@ std::string LanguageOf(const CodePage& page) {
 // The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
 // written complete before either replaces its target, the trans2 file first.
 void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
-                     const std::string& name, const std::string& base,
-                     const DrawingHeader& header) {
+                     const std::string& name, const std::string& base, const DrawingHeader& header,
+                     const EarlierTranslations* earlier) {
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   std::string source = host.SourceLanguage();
   if (source.empty()) source = LanguageOf(*header.ansi);
-  auto writer = xliff.Write(
-      {base + "-trans1.xlf", name, source, host.TargetLanguage(), host.Option(Flag::kCopySource)},
-      header, trans2, host);
+  CarryTally tally;
+  auto writer = xliff.Write({base + "-trans1.xlf", name, source, host.TargetLanguage(),
+                             host.Option(Flag::kCopySource), earlier, &tally},
+                            header, trans2, host);
   ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
+  LogCarried(host, earlier, tally);
   trans2.Close();
   PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(), base + "-trans2.txt",
                      true);
@@ -152,6 +199,7 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
   host.HideCloseButton();
   host.StartLog("Extracting Text From File:\r\n");
   Batch batch(host, result, {"drawing", "drawings", "extracted"}, kFailure, selection.names);
+  EarlierForDrawings earlier;
   for (const std::string& name : selection.names) {
     result.selected = true;
     const std::string drawing = JoinPath(selection.folder, name);
@@ -188,10 +236,12 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
         }
       }
       batch.Progress(0);  // a Cancel pressed while the question was up
+      // A text pair holds no sources: the one a re-extraction replaces carries nothing over.
+      const EarlierTranslations* carried = earlier.For(host, xliff ? trans1 : std::string());
       if (xliff) {
-        ExtractOneXliff(host, batch, *xliff, drawing, name, base, header);
+        ExtractOneXliff(host, batch, *xliff, drawing, name, base, header, carried);
       } else {
-        ExtractOne(host, batch, drawing, base, header);
+        ExtractOne(host, batch, drawing, base, header, carried);
       }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       batch.Done();

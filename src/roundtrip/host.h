@@ -9,6 +9,7 @@
 
 namespace verbadraft {
 
+class MemoryFormat;
 class ReviewFormat;
 class XliffFormat;
 
@@ -89,6 +90,11 @@ class Host {
   // width fitting may give a translation, in percent of its own width factor.
   virtual const ReviewFormat* Review() { return nullptr; }
   virtual int FitMinimum() { return 70; }
+
+  // The earlier translations that extraction carries over, for hosts that offer them, and the
+  // files the user named for them (XLIFF, TMX, trans1 text files).
+  virtual const MemoryFormat* Memory() { return nullptr; }
+  virtual std::vector<std::string> EarlierFiles() { return {}; }
 };
 
 // The folder of one pane and its selected entries, top to bottom.

@@ -59,6 +59,13 @@ std::optional<std::u16string_view> Translations::Find(std::uint32_t id) {
   return std::u16string_view(texts_).substr(entry.offset, entry.size);
 }
 
+std::vector<std::uint32_t> Translations::ids() const {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(entries_.size());
+  for (const Entry& entry : entries_) ids.push_back(entry.id);
+  return ids;
+}
+
 std::uint64_t Translations::TextLine(std::uint32_t id) const {
   if (id >= index_.size() || index_[id] == 0) return 0;
   return entries_[index_[id] - 1].line + 1;  // the text line follows its identifier line

@@ -50,6 +50,9 @@ class Translations {
   // The loader's notes and one for every identifier no token asked for.
   Notes NotesAfterMerge() const;
 
+  // The identifiers stored, in the order they were added.
+  std::vector<std::uint32_t> ids() const;
+
   // Every text stored, one after the other (to tell the script of a translation by).
   std::u16string_view texts() const { return texts_; }
 

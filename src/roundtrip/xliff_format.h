@@ -13,12 +13,15 @@
 namespace verbadraft {
 
 class Utf16Writer;
+class EarlierTranslations;
+class CarryTally;
 
 // One piece of a unit as the merge pass writes it back into its template line's span.
 struct UnitPiece {
   bool code = false;  // a formatting code, written as the template's codes are; else text,
                       // written as a trans1 text line is
   std::u16string text;
+  bool operator==(const UnitPiece&) const = default;
 };
 
 // A unit of an XLIFF file as the re-construction uses it.
@@ -63,6 +66,10 @@ struct XliffFile {
   std::string original;                          // the drawing's file name
   std::string source_language, target_language;  // the target may be empty
   bool copy_source = false;  // targets written as copies of their sources, for tools that need them
+  // Earlier translations to carry into the units (none: every unit as new), and the count of
+  // the units carried over.
+  const EarlierTranslations* earlier = nullptr;
+  CarryTally* tally = nullptr;
 };
 
 class XliffFormat {

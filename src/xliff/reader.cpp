@@ -44,22 +44,6 @@ std::vector<std::pair<int, std::u16string>> Codes(const std::vector<Inline>& par
   return codes;
 }
 
-// A part of a unit as the merge writes it: each inline element as the code it holds, and a
-// character XML cannot carry as the character.
-std::vector<UnitPiece> Pieces(const std::vector<Inline>& part) {
-  std::vector<UnitPiece> pieces;
-  for (const Inline& e : part) {
-    if (e.kind == Inline::kText) {
-      pieces.push_back({false, e.text});
-    } else if (char16_t c = e.kind == Inline::kPh ? CarriedCharacter(e.text) : 0; c != 0) {
-      pieces.push_back({false, std::u16string(1, c)});
-    } else if (e.kind != Inline::kOther) {
-      pieces.push_back({true, CodeFromXml(e.text)});
-    }
-  }
-  return pieces;
-}
-
 // Whether the file holds the end tag of an XLIFF root element ("</xliff>", or one with a
 // prefix); a file cut short does not.
 bool ClosesRoot(const std::string& path) {
@@ -100,6 +84,20 @@ bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph) {
   return true;
 }
 
+std::vector<UnitPiece> PiecesOf(const std::vector<Inline>& part) {
+  std::vector<UnitPiece> pieces;
+  for (const Inline& e : part) {
+    if (e.kind == Inline::kText) {
+      pieces.push_back({false, e.text});
+    } else if (char16_t c = e.kind == Inline::kPh ? CarriedCharacter(e.text) : 0; c != 0) {
+      pieces.push_back({false, std::u16string(1, c)});
+    } else if (e.kind != Inline::kOther) {
+      pieces.push_back({true, CodeFromXml(e.text)});
+    }
+  }
+  return pieces;
+}
+
 TranslationUnit Resolve(const UnitContent& unit) {
   TranslationUnit t;
   t.id = unit.id;
@@ -109,14 +107,14 @@ TranslationUnit Resolve(const UnitContent& unit) {
   const bool emptied = unit.has_target && unit.target.empty() && unit.target_done;
   t.untranslated = !unit.has_target || (unit.target.empty() && !emptied);
   t.translatable = HasLetter(unit.source);
-  t.source = Pieces(unit.source);
+  t.source = PiecesOf(unit.source);
   if (emptied) {
     for (const UnitPiece& p : t.source)
       if (p.code && !IsTextCode(p.text)) t.pieces.push_back(p);
   } else if (!t.untranslated) {
     t.codes_changed = Codes(unit.source) != Codes(unit.target);
     t.identical = unit.source == unit.target;
-    t.pieces = Pieces(unit.target);
+    t.pieces = PiecesOf(unit.target);
   } else {
     t.pieces = t.source;
   }

@@ -33,6 +33,10 @@ struct UnitContent {
 // else.
 bool ParseUnitId(std::u16string_view id, std::uint32_t& value, int& paragraph);
 
+// A part of a unit as the merge writes it: each inline element as the code it holds, and a
+// character XML cannot carry as the character.
+std::vector<UnitPiece> PiecesOf(const std::vector<Inline>& part);
+
 // What the merge takes of a unit: the target unless it is absent or empty, each inline
 // element as the code it holds, and whether its codes differ from the source's. An empty target
 // whose state says the translator is done with it is a translation to no text: the source's

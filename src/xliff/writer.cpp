@@ -9,6 +9,8 @@
 #include "codec/error.h"
 #include "codec/utf8.h"
 #include "roundtrip/streams.h"
+#include "xliff/carried.h"
+#include "xliff/reader.h"
 #include "xliff/xliff.h"
 
 namespace verbadraft::xliff {
@@ -127,7 +129,9 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
       page_(header.ansi),
       out_(std::make_unique<FileWriter>(file.path, FileWriter::Temporary{})),
       trans2_(trans2),
-      host_(host) {
+      host_(host),
+      earlier_(file.earlier),
+      tally_(file.tally) {
   auto write = [](void* context, const char* buffer, int len) -> int {
     auto* self = static_cast<Writer*>(context);
     try {
@@ -355,8 +359,10 @@ bool PlainAttribute(std::u16string_view value) {
 
 }  // namespace
 
-bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* c) {
+bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* c,
+                       const EarlierMatch& match) {
   const std::vector<Inline>& content = unit.content;
+  if (match.kind == EarlierMatch::kFuzzy) return false;
   raw_.assign("<trans-unit id=\"").append(id);
   if (c != nullptr && !c->handle.empty()) {
     if (!PlainAttribute(c->handle)) return false;
@@ -367,7 +373,12 @@ bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const Value
   raw_.append("\" xml:space=\"preserve\"><source>");
   if (!PlainContent(content)) return false;
   raw_.append("</source>");
-  if (copy_source_) {
+  if (match.exact()) {
+    raw_.append("<target state=\"translated\" state-qualifier=\"").append(QualifierOf(match));
+    raw_.append("\">");
+    if (!PlainContent(InlineOf(*match.target, content))) return false;
+    raw_.append("</target>");
+  } else if (copy_source_) {
     raw_.append("<target state=\"new\">");
     if (!PlainContent(content)) return false;
     raw_.append("</target>");
@@ -386,7 +397,8 @@ bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const Value
 }
 
 void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueContext* c) {
-  if (PlainUnit(id, unit, c)) return;
+  const EarlierMatch match = Carried(unit.content);
+  if (PlainUnit(id, unit, c, match)) return;
   const std::vector<Inline>& content = unit.content;
   Start("trans-unit");
   Attribute("id", id);
@@ -396,7 +408,13 @@ void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueConte
   Start("source");
   Content(content);
   End();
-  if (copy_source_) {
+  if (match.exact()) {
+    Start("target");
+    Attribute("state", std::string("translated"));
+    Attribute("state-qualifier", std::string(QualifierOf(match)));
+    Content(InlineOf(*match.target, content));
+    End();
+  } else if (copy_source_) {
     // For the tools that want a target to type over: marked new, so that no tool takes it for
     // a translation.
     Start("target");
@@ -417,11 +435,36 @@ void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueConte
     End();
   }
   if (c != nullptr) Context(*c, id, TextsOf(*c));
+  if (match.kind == EarlierMatch::kFuzzy) AltTrans(match);
   End();  // trans-unit
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }
 
+EarlierMatch Writer::Carried(const std::vector<Inline>& content) {
+  if (earlier_ == nullptr || !HasLetter(content)) return {};
+  const EarlierMatch match = earlier_->Find(PiecesOf(content), handle_);
+  if (tally_ != nullptr) tally_->Unit(match);
+  return match;
+}
+
+// A fuzzy match for the translator to start from: the earlier source beside its translation,
+// their codes as placeholders of their own.
+void Writer::AltTrans(const EarlierMatch& match) {
+  Start("alt-trans");
+  Attribute("match-quality", std::to_string(match.quality));
+  Attribute("origin", OriginOf(match));
+  const std::vector<Inline> source = InlineOf(*match.source, {});
+  Start("source");
+  Content(source);
+  End();
+  Start("target");
+  Content(InlineOf(*match.target, source));
+  End();
+  End();
+}
+
 void Writer::Value(std::u16string_view template_line, const ValueContext& context) {
+  handle_ = context.handle;
   // The value's segments are the first ones waiting whose tokens its template line holds.
   std::vector<SegmentText> mine;
   while (!segments_.empty() &&

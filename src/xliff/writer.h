@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "roundtrip/earlier.h"
 #include "roundtrip/xliff_format.h"
 #include "xliff/units.h"
 
@@ -55,10 +56,14 @@ class Writer : public XliffExtraction {
   bool PlainText(std::u16string_view text);
   bool PlainContent(const std::vector<Inline>& unit);
   bool PlainContext(const ValueContext& context, const std::string& id, const ContextTexts& texts);
-  bool PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* context);
+  bool PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* context,
+                 const EarlierMatch& match);
   void WriteRaw();
   // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
   void Unit(const std::string& id, const ValueUnit& unit, const ValueContext* context);
+  // The earlier translation carried into a unit, counted for the log; none without --reuse.
+  EarlierMatch Carried(const std::vector<Inline>& content);
+  void AltTrans(const EarlierMatch& match);
 
   std::string path_;
   bool copy_source_ = false;
@@ -71,6 +76,9 @@ class Writer : public XliffExtraction {
   std::deque<SegmentText> segments_;  // segments whose value has not come yet
   std::string utf8_;
   std::string raw_;  // a unit or context group as written
+  const EarlierTranslations* earlier_ = nullptr;
+  CarryTally* tally_ = nullptr;
+  std::u16string handle_;  // of the value whose units are being written
 };
 
 // The note a unit carries: what the object is, where it stands and where it is placed.
