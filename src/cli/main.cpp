@@ -64,7 +64,9 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
          into NAME-trans.dxf, and lists what to look at before delivering it in
          NAME-trans-check.csv: texts narrowed or still too wide, characters the fonts lack,
          texts left untranslated, numbers or formatting codes that differ from the source
-         (the source is read from NAME.dxf when it is beside them).
+         (the source is read from NAME.dxf when it is beside them). With NAME.dxf beside an
+         XLIFF file, units whose source is no longer the drawing's text (a file of another
+         revision) are listed as source-changed, and the exit status is 1.
            --fit-min PERCENT      a translation wider than its source is narrowed (its width
                                   factor, or a "\W" code in paragraph texts) to the source's
                                   width, but not below PERCENT of its own: 70 by default

@@ -112,7 +112,7 @@ std::string ProblemColor(std::string_view problem) {
   static const std::map<std::string_view, const char*> kColors = {
       {"too-wide", "#e00000"}, {"missing-glyphs", "#b000d0"}, {"untranslated", "#ff8c00"},
       {"narrowed", "#0070e0"}, {"numbers", "#00a040"},        {"codes", "#a05000"},
-      {"spacing", "#a05000"},
+      {"spacing", "#a05000"},  {"source-changed", "#c00060"},
   };
   auto it = kColors.find(problem);
   return it == kColors.end() ? "#808080" : it->second;

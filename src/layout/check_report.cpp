@@ -191,6 +191,8 @@ std::string_view ProblemName(Problem problem) {
       return "spacing";
     case Problem::kField:
       return "field";
+    case Problem::kSourceChanged:
+      return "source-changed";
   }
   return {};
 }

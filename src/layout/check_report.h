@@ -21,8 +21,10 @@ enum class Problem {
   kCodes,          // the formatting codes of source and translation differ (detail: which)
   kSpacing,        // non-breaking spaces of the source typed as spaces (detail: how many)
   kField,          // a text field's child field whose value the translation lacks (detail: it)
+  kSourceChanged,  // an XLIFF unit's source is no longer the drawing's text (source: the
+                   // file's, translation: the drawing's)
 };
-inline constexpr std::size_t kProblems = 8;
+inline constexpr std::size_t kProblems = 9;
 // The name of a problem in the report: "narrowed", "too-wide"...
 std::string_view ProblemName(Problem problem);
 

@@ -100,6 +100,18 @@ class DrawingReview : public ObjectReview {
                     "): the texts are not fitted or compared with it\r\n");
   }
 
+  void SourceChanged(const ChangedSource& unit) override {
+    Finding f;
+    for (char c : unit.unit.substr(0, unit.unit.find('.')))
+      f.unit = f.unit * 10 + static_cast<std::uint32_t>(c - '0');
+    f.handle = unit.handle;
+    f.problem = Problem::kSourceChanged;
+    f.detail = "unit " + unit.unit + ": the file's source, then the drawing's text";
+    f.source = unit.file_source;
+    f.translation = unit.drawing_text;
+    report_.Add(f);
+  }
+
   void Finish() override {
     report_.Complete();
     const auto& n = report_.counts();
@@ -107,6 +119,8 @@ class DrawingReview : public ObjectReview {
     for (std::size_t p = 0; p < kProblems; ++p) {
       // Text fields are rare: their count shows only when there is one to look at.
       if (static_cast<Problem>(p) == Problem::kField && n[p] == 0) continue;
+      // Only a rebuild of an XLIFF file with its drawing beside it can find changed sources.
+      if (static_cast<Problem>(p) == Problem::kSourceChanged && n[p] == 0) continue;
       line += std::string(p == 0 ? " " : ", ") + std::to_string(n[p]) + " " +
               std::string(ProblemName(static_cast<Problem>(p)));
     }

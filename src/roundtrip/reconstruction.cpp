@@ -23,6 +23,7 @@
 #include "roundtrip/text_changes.h"
 #include "roundtrip/text_fields.h"
 #include "roundtrip/translations.h"
+#include "roundtrip/unit_check.h"
 #include "roundtrip/unit_sources.h"
 #include "roundtrip/unit_store.h"
 #include "roundtrip/value_guard.h"
@@ -136,6 +137,35 @@ int ReportMissing(Host& host, const std::vector<std::u16string>& missing,
   return static_cast<int>(missing.size());
 }
 
+// An XLIFF file of an earlier revision rebuilt with a revised drawing's trans2 file would put
+// each translation where its id now stands: with the drawing beside the pair, every unit whose
+// source is no longer the drawing's text there is named. Returns how many.
+int ReportChangedSources(Host& host, const XliffFormat& xliff, const std::string& trans1_path,
+                         const std::string& trans2_path, ObjectReview* review, RunResult& result) {
+  const std::string drawing = SourceDrawing(trans1_path);
+  if (drawing.empty()) return 0;
+  std::string cause;
+  std::vector<ChangedSource> changed;
+  try {
+    changed = xliff.ChangedSources(trans1_path, drawing, trans2_path, host, cause);
+  } catch (const Error& e) {
+    cause = "the drawing cannot be read: " + e.Describe();
+  }
+  if (!cause.empty()) {
+    host.AppendLog("The units' sources are not compared with the drawing: " + cause + "\r\n");
+    return 0;
+  }
+  UnitList list;
+  for (const ChangedSource& c : changed) {
+    list.Add(c.unit, c.handle);
+    if (review != nullptr) review->SourceChanged(c);
+  }
+  list.Log(host, "Units whose source differs from the text of " + Shown(drawing) +
+                     " (a translation file of another revision)");
+  result.changed_sources += static_cast<int>(changed.size());
+  return static_cast<int>(changed.size());
+}
+
 // The intermediate file is a temporary file beside the rebuilt drawing, gone when the
 // drawing is written (or the run fails); a user's own file of any name is never touched.
 // Returns the problems the drawing was made with.
@@ -227,6 +257,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     problems += ReportMissing(host, missing, sources, restored);
     result.identifier_errors += static_cast<int>(missing.size());
   }
+  if (xliff)
+    problems += ReportChangedSources(host, *xliff, trans1_path, trans2_path, review.get(), result);
   intermediate->Close();
   ReportNotes(host, trans1_path, translations, result);
   problems += result.lines_left_out - left_out_before;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "roundtrip/scanner.h"
+#include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
@@ -49,6 +50,8 @@ class ObjectReview {
   // the translation does not hold: the text field's template was made without it.
   virtual void FieldLost(std::u16string_view /*handle*/, std::u16string_view /*layer*/,
                          std::u16string_view /*translation*/, std::u16string_view /*value*/) {}
+  // A unit whose source is no longer the drawing's text, for the report.
+  virtual void SourceChanged(const ChangedSource& /*unit*/) {}
   // The drawing is written: the findings go to their file and the log.
   virtual void Finish() = 0;
 };

@@ -16,8 +16,10 @@ struct RunResult {
   int lines_left_out = 0;     // re-construction: translated lines that did not reach the drawing
   int processed = 0;          // files written
   int skipped = 0;            // files left alone because the overwrite question said No
+  int changed_sources = 0;    // re-construction: XLIFF units whose source the drawing no longer has
   bool ok() const {
-    return selected && !failed && !cancelled && identifier_errors == 0 && lines_left_out == 0;
+    return selected && !failed && !cancelled && identifier_errors == 0 && lines_left_out == 0 &&
+           changed_sources == 0;
   }
 };
 

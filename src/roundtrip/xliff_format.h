@@ -72,12 +72,28 @@ struct XliffFile {
   CarryTally* tally = nullptr;
 };
 
+// A unit whose <source> no longer reads as the drawing's text at its identifier: a translation
+// file of an earlier revision rebuilt with a revised drawing's trans2 file.
+struct ChangedSource {
+  std::string unit;                          // "12" or "12.3"
+  std::u16string handle;                     // of the drawing's object at that id
+  std::u16string file_source, drawing_text;  // their words, codes left out
+};
+
 class XliffFormat {
  public:
   virtual ~XliffFormat() = default;
   virtual std::unique_ptr<XliffExtraction> Write(const XliffFile& file, const DrawingHeader& header,
                                                  Utf16Writer& trans2, Host& host) const = 0;
   virtual std::unique_ptr<UnitReader> Read(const std::string& path) const = 0;
+  // The units of the file at `path` whose source wording differs from the text the drawing
+  // (extracted as the host's options say) gives that unit, in file order. Empty, with `cause`
+  // set, when the drawing does not give the trans2 file line for line (it is not the one the
+  // pair was extracted from, or other options were used).
+  virtual std::vector<ChangedSource> ChangedSources(const std::string& path,
+                                                    const std::string& drawing,
+                                                    const std::string& trans2, Host& host,
+                                                    std::string& cause) const = 0;
 };
 
 }  // namespace verbadraft

@@ -1,6 +1,7 @@
 #include "xliff/xliff.h"
 
 #include "xliff/reader.h"
+#include "xliff/source_check.h"
 #include "xliff/writer.h"
 
 namespace verbadraft::xliff {
@@ -15,6 +16,11 @@ class Xliff12 : public XliffFormat {
   }
   std::unique_ptr<UnitReader> Read(const std::string& path) const override {
     return std::make_unique<Reader>(path);
+  }
+  std::vector<ChangedSource> ChangedSources(const std::string& path, const std::string& drawing,
+                                            const std::string& trans2, Host& host,
+                                            std::string& cause) const override {
+    return xliff::ChangedSources(path, drawing, trans2, host, cause);
   }
 };
 

@@ -66,7 +66,8 @@ TEST(XliffRebuild, UnitChecks) {
        {{s11, s11 + t11},
         {unit12, ""},
         {"</body>",
-         "<trans-unit id=\"1.2\"><source>x</source><target>\u00D8 20 Millimeter</target>"
+         "<trans-unit id=\"1.2\"><source>\u00D8 20 mm</source><target>\u00D8 20 "
+         "Millimeter</target>"
          "</trans-unit>\n</body>"},
         {"<trans-unit id=\"1.1\"", "<trans-unit id=\"1.1\""}},
        true,
