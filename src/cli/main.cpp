@@ -66,7 +66,9 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
          texts left untranslated, numbers or formatting codes that differ from the source
          (the source is read from NAME.dxf when it is beside them). With NAME.dxf beside an
          XLIFF file, units whose source is no longer the drawing's text (a file of another
-         revision) are listed as source-changed, and the exit status is 1.
+         revision) are listed as source-changed, and the exit status is 1. A rebuild from a
+         translated XLIFF file also writes NAME-trans.tmx (TMX 1.4b), the translation memory
+         of its translated units, for CAT tools and for extract --reuse.
            --fit-min PERCENT      a translation wider than its source is narrowed (its width
                                   factor, or a "\W" code in paragraph texts) to the source's
                                   width, but not below PERCENT of its own: 70 by default

@@ -55,6 +55,9 @@ class MemoryFormat {
   virtual std::unique_ptr<EarlierTranslations> Load(const std::vector<std::string>& files,
                                                     const std::string& replaced,
                                                     Host& host) const = 0;
+  // Writes the translation memory of a rebuilt XLIFF file, NAME-trans.tmx beside it, and logs
+  // it; no file when no unit is translated. Throws Error when it cannot be written.
+  virtual void WriteTmx(const std::string& trans1, Host& host) const = 0;
 };
 
 // The units of one drawing carried over, per earlier file, for the log's summary.

@@ -11,6 +11,7 @@
 #include "codec/utf8.h"
 #include "roundtrip/batch.h"
 #include "roundtrip/chunking.h"
+#include "roundtrip/earlier.h"
 #include "roundtrip/merge.h"
 #include "roundtrip/names.h"
 #include "roundtrip/review_output.h"
@@ -271,6 +272,9 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   batch.Progress(1.0);
   out.ReplaceTarget();
   if (review) review->Finish();
+  // What was translated goes on to CAT tools and later revisions.
+  if (const MemoryFormat* memory = xliff ? host.Memory() : nullptr)
+    memory->WriteTmx(trans1_path, host);
   return problems;
 }
 

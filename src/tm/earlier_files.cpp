@@ -12,6 +12,7 @@
 #include "roundtrip/streams.h"
 #include "roundtrip/translations.h"
 #include "tm/tmx_reader.h"
+#include "tm/tmx_writer.h"
 #include "xliff/reader.h"
 
 namespace verbadraft::tm {
@@ -40,6 +41,16 @@ class Memory : public MemoryFormat {
                                             const std::string& replaced,
                                             Host& host) const override {
     return LoadEarlier(files, replaced, host);
+  }
+  void WriteTmx(const std::string& trans1, Host& host) const override {
+    const std::string base = DropLastChars(trans1, std::string_view("-trans1.xlf").size());
+    const std::size_t slash = base.find_last_of("/\\");
+    const std::string tmx = base + "-trans.tmx";
+    const int units =
+        WriteTmxOfXliff(trans1, tmx, base.substr(slash + 1) + ".dxf", host.TargetLanguage());
+    if (units > 0)
+      host.AppendLog("Translation memory: " + std::to_string(units) + " units - " + Shown(tmx) +
+                     "\r\n");
   }
 };
 

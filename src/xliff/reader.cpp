@@ -386,6 +386,12 @@ void Reader::Element(UnitContent& unit) {
     return;
   }
   if (unit_depth_ < 0) {
+    if (name == "file") {
+      source_language_ = Attribute("source-language");
+      target_language_ = Attribute("target-language");
+      original_ = Attribute("original");
+    }
+    if (name == "group" && !empty) groups_.emplace_back(depth, Attribute("resname"));
     if (name != "trans-unit") return;
     const std::u16string id = Attribute("id");
     if (!ParseUnitId(id, unit.id, unit.paragraph))
@@ -395,6 +401,7 @@ void Reader::Element(UnitContent& unit) {
     const long line = xmlGetLineNo(xmlTextReaderCurrentNode(xml_));
     unit.line = line > 0 ? guard_.FileLine(static_cast<std::uint64_t>(line)) : ParserLine();
     unit.handle = Attribute("resname");
+    if (unit.handle.empty() && !groups_.empty()) unit.handle = groups_.back().second;
     if (empty) Fail("The unit " + utf8::Encode(id) + " has no <source>");
     unit_depth_ = depth;
     return;
@@ -456,7 +463,9 @@ void Reader::EndElement(UnitContent& unit, bool& done) {
     if (depth == skip_depth_) skip_depth_ = -1;
     return;
   }
-  if (depth == spelling_depth_) {
+  if (!groups_.empty() && depth == groups_.back().first && unit_depth_ < 0) {
+    groups_.pop_back();
+  } else if (depth == spelling_depth_) {
     spelling_depth_ = -1;
   } else if (depth == context_group_depth_) {
     context_group_depth_ = -1;

@@ -24,7 +24,7 @@ struct UnitContent {
   // needs-review-...): an empty target then empties the text.
   bool target_done = false;
   bool foreign_in_source = false, foreign_in_target = false;  // elements of another namespace
-  std::u16string handle;                                      // resname
+  std::u16string handle;                                      // resname, else its group's
   std::uint64_t line = 0;
   std::u16string spelling;  // the x-spelling context, how the drawing spelled its specials
 };
@@ -55,6 +55,10 @@ class Reader : public UnitReader {
   const std::string& path() const override { return path_; }
   // The next unit as written; false after the last.
   bool NextContent(UnitContent& unit);
+  // The languages and drawing of the last <file> element read (empty before one).
+  const std::u16string& source_language() const { return source_language_; }
+  const std::u16string& target_language() const { return target_language_; }
+  const std::u16string& original() const { return original_; }
 
  private:
   friend struct ReaderErrors;
@@ -81,6 +85,10 @@ class Reader : public UnitReader {
   int error_column_ = 0;
   bool root_seen_ = false;
   bool source_seen_ = false;
+  std::u16string source_language_, target_language_, original_;
+  // The <group> elements the reader stands in, with their resnames: a paragraph text's units
+  // take their object's handle from their group.
+  std::vector<std::pair<int, std::u16string>> groups_;
 
   // Where the reader stands inside a unit.
   int unit_depth_ = -1;

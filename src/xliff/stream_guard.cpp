@@ -100,6 +100,10 @@ void StreamGuard::Drop(char32_t c, std::uint64_t count) {
 
 void StreamGuard::Refuse(std::string cause) { cause_ = std::move(cause); }
 
+std::string StreamGuard::The() const {
+  return document_ == Document::kTmx ? "The TMX file" : "The XLIFF file";
+}
+
 std::uint64_t StreamGuard::FileLine(std::uint64_t parser_line) {
   while (!marks_.empty() && marks_.front().first <= parser_line) {
     base_ = marks_.front().second;
@@ -157,21 +161,39 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
         Emit(bytes, c, out);
         state_ = State::kCdata;
         c = 0;
+      } else if (c == U'D' && document_ == Document::kTmx && depth_ == 0) {
+        // TMX files name their DTD; it is never read, and the line never reaches the parser.
+        Drop(c);
+        state_ = State::kDoctype;
       } else if (c == U'D') {
-        Refuse(
-            "The XLIFF file has a document type declaration (<!DOCTYPE), which XLIFF needs none "
-            "of; a translation file with one is refused");
+        Refuse(The() +
+               " has a document type declaration (<!DOCTYPE), which XLIFF needs none of; a "
+               "translation file with one is refused");
       } else {
-        Refuse("The XLIFF file has a markup declaration (<!...) where it may have none");
+        Refuse(The() + " has a markup declaration (<!...) where it may have none");
       }
       break;
     case State::kBangDash:
       if (c != U'-') {
-        Refuse("The XLIFF file has a markup declaration (<!...) where it may have none");
+        Refuse(The() + " has a markup declaration (<!...) where it may have none");
         break;
       }
       state_ = State::kComment;
       c = 0;  // "<!-->" ends nothing
+      break;
+    case State::kDoctype:
+      Drop(c);
+      if (doctype_quote_ != 0) {
+        if (c == doctype_quote_) doctype_quote_ = 0;
+      } else if (c == U'"' || c == U'\'') {
+        doctype_quote_ = c;
+      } else if (c == U'[') {
+        Refuse(The() +
+               " has a document type declaration with an internal subset (<!DOCTYPE ... [), "
+               "where entities are declared; a translation memory with one is refused");
+      } else if (c == U'>') {
+        state_ = State::kContent;
+      }
       break;
     case State::kComment:
       Drop(c);
@@ -196,7 +218,7 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
         value_size_ = 0;
         state_ = State::kQuote;
       } else if (c == U'=' && !end_tag_ && ++attributes_ > kMaxAttributes) {
-        Refuse("The XLIFF file has an element with more than 1,000 attributes");
+        Refuse(The() + " has an element with more than 1,000 attributes");
       } else if (c == U'>') {
         if (end_tag_) {
           if (depth_ > 0) --depth_;
@@ -213,7 +235,7 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
         last_in_tag_ = c;
         state_ = State::kTag;
       } else if ((value_size_ += bytes.size()) > kMaxAttributeValue) {
-        Refuse("The XLIFF file has an attribute value of more than 64 KB");
+        Refuse(The() + " has an attribute value of more than 64 KB");
       }
       break;
   }

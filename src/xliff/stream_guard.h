@@ -7,7 +7,9 @@
 //   the rebuild and which the parser would otherwise keep in memory, one node each, when they
 //   come in a row;
 // - white space outside the root element.
-// Files in UTF-16 are followed by their code units, all others by their bytes.
+// Files in UTF-16 are followed by their code units, all others by their bytes. The guard also
+// serves TMX files, whose own document type line ("<!DOCTYPE tmx SYSTEM "tmx14.dtd">") is left
+// out unread; one with an internal subset, where entities are declared, is refused.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,9 @@ namespace verbadraft::xliff {
 
 class StreamGuard {
  public:
+  enum class Document { kXliff, kTmx };
+  explicit StreamGuard(Document document = Document::kXliff) : document_(document) {}
+
   static constexpr int kMaxAttributes = 1000;
   static constexpr std::uint64_t kMaxAttributeValue = 64 * 1024;  // bytes
 
@@ -32,12 +37,25 @@ class StreamGuard {
   std::uint64_t FileLine(std::uint64_t parser_line);
 
  private:
-  enum class State { kContent, kOpen, kBang, kBangDash, kComment, kPi, kCdata, kTag, kQuote };
+  enum class State {
+    kContent,
+    kOpen,
+    kBang,
+    kBangDash,
+    kComment,
+    kPi,
+    kCdata,
+    kTag,
+    kQuote,
+    kDoctype
+  };
   void Unit(char32_t c, std::string_view bytes, std::string& out);
   void Run(std::string_view run, std::string& out);
   void Emit(std::string_view bytes, char32_t c, std::string& out);
   void Drop(char32_t c, std::uint64_t count = 1);
   void Refuse(std::string cause);
+  // "The XLIFF file" or "The TMX file", as the messages begin.
+  std::string The() const;
 
   int width_ = 0;  // 1, or 2 for UTF-16; 0 before the first bytes
   bool big_endian_ = false;
@@ -60,6 +78,8 @@ class StreamGuard {
   std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;
   std::uint64_t base_ = 0;
   std::string cause_;
+  Document document_;
+  char32_t doctype_quote_ = 0;
 };
 
 }  // namespace verbadraft::xliff
