@@ -11,6 +11,7 @@
 #include "count/count.h"
 #include "roundtrip/names.h"
 #include "roundtrip/streams.h"
+#include "tm/earlier_files.h"
 
 namespace verbadraft {
 
@@ -20,7 +21,7 @@ constexpr const char* kCountUsage = R"(Usage:
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
-                       DRAWING...
+                       [--reuse FILE... [--band-weights P,P,P,P,P,P]] DRAWING...
 
 count  counts the words a translator gets to translate in each text DXF drawing, and their
        total: the words of the units that extract --xliff writes with the same options (texts
@@ -46,6 +47,17 @@ count  counts the words a translator gets to translate in each text DXF drawing,
          --repetition-weight PERCENT
                                    what a repeated word counts in the weighted words, in
                                    percent of a new word (0 to 100): 30 by default
+         --reuse FILE...           quote against earlier translations (the files up to the
+                                   next option or drawing: XLIFF, TMX, trans1 text files, as
+                                   extract --reuse takes them): the new words go by their
+                                   unit's best match into the bands tm_exact_words,
+                                   tm_95_99_words, tm_85_94_words, tm_75_84_words,
+                                   tm_50_74_words and tm_no_match_words of the report (a later
+                                   occurrence of a text stays a repetition; the bands and the
+                                   repeated words add up to the words), weighted by the grid
+         --band-weights P,P,P,P,P,P
+                                   the grid: what a word of each band counts, in percent of a
+                                   new word, exact first: 30,60,70,80,100,100 by default
 A word is a run of letters of any script, digits and hyphens (a hyphen standing alone is none);
 each Chinese, Japanese, Thai, Lao, Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
@@ -90,6 +102,23 @@ bool ParsePercent(std::string text, int& percent) {
   }
   if (v > 100) return false;
   percent = v;
+  return true;
+}
+
+// Six percentages separated by commas, the band grid's, exact first.
+bool ParseGrid(const std::string& text, BandWeights& weights) {
+  BandWeights parsed{};
+  std::size_t band = 0, from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    if (band == kBands || !ParsePercent(text.substr(from, comma - from), parsed[band]))
+      return false;
+    ++band;
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (band != kBands) return false;
+  weights = parsed;
   return true;
 }
 
@@ -147,6 +176,8 @@ int RunCountCommand(const std::vector<std::string>& args) {
   host.flags[Flag::kNumbers] = true;
   std::optional<std::string> report_path;
   int weight = 30;
+  std::vector<std::string> earlier_files;
+  BandWeights band_weights = kDefaultBandWeights;
   std::vector<std::string> files;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -167,6 +198,18 @@ int RunCountCommand(const std::vector<std::string>& args) {
       if (!EndsWith(*report_path, ".csv") && !EndsWith(*report_path, ".json") &&
           !EndsWith(*report_path, ".html") && !EndsWith(*report_path, ".htm"))
         return Usage("the report's name must end in .csv, .json or .html");
+    } else if (a == "--reuse") {
+      const std::size_t first = i + 1;
+      while (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-' &&
+             !EndsWith(args[i + 1], ".dxf"))
+        earlier_files.push_back(args[++i]);
+      if (i + 1 == first) return Usage("--reuse needs the earlier translation files");
+    } else if (a == "--band-weights") {
+      if (i + 1 >= args.size() || !ParseGrid(args[i + 1], band_weights))
+        return Usage(
+            "--band-weights needs six whole percentages from 0 to 100, such as "
+            "30,60,70,80,100,100");
+      ++i;
     } else if (a == "--repetition-weight") {
       if (i + 1 >= args.size() || !ParsePercent(args[i + 1], weight))
         return Usage("--repetition-weight needs a whole percentage from 0 to 100");
@@ -179,11 +222,17 @@ int RunCountCommand(const std::vector<std::string>& args) {
   CountSettings settings;
   settings.locale = NumberLocaleFromEnvironment();
   settings.repetition_weight = weight;
+  settings.band_weights = band_weights;
+  std::unique_ptr<tm::TranslationMemory> earlier;
   // One report for all selections, so that repetitions are found across them.
   CountReport report;
   if (report_path) settings.report = &report;
   bool ok = true;
   try {
+    if (!earlier_files.empty() && !files.empty()) {
+      earlier = tm::LoadEarlier(earlier_files, {}, host);
+      settings.earlier = earlier.get();
+    }
     if (files.empty()) {
       CountWords(host, FileSelection{}, settings);
       return 1;

@@ -4,6 +4,8 @@
 #include <unicode/utf16.h>
 
 #include "count/words.h"
+#include "roundtrip/earlier.h"
+#include "xliff/reader.h"
 
 namespace verbadraft {
 
@@ -72,10 +74,10 @@ void CountTally::Value(std::u16string_view template_line, const ValueContext& co
   // A unit without a letter is marked not to translate, and nobody pays for it.
   for (const xliff::ValueUnit& unit :
        xliff::BuildUnits(template_line, mine, {TextKindOf(context.object), page_}))
-    if (xliff::HasLetter(unit.content)) Unit(unit.content);
+    if (xliff::HasLetter(unit.content)) Unit(unit.content, context.handle);
 }
 
-void CountTally::Unit(const std::vector<xliff::Inline>& unit) {
+void CountTally::Unit(const std::vector<xliff::Inline>& unit, std::u16string_view handle) {
   std::int64_t words = 0;
   for (const xliff::Inline& e : unit) {
     if (e.kind != xliff::Inline::kText) continue;
@@ -95,6 +97,14 @@ void CountTally::Unit(const std::vector<xliff::Inline>& unit) {
   } else {
     ++row_.unique_segments;
     row_.unique_words += words;
+    // A text's first occurrence in the run goes to its band; later ones stay repetitions, as
+    // CAT tools count them.
+    if (earlier_ != nullptr) {
+      const EarlierMatch match = earlier_->Find(xliff::PiecesOf(unit), handle);
+      const std::size_t band = BandOf(match.kind == EarlierMatch::kNone ? 0 : match.quality);
+      row_.band_words[band] += words;
+      row_.band_hundredths += words * weights_[band];
+    }
   }
 }
 

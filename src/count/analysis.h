@@ -47,6 +47,13 @@ class CountTally : public ScanSink {
   // page: the drawing's code page, which %%nnn names a character of.
   CountTally(Host& host, DrawingCount& row, SeenTexts* seen, const CodePage* page = nullptr)
       : host_(host), row_(row), seen_(seen), page_(page) {}
+  // Sorts the new words into the bands of their units' best matches among earlier
+  // translations, weighted by `weights`.
+  void QuoteAgainst(const EarlierTranslations* earlier, const BandWeights& weights) {
+    earlier_ = earlier;
+    weights_ = weights;
+    row_.banded = earlier != nullptr;
+  }
 
   bool WantsTrans2() const override { return false; }
   void Trans2Line(std::u16string_view) override {}
@@ -55,12 +62,14 @@ class CountTally : public ScanSink {
   void Value(std::u16string_view template_line, const ValueContext& context) override;
 
  private:
-  void Unit(const std::vector<xliff::Inline>& unit);
+  void Unit(const std::vector<xliff::Inline>& unit, std::u16string_view handle);
 
   Host& host_;
   DrawingCount& row_;
   SeenTexts* seen_;
   const CodePage* page_;
+  const EarlierTranslations* earlier_ = nullptr;
+  BandWeights weights_ = kDefaultBandWeights;
   std::deque<xliff::SegmentText> segments_;  // segments whose value has not come yet
 };
 

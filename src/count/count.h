@@ -2,6 +2,7 @@
 // from, with its report as CSV, JSON or an HTML page for the client.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,21 @@
 namespace verbadraft {
 
 class SeenTexts;
+class EarlierTranslations;
+
+// The bands a quote against earlier translations sorts new words into, as CAT tools quote them:
+// an exact match, fuzzy matches of 95-99 %, 85-94 %, 75-84 % and 50-74 %, and no match.
+inline constexpr std::size_t kBands = 6;
+// "tm_exact_words", "tm_95_99_words"...: the report's column of a band.
+const char* BandColumn(std::size_t band);
+// "Exact", "95-99 %"...: the band as the page heads it.
+const char* BandHeading(std::size_t band);
+// The band of a match's quality (100: exact; below 50: no match).
+std::size_t BandOf(int quality);
+// What a word of each band counts in the weighted words, in percent of a new word; the
+// defaults of common CAT grids.
+using BandWeights = std::array<int, kBands>;
+inline constexpr BandWeights kDefaultBandWeights = {30, 60, 70, 80, 100, 100};
 
 // One drawing's figures, over the units to translate that the XLIFF extraction with the same
 // options would write (units marked not to translate left out), whichever translation file
@@ -29,12 +45,18 @@ struct DrawingCount {
   std::int64_t unique_segments = 0, repeated_segments = 0;
   std::int64_t unique_words = 0, repeated_words = 0;
   std::string not_counted;  // why the drawing could not be counted; empty when it was
+  // Against earlier translations (count --reuse): the unique words by the band of their unit's
+  // best match, and those words weighted by the band grid, in hundredths of a word.
+  bool banded = false;
+  std::array<std::int64_t, kBands> band_words{};
+  std::int64_t band_hundredths = 0;
 
   // Adds the figures of another row (a drawing to a total).
   void Add(const DrawingCount& other);
-  // Unique words and the given percentage of repeated words, in hundredths of a word.
+  // Unique words (weighted by their bands when banded) and the given percentage of repeated
+  // words, in hundredths of a word.
   std::int64_t WeightedHundredths(int weight_percent) const {
-    return unique_words * 100 + repeated_words * weight_percent;
+    return (banded ? band_hundredths : unique_words * 100) + repeated_words * weight_percent;
   }
 };
 
@@ -52,6 +74,8 @@ struct CountReport {
   std::string locale;          // of the numbers in the HTML page, as CountSettings::locale
   CountOptions options;
   std::shared_ptr<SeenTexts> seen;  // the texts of the run so far, one copy of each
+  bool banded = false;              // counted against earlier translations
+  BandWeights band_weights = kDefaultBandWeights;
 
   std::int64_t counted() const;
   // "N of M drawings counted".
@@ -67,6 +91,10 @@ struct CountSettings {
   // remembered: one copy of each distinct text.
   CountReport* report = nullptr;
   int repetition_weight = 30;  // 0 to 100
+  // Earlier translations to quote against (none: new and repeated words only), and the grid
+  // their bands are weighted by.
+  const EarlierTranslations* earlier = nullptr;
+  BandWeights band_weights = kDefaultBandWeights;
 };
 
 // The Count Words run over the selected drawings (left-hand pane). A drawing that cannot be
@@ -88,6 +116,14 @@ const std::vector<ReportColumn>& ReportColumns();
 // A row's figures for those columns, formatted; empty for a drawing that was not counted.
 std::vector<std::string> ReportCells(const DrawingCount& row, int weight_percent,
                                      const CountFormat& format);
+
+// The band columns of the page and the window, after ReportColumns, and a row's figures for
+// them; empty for a drawing that was not counted or a report without bands.
+const std::vector<ReportColumn>& BandReportColumns();
+std::vector<std::string> BandReportCells(const DrawingCount& row, const CountFormat& format);
+// The grid as the reports state it: "new words by their best match in earlier translations,
+// weighted: exact 30 %, 95-99 % 60 %, ...".
+std::string BandGrid(const BandWeights& weights);
 
 // Weighted words as written in reports: whole words, or with the decimals they need ("12.3").
 std::string WeightedWords(std::int64_t hundredths);

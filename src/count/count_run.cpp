@@ -18,13 +18,14 @@ namespace {
 
 // Reads the drawing as extraction does: what extraction refuses cannot be counted either.
 void CountOne(Host& host, Batch& batch, const std::string& drawing, DrawingCount& row,
-              SeenTexts* seen) {
+              SeenTexts* seen, const CountSettings& settings) {
   RefuseNonTextDrawing(drawing);
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
   const DrawingHeader header = ScanHeader(*in);
   in.emplace(drawing);
   CountTally tally(host, row, seen, header.ansi.get());
+  tally.QuoteAgainst(settings.earlier, settings.band_weights);
   std::error_code ec;
   const auto size = std::filesystem::file_size(PathOf(drawing), ec);
   Batch::ProgressSink progress(batch, tally, *in, ec ? 0 : size);
@@ -62,6 +63,9 @@ void DrawingCount::Add(const DrawingCount& other) {
   repeated_segments += other.repeated_segments;
   unique_words += other.unique_words;
   repeated_words += other.repeated_words;
+  banded = banded || other.banded;
+  for (std::size_t b = 0; b < kBands; ++b) band_words[b] += other.band_words[b];
+  band_hundredths += other.band_hundredths;
 }
 
 std::int64_t CountReport::counted() const {
@@ -87,6 +91,9 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
       report->date = Now();
       report->locale = settings.locale;
       report->repetition_weight = settings.repetition_weight;
+      report->banded = settings.earlier != nullptr;
+      report->band_weights = settings.band_weights;
+      report->total.banded = report->banded;
       report->options = {host.Option(Flag::kMText), host.Option(Flag::kDText),
                          host.Option(Flag::kOthers), host.Option(Flag::kAnnotations),
                          host.Option(Flag::kNumbers)};
@@ -109,7 +116,7 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
     host.AppendLog(Shown(row.path));
     try {
       batch.Begin(Shown(row.path));
-      CountOne(host, batch, row.path, row, seen);
+      CountOne(host, batch, row.path, row, seen, settings);
       if (seen != nullptr) seen->Keep();
       total += row.words;
       batch.Done();

@@ -17,23 +17,54 @@ bool EndsWith(const std::string& path, std::string_view end) {
   return tail == end;
 }
 
+// The band columns of a count against earlier translations, after all others; none without.
+std::string BandCsvHeader(const CountReport& report) {
+  std::string s;
+  if (report.banded)
+    for (std::size_t b = 0; b < kBands; ++b) s.append(",").append(BandColumn(b));
+  return s;
+}
+
+std::string BandCsvFields(const CountReport& report, const DrawingCount& d) {
+  std::string s;
+  if (report.banded)
+    for (std::int64_t words : d.band_words) s.append(",").append(std::to_string(words));
+  return s;
+}
+
 void WriteCsv(const CountReport& report, FileWriter& out) {
   // New columns come after the earlier ones, so that readers that take the columns by
   // position still find those where they were; "repeated" is the repeated segments.
   out.WriteLine(
       "path,segments,words,characters,repeated,not_counted,cjk_characters,"
       "characters_with_spaces,unique_segments,repeated_segments,unique_words,repeated_words,"
-      "weighted_words");
+      "weighted_words" +
+      BandCsvHeader(report));
   auto n = [](std::int64_t v) { return std::string(",").append(std::to_string(v)); };
   auto row = [&](const DrawingCount& d) {
     out.WriteLine(CsvField(d.path) + n(d.segments) + n(d.words) + n(d.characters) +
                   n(d.repeated_segments) + "," + CsvField(d.not_counted) + n(d.cjk_characters) +
                   n(d.characters_with_spaces) + n(d.unique_segments) + n(d.repeated_segments) +
                   n(d.unique_words) + n(d.repeated_words) + "," +
-                  WeightedWords(d.WeightedHundredths(report.repetition_weight)));
+                  WeightedWords(d.WeightedHundredths(report.repetition_weight)) +
+                  BandCsvFields(report, d));
   };
   for (const DrawingCount& d : report.drawings) row(d);
   row(report.total);
+}
+
+// The band grid of a count against earlier translations, as the report states it.
+std::string BandJsonWeights(const CountReport& report) {
+  if (!report.banded) return {};
+  std::string s = ",\n  \"band_weights\": {";
+  for (std::size_t b = 0; b < kBands; ++b) {
+    if (b > 0) s += ", ";
+    s.append("\"")
+        .append(BandColumn(b))
+        .append("\": ")
+        .append(std::to_string(report.band_weights[b]));
+  }
+  return s + "}";
 }
 
 // JSON text is Unicode: a path the system gave in another encoding is written as shown.
@@ -73,6 +104,8 @@ std::string JsonFigures(const DrawingCount& d, int weight) {
   field("unique_words", std::to_string(d.unique_words));
   field("repeated_words", std::to_string(d.repeated_words));
   field("weighted_words", WeightedWords(d.WeightedHundredths(weight)));
+  if (d.banded)
+    for (std::size_t b = 0; b < kBands; ++b) field(BandColumn(b), std::to_string(d.band_words[b]));
   if (!d.not_counted.empty()) field("not_counted", JsonString(d.not_counted));
   return s;
 }
@@ -80,8 +113,8 @@ std::string JsonFigures(const DrawingCount& d, int weight) {
 void WriteJson(const CountReport& report, FileWriter& out) {
   const CountOptions& o = report.options;
   auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
-  out.Write("{\n  \"date\": " + JsonString(report.date) +
-            ",\n  \"repetition_weight\": " + std::to_string(report.repetition_weight) +
+  out.Write("{\n  \"date\": " + JsonString(report.date) + ",\n  \"repetition_weight\": " +
+            std::to_string(report.repetition_weight) + BandJsonWeights(report) +
             ",\n  \"options\": {\"mtext\": " + flag(o.mtext) + ", \"dtext\": " + flag(o.dtext) +
             ", \"other\": " + flag(o.others) + ", \"annotations\": " + flag(o.annotations) +
             ", \"count_numbers\": " + flag(!o.ignore_numbers) + "}" +

@@ -118,7 +118,9 @@ std::string CountReportHtml(const CountReport& report) {
   const CountFormat format(report.locale);
   const int weight = report.repetition_weight;
   const std::size_t shared = SharedFolderLength(report.drawings);
-  const std::vector<ReportColumn>& columns = ReportColumns();
+  std::vector<ReportColumn> columns = ReportColumns();
+  if (report.banded)
+    columns.insert(columns.end(), BandReportColumns().begin(), BandReportColumns().end());
   auto strong = [](const ReportColumn& c) {
     return std::string_view(c.heading) == "Weighted" ? " strong" : "";
   };
@@ -139,6 +141,7 @@ std::string CountReportHtml(const CountReport& report) {
   about("Repetitions", "weighted at " + std::to_string(weight) +
                            "&nbsp;%: weighted words = new words + " + std::to_string(weight) +
                            "&nbsp;% of repeated words");
+  if (report.banded) about("Translation memory", Escape(BandGrid(report.band_weights)));
   h += "</table>\n";
 
   // Two heading rows: the groups, then each column's own heading under its group.
@@ -157,7 +160,9 @@ std::string CountReportHtml(const CountReport& report) {
   h += "</tr>\n</thead>\n<tbody>\n";
   auto row = [&](const DrawingCount& d, const std::string& name, const char* css) {
     h += "<tr" + std::string(css) + "><td>" + Escape(name) + "</td>";
-    const std::vector<std::string> cells = ReportCells(d, weight, format);
+    std::vector<std::string> cells = ReportCells(d, weight, format);
+    if (report.banded && !cells.empty())
+      for (std::string& cell : BandReportCells(d, format)) cells.push_back(std::move(cell));
     if (cells.empty()) {
       h += "<td class=\"cause\" colspan=\"" + std::to_string(columns.size()) +
            "\">Not counted: " + Escape(d.not_counted) + "</td>";
