@@ -69,7 +69,8 @@ class EarlierForDrawings {
   const EarlierTranslations* For(Host& host, const std::string& replaced) {
     const MemoryFormat* format = host.Memory();
     if (format == nullptr) return nullptr;
-    if (replaced.empty() || !filecheck(replaced)) {
+    // A file without a target (extracted and never translated) is neither read nor named.
+    if (replaced.empty() || !filecheck(replaced) || !HasTarget(replaced)) {
       if (!named_loaded_) {
         const std::vector<std::string> files = host.EarlierFiles();
         if (!files.empty()) named_ = format->Load(files, {}, host);

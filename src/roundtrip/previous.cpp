@@ -37,8 +37,9 @@ bool SameBytes(const std::string& a, const std::string& b) {
   }
 }
 
-// Whether an XLIFF file has a <target> element, read in blocks that overlap by the length of
-// the tag, so that one cut in two is found too.
+}  // namespace
+
+// Read in blocks that overlap by the length of the tag, so that one cut in two is found too.
 bool HasTarget(const std::string& path) {
   File file = Open(path);
   const std::string tag = "<target";
@@ -57,8 +58,6 @@ bool HasTarget(const std::string& path) {
     window.erase(0, window.size() - tag.size());
   }
 }
-
-}  // namespace
 
 std::string PreviousPath(const std::string& trans1) {
   return DropLastChars(trans1, 4) + ".previous" + trans1.substr(trans1.size() - 4);

@@ -16,6 +16,10 @@ std::string PreviousPath(const std::string& trans1);
 // file with any target that differs from it in any byte. A file that is not there holds none.
 bool HoldsTranslations(const std::string& existing, const std::string& fresh, bool xliff);
 
+// Whether an XLIFF file has a <target> element: one without holds no translation to keep or to
+// carry over.
+bool HasTarget(const std::string& path);
+
 // Copies the file to its PreviousPath, through a temporary file renamed into place, so that a
 // failure leaves the previous copy whole. Returns the copy's path.
 std::string KeepPrevious(const std::string& trans1);

@@ -8,6 +8,7 @@
 
 #include "layout/review.h"
 #include "shell/main_window.h"
+#include "tm/earlier_files.h"
 #include "xliff/xliff.h"
 
 namespace verbadraft::shell {
@@ -153,6 +154,7 @@ bool QtHost::Option(Flag flag) {
 }
 
 const ReviewFormat* QtHost::Review() { return &layout::Review(); }
+const MemoryFormat* QtHost::Memory() { return &tm::Format(); }
 int QtHost::FitMinimum() { return main_.setup()->spnFitMin->value(); }
 
 // Re-Construct DXF takes XLIFF files as well as text pairs.

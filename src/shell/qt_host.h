@@ -32,6 +32,9 @@ class QtHost : public Host {
   std::string StyleFontName() override;
   const XliffFormat* Xliff() override;
   const ReviewFormat* Review() override;
+  // A re-extraction carries the translations of the XLIFF file it replaces over, and a rebuild
+  // writes its translation memory.
+  const MemoryFormat* Memory() override;
   int FitMinimum() override;
   void RefreshRightList() override;
   bool Progress(int file, int files, double share) override;

@@ -63,7 +63,9 @@ TEST(Tmx, WrittenByTheRebuildValidAndReadBackWithItsCodes) {
             std::string::npos)
       << written;
   if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
-    const std::string dtd = std::string(VERBADRAFT_SHARED_DIR) + "/tmx/tmx14.dtd";
+    // Beside the file, where its document type line names it.
+    const std::string dtd = f.dir / "tmx14.dtd";
+    std::filesystem::copy_file(std::string(VERBADRAFT_SHARED_DIR) + "/tmx/tmx14.dtd", dtd);
     EXPECT_EQ(std::system(("xmllint --noout --dtdvalid '" + dtd + "' '" + tmx + "'").c_str()), 0);
   }
 
