@@ -60,18 +60,23 @@ void TranslationMemory::Add(int file, EarlierUnit unit) {
   }
   if (!kept_by_source) return;  // found only by its handle; the source's own entry is scored
   ++added_[file];
-  Entry& entry = entries_[index];
-  entry.live = true;
-  entry.words = WordsOf(entry.source);
-  // Each distinct word once per entry, with how often the entry holds it.
-  Words sorted = entry.words;
-  std::sort(sorted.begin(), sorted.end());
-  for (std::size_t i = 0; i < sorted.size();) {
-    std::size_t j = i;
-    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
-    by_word_[sorted[i]].push_back(static_cast<std::uint32_t>(index));
-    i = j;
+  entries_[index].live = true;
+  indexed_ = false;
+}
+
+void TranslationMemory::IndexWords() const {
+  by_word_.clear();
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    Entry& entry = entries_[index];
+    if (!entry.live) continue;
+    entry.words = WordsOf(entry.source);
+    // Each distinct word once per entry.
+    Words sorted = entry.words;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (std::uint64_t word : sorted) by_word_[word].push_back(static_cast<std::uint32_t>(index));
   }
+  indexed_ = true;
 }
 
 void TranslationMemory::UnlistIfEmpty(int file) {
@@ -106,6 +111,9 @@ EarlierMatch TranslationMemory::Find(const std::vector<UnitPiece>& source,
                                      std::u16string_view handle) const {
   EarlierMatch exact = FindExact(source, handle);
   if (exact.kind != EarlierMatch::kNone || entries_.empty()) return exact;
+  // The words of the earlier sources are cut only when a first source is not found as it
+  // stands: a revision with every text unchanged never pays for them.
+  if (!indexed_) IndexWords();
   const Words words = WordsOf(source);
   if (words.empty()) return {};
   // Words shared with each entry (as many times as both hold them): a bound of the score, since

@@ -49,10 +49,12 @@ class TranslationMemory : public EarlierTranslations {
   struct Entry {
     std::vector<UnitPiece> source, target;
     int file = 0;
-    Words words;
+    Words words;        // cut by IndexWords
     bool live = false;  // the entry its source is found by (and scored for fuzzy matches)
   };
   EarlierMatch MatchOf(const Entry& entry, EarlierMatch::Kind kind, int quality) const;
+  // The words of every entry found by its source, and the index of them.
+  void IndexWords() const;
   // Replaces or adds the entry of a key, unless an entry of the same file holds it; `report`
   // for the source index, whose replaced translations are conflicts.
   void Put(std::unordered_map<std::u16string, std::size_t>& index, const std::u16string& key,
@@ -61,12 +63,13 @@ class TranslationMemory : public EarlierTranslations {
   std::vector<std::string> origins_;
   std::vector<bool> unlisted_;
   std::vector<std::size_t> added_;  // entries per file
-  std::vector<Entry> entries_;
+  mutable std::vector<Entry> entries_;
   std::unordered_map<std::u16string, std::size_t> by_source_;  // key → entry
   std::unordered_map<std::u16string, std::size_t> by_handle_;  // handle, NUL, key → entry
   // For fuzzy matches: which entries hold a word, so that only sources sharing words are
   // scored.
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_word_;
+  mutable std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_word_;
+  mutable bool indexed_ = false;
   std::vector<Conflict> conflicts_;
 };
 

@@ -35,6 +35,20 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
         i = end;
         continue;
       }
+      // Inside a tag, names, blanks and attribute values up to the next character that
+      // changes the state go out in one step too (a value that would pass its limit is left
+      // to the character-wise path, which names the line where it does).
+      if (state_ == State::kTag || state_ == State::kQuote) {
+        const bool quote = state_ == State::kQuote;
+        const std::size_t end =
+            std::min(quote ? in.find(static_cast<char>(quote_), i) : in.find_first_of("\"'=>", i),
+                     in.size());
+        if (end > i && (!quote || value_size_ + (end - i) <= kMaxAttributeValue)) {
+          TagRun(in.substr(i, end - i), quote, out);
+          i = end;
+          continue;
+        }
+      }
       Unit(static_cast<unsigned char>(in[i]), in.substr(i, 1), out);
       ++i;
     }
@@ -79,6 +93,26 @@ void StreamGuard::Run(std::string_view run, std::string& out) {
     if (line_ends > 0) Drop(U'\n', line_ends);
   }
   line_ += line_ends;
+  p2_ = run.size() > 1 ? static_cast<unsigned char>(run[run.size() - 2]) : p1_;
+  p1_ = static_cast<unsigned char>(run.back());
+}
+
+// A run of a tag without a quote, "=" or ">" (or of an attribute value without its closing
+// quote): what Unit does for each of its characters, in one step.
+void StreamGuard::TagRun(std::string_view run, bool quote, std::string& out) {
+  out += run;
+  const auto line_ends = static_cast<std::uint64_t>(std::count(run.begin(), run.end(), '\n'));
+  out_line_ += line_ends;
+  line_ += line_ends;
+  if (quote) {
+    value_size_ += run.size();
+  } else {
+    for (std::size_t k = run.size(); k-- > 0;)
+      if (!IsSpace(static_cast<unsigned char>(run[k]))) {
+        last_in_tag_ = static_cast<unsigned char>(run[k]);
+        break;
+      }
+  }
   p2_ = run.size() > 1 ? static_cast<unsigned char>(run[run.size() - 2]) : p1_;
   p1_ = static_cast<unsigned char>(run.back());
 }

@@ -51,6 +51,7 @@ class StreamGuard {
   };
   void Unit(char32_t c, std::string_view bytes, std::string& out);
   void Run(std::string_view run, std::string& out);
+  void TagRun(std::string_view run, bool quote, std::string& out);
   void Emit(std::string_view bytes, char32_t c, std::string& out);
   void Drop(char32_t c, std::uint64_t count = 1);
   void Refuse(std::string cause);
