@@ -280,6 +280,7 @@ void Main::ReadSettings(const ShellPaths& paths) {
   read_ = s;
   frmSetup_->chkCopySource->setChecked(s.copy_source == 1);
   frmSetup_->spnWeight->setValue(s.repetition_weight);
+  frmSetup_->SetEarlierFiles(s.earlier_translations);
 }
 
 void Main::Guardar() {
@@ -298,6 +299,7 @@ void Main::Guardar() {
   s.target_language = frmSetup_->TargetLanguage();
   s.copy_source = frmSetup_->chkCopySource->isChecked() ? 1 : 0;
   s.repetition_weight = frmSetup_->spnWeight->value();
+  s.earlier_translations = frmSetup_->EarlierFiles();
   NoteWindow(*this, s);
   // Written whole into a new file that then takes the old one's place, so that a full disk
   // never leaves a truncated settings file behind.

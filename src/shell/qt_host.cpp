@@ -155,6 +155,11 @@ bool QtHost::Option(Flag flag) {
 
 const ReviewFormat* QtHost::Review() { return &layout::Review(); }
 const MemoryFormat* QtHost::Memory() { return &tm::Format(); }
+std::vector<std::string> QtHost::EarlierFiles() {
+  std::vector<std::string> files;
+  for (const QString& file : main_.setup()->EarlierFiles()) files.push_back(file.toStdString());
+  return files;
+}
 int QtHost::FitMinimum() { return main_.setup()->spnFitMin->value(); }
 
 // Re-Construct DXF takes XLIFF files as well as text pairs.

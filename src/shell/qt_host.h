@@ -35,6 +35,8 @@ class QtHost : public Host {
   // A re-extraction carries the translations of the XLIFF file it replaces over, and a rebuild
   // writes its translation memory.
   const MemoryFormat* Memory() override;
+  // The Options' list "Earlier translations".
+  std::vector<std::string> EarlierFiles() override;
   int FitMinimum() override;
   void RefreshRightList() override;
   bool Progress(int file, int files, double share) override;

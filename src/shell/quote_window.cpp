@@ -84,13 +84,16 @@ frmQuote::frmQuote(QWidget* owner, std::function<QString()> ask_path,
 void frmQuote::SetReport(const CountReport& report) {
   report_ = report;
   const CountFormat format(report.locale);
-  const std::vector<ReportColumn>& columns = ReportColumns();
+  std::vector<ReportColumn> columns = ReportColumns();
+  if (report.banded)
+    columns.insert(columns.end(), BandReportColumns().begin(), BandReportColumns().end());
   const int weight = report.repetition_weight;
 
   QString about = Text(report.CountedLabel());
   if (!report.date.empty()) about = Text(report.date) + QStringLiteral("    ") + about;
   about += QStringLiteral("    Weighted words = new words + %1 % of repeated words").arg(weight);
   if (report.options.ignore_numbers) about += QStringLiteral("    Words with digits not counted");
+  if (report.banded) about += QStringLiteral("\n") + Text(BandGrid(report.band_weights));
   lblAbout->setText(about);
 
   grdQuote->clear();
@@ -106,7 +109,9 @@ void frmQuote::SetReport(const CountReport& report) {
     auto* first = Cell(name, false, total);
     first->setToolTip(QDir::toNativeSeparators(Text(d.path)));
     grdQuote->setItem(row, 0, first);
-    const std::vector<std::string> cells = ReportCells(d, weight, format);
+    std::vector<std::string> cells = ReportCells(d, weight, format);
+    if (!cells.empty())
+      for (std::string& cell : BandReportCells(d, format)) cells.push_back(std::move(cell));
     if (cells.empty()) {
       auto* cause = Cell(QStringLiteral("Not counted: ") + Text(d.not_counted), false);
       cause->setForeground(QColor(0xA0, 0, 0));

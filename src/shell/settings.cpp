@@ -94,7 +94,11 @@ QByteArray FormatSettings(const Settings& settings) {
          BoxLine(settings.annotations) + BoxLine(settings.fit) + BoxLine(settings.fit_minimum) +
          settings.source_language.toLatin1() + "\r\n" + settings.target_language.toLatin1() +
          "\r\n" + WindowLine(settings) + BoxLine(settings.copy_source) + " " +
-         QByteArray::number(settings.repetition_weight) + " \r\n";
+         QByteArray::number(settings.repetition_weight) + " \r\n" +
+         // Only a file with earlier translations chosen has the sixteenth line.
+         (settings.earlier_translations.isEmpty()
+              ? QByteArray()
+              : Encode(settings.earlier_translations.join(QLatin1Char('\t'))) + "\r\n");
 }
 
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
@@ -120,6 +124,8 @@ Settings ParseSettings(const QByteArray& bytes, const QString& default_folder) {
   s.fit_minimum = Number(line(9), 1, 100, defaults.fit_minimum);
   s.repetition_weight = Number(line(14), 0, 100, defaults.repetition_weight);
   ReadWindow(line(12), s);
+  for (const QString& file : Decode(line(15)).split(QLatin1Char('\t'), Qt::SkipEmptyParts))
+    if (QFileInfo(file).isFile()) s.earlier_translations.append(file);
   return s;
 }
 

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace verbadraft::shell {
@@ -30,6 +31,7 @@ struct Settings {
   QString target_language;     // empty: none
   int copy_source = 0;         // chkCopySource: XLIFF targets start as copies of the source
   int repetition_weight = 30;  // spnWeight: percent of a new word, 0 to 100
+  QStringList earlier_translations;  // lstEarlier: files of earlier translations, in order
   // The main window as it was left: its size (empty: the designed size) and the place of its
   // top left corner on the desktop, when the window system told it.
   QSize window_size;
@@ -63,7 +65,8 @@ QByteArray FormatSettings(const Settings& settings);
 // is no language tag, or a folder that is no longer there gives that value's default (the
 // default folder, the designed box state, the text pair, fitting on down to 70 %, no language;
 // a weight other than 0 to 100 gives 30, a window line that is no size the designed size);
-// lines after the fifteenth are ignored.
+// the sixteenth line, the earlier translation files separated by tabs, keeps those that are
+// still there; lines after it are ignored.
 Settings ParseSettings(const QByteArray& bytes, const QString& default_folder);
 
 }  // namespace verbadraft::shell

@@ -1,6 +1,7 @@
 #include "shell/setup_dialog.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 
 #include "shell/settings.h"
@@ -66,7 +67,7 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
-  setFixedSize(TwipSize(5805, 9375));
+  setFixedSize(TwipSize(5805, 11055));
   setModal(false);
 
   Frame1 = new QGroupBox(QStringLiteral("Word Count"), this);
@@ -150,14 +151,44 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   lblSource->setBuddy(cboSource);
   lblTarget->setBuddy(cboTarget);
 
+  // Earlier translations of the drawings (XLIFF, TMX, trans1 text files): extraction carries
+  // them over, Count Words quotes against them.
+  Frame6 = new QGroupBox(QStringLiteral("Earlier translations"), this);
+  Frame6->setObjectName(QStringLiteral("Frame6"));
+  Place(Frame6, 120, 8580, 5535, 1575);
+  lstEarlier = new QListWidget(this);
+  lstEarlier->setObjectName(QStringLiteral("lstEarlier"));
+  lstEarlier->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  Place(lstEarlier, 360, 8880, 3855, 1095);
+  cmdAddEarlier = new QPushButton(QStringLiteral("Add..."), this);
+  cmdAddEarlier->setObjectName(QStringLiteral("cmdAddEarlier"));
+  cmdAddEarlier->setAutoDefault(false);
+  Place(cmdAddEarlier, 4320, 8880, 1215, 375);
+  cmdRemoveEarlier = new QPushButton(QStringLiteral("Remove"), this);
+  cmdRemoveEarlier->setObjectName(QStringLiteral("cmdRemoveEarlier"));
+  cmdRemoveEarlier->setAutoDefault(false);
+  Place(cmdRemoveEarlier, 4320, 9360, 1215, 375);
+  connect(cmdAddEarlier, &QPushButton::clicked, this, [this] {
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Earlier translations"), QString(),
+        QStringLiteral("Translation files (*.xlf *.xliff *.tmx *-trans1.txt);;All files (*)"));
+    QStringList all = EarlierFiles();
+    for (const QString& file : files)
+      if (!all.contains(file)) all.append(file);
+    SetEarlierFiles(all);
+  });
+  connect(cmdRemoveEarlier, &QPushButton::clicked, this, [this] {
+    for (QListWidgetItem* item : lstEarlier->selectedItems()) delete item;
+  });
+
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdCancel->setAutoDefault(false);
-  Place(cmdCancel, 2040, 8640, 1695, 615);
+  Place(cmdCancel, 2040, 10320, 1695, 615);
   Command4 = new QPushButton(QStringLiteral("Apply Changes"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setDefault(true);
-  Place(Command4, 3960, 8640, 1695, 615);
+  Place(Command4, 3960, 10320, 1695, 615);
 
   connect(Command4, &QPushButton::clicked, this, &frmSetup::Apply);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::Cancel);
@@ -181,6 +212,7 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   target_language_ = TargetLanguage();
   copy_source_ = chkCopySource->isChecked();
   weight_ = spnWeight->value();
+  earlier_ = EarlierFiles();
   show();
   raise();
   activateWindow();
@@ -225,8 +257,20 @@ void frmSetup::Cancel() {
   SetLanguages(source_language_, target_language_);
   chkCopySource->setChecked(copy_source_);
   spnWeight->setValue(weight_);
+  SetEarlierFiles(earlier_);
   hide();
   bring_main_back_();
+}
+
+QStringList frmSetup::EarlierFiles() const {
+  QStringList files;
+  for (int i = 0; i < lstEarlier->count(); ++i) files.append(lstEarlier->item(i)->text());
+  return files;
+}
+
+void frmSetup::SetEarlierFiles(const QStringList& files) {
+  lstEarlier->clear();
+  lstEarlier->addItems(files);
 }
 
 void frmSetup::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -45,8 +46,16 @@ class frmSetup : public QDialog {
   QLabel* lblTarget;          // "Target language"
   QComboBox* cboTarget;       // a tag, or empty for none
   QCheckBox* chkCopySource;   // "XLIFF targets start as copies of the source"
+  QGroupBox* Frame6;          // "Earlier translations"
+  QListWidget* lstEarlier;    // the files extraction and Count Words take matches from
+  QPushButton* cmdAddEarlier;     // "Add..."
+  QPushButton* cmdRemoveEarlier;  // "Remove"
   QPushButton* cmdCancel;
   QPushButton* Command4;  // "Apply Changes"
+
+  // The earlier translation files in the list, and a new list of them.
+  QStringList EarlierFiles() const;
+  void SetEarlierFiles(const QStringList& files);
 
   // Shows the dialog and takes the boxes' states, which Cancel puts back.
   void ShowDialog(const QWidget* centre_over);
@@ -77,6 +86,7 @@ class frmSetup : public QDialog {
   QString source_language_, target_language_;
   bool copy_source_ = false;
   int weight_ = 30;
+  QStringList earlier_;
   bool placed_ = false;
 };
 

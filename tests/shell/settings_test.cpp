@@ -239,6 +239,38 @@ class SettingsTest : public QObject {
     QCOMPARE(again->pos(), QPoint(20, 30));
   }
 
+  // Line 16, the Options' earlier translations: the files still there, kept in order, put back
+  // by Cancel, and written only when there are any.
+  void EarlierTranslationsKeptOnLineSixteen() {
+    Installation inst;
+    const std::string p = inst.program.toStdString();
+    WriteBytes(p + "/a-trans1.xlf", "<xliff/>");
+    WriteBytes(p + "/b.tmx", "<tmx/>");
+    const std::string head = p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n";
+    WriteLastTxt(inst,
+                 head + Tail() + p + "/b.tmx\t" + p + "/gone.tmx\t" + p + "/a-trans1.xlf\r\n");
+    FakeDesktop desktop;
+    auto main = inst.Start(desktop);
+    shell::frmSetup* setup = main->setup();
+    const QStringList kept{QString::fromStdString(p + "/b.tmx"),
+                           QString::fromStdString(p + "/a-trans1.xlf")};
+    QCOMPARE(setup->EarlierFiles(), kept);
+    main->mnuOptions->trigger();
+    setup->lstEarlier->selectAll();
+    QTest::mouseClick(setup->cmdRemoveEarlier, Qt::LeftButton);
+    QVERIFY(setup->EarlierFiles().isEmpty());
+    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    QCOMPARE(setup->EarlierFiles(), kept);
+    main->mnuOptions->trigger();
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QVERIFY(LastTxt(inst).find(p + "/b.tmx\t" + p + "/a-trans1.xlf\r\n") != std::string::npos);
+    main->mnuOptions->trigger();
+    setup->lstEarlier->selectAll();
+    QTest::mouseClick(setup->cmdRemoveEarlier, Qt::LeftButton);
+    QTest::mouseClick(setup->Command4, Qt::LeftButton);
+    QVERIFY(LastTxt(inst).find("b.tmx") == std::string::npos);
+  }
+
   void InstalledOrReadOnlyProgramUsesConfigFolder_data() {
     QTest::addColumn<QString>("program");  // under the temporary root
     QTest::addColumn<bool>("installed");
