@@ -17,17 +17,19 @@ std::uint64_t CarryTally::carried() const {
   return n;
 }
 
-std::string CarryTally::Summary(const EarlierTranslations& earlier) const {
+std::string CarryTally::Summary(const EarlierTranslations& earlier, const std::string& origin,
+                                const std::string& shown) const {
   std::string s;
   for (std::size_t i = 0; i < earlier.origins().size(); ++i) {
     if (!earlier.Listed(i)) continue;
-    const std::string& origin = earlier.origins()[i];
+    const std::string& name = earlier.origins()[i];
     Counts counts;
     for (const auto& [o, c] : by_origin_)
-      if (*o == origin) counts = c;
+      if (*o == name) counts = c;
     s += std::to_string(counts.exact + counts.fuzzy) + " of " + std::to_string(units_) +
          " units carried over (" + std::to_string(counts.exact) + " exact, " +
-         std::to_string(counts.fuzzy) + " fuzzy) from " + Shown(origin) + "\r\n";
+         std::to_string(counts.fuzzy) + " fuzzy) from " +
+         Shown(!origin.empty() && name == origin ? shown : name) + "\r\n";
   }
   return s;
 }

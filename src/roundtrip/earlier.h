@@ -64,8 +64,10 @@ class MemoryFormat {
 class CarryTally {
  public:
   void Unit(const EarlierMatch& match);
-  // "N of M units carried over (K exact, L fuzzy) from FILE", one line per earlier file.
-  std::string Summary(const EarlierTranslations& earlier) const;
+  // "N of M units carried over (K exact, L fuzzy) from FILE", one line per earlier file; the
+  // file named `origin` shown as `shown`.
+  std::string Summary(const EarlierTranslations& earlier, const std::string& origin = {},
+                      const std::string& shown = {}) const;
   std::uint64_t units() const { return units_; }
   std::uint64_t carried() const;
 

@@ -87,8 +87,13 @@ class EarlierForDrawings {
   bool named_loaded_ = false;
 };
 
-void LogCarried(Host& host, const EarlierTranslations* earlier, const CarryTally& tally) {
-  if (earlier != nullptr) host.AppendLog(tally.Summary(*earlier));
+// `trans1` was replaced without a .previous copy (the new file is the same): what was carried
+// from it is named as the file it was.
+void LogCarried(Host& host, const EarlierTranslations* earlier, const CarryTally& tally,
+                const std::string& trans1 = {}, bool kept = true) {
+  if (earlier == nullptr) return;
+  host.AppendLog(kept ? tally.Summary(*earlier)
+                      : tally.Summary(*earlier, PreviousPath(trans1), trans1));
 }
 
 DrawingHeader ScanDrawingHeader(const std::string& drawing) {
@@ -112,13 +117,15 @@ void ScanInto(Host& host, Batch& batch, const std::string& drawing, const Drawin
 // Just before the new files take their places: neither target may be held by another program
 // (the pair would be left half replaced), and a translation file that holds translations is
 // kept as its .previous copy.
-void PrepareReplacement(Host& host, const std::string& trans1_target, const std::string& fresh,
+// Returns whether the copy was kept.
+bool PrepareReplacement(Host& host, const std::string& trans1_target, const std::string& fresh,
                         const std::string& trans2_target, bool xliff) {
   RefuseHeldTarget(trans1_target);
   RefuseHeldTarget(trans2_target);
-  if (HoldsTranslations(trans1_target, fresh, xliff))
-    host.AppendLog("The translation file held translations; it was kept as " +
-                   Shown(KeepPrevious(trans1_target)) + "\r\n");
+  if (!HoldsTranslations(trans1_target, fresh, xliff)) return false;
+  host.AppendLog("The translation file held translations; it was kept as " +
+                 Shown(KeepPrevious(trans1_target)) + "\r\n");
+  return true;
 }
 
 // Both files of the pair are written complete before either replaces its target, the trans2
@@ -185,10 +192,10 @@ void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const s
                             header, trans2, host);
   ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
-  LogCarried(host, earlier, tally);
   trans2.Close();
-  PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(), base + "-trans2.txt",
-                     true);
+  const bool kept = PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(),
+                                       base + "-trans2.txt", true);
+  LogCarried(host, earlier, tally, base + "-trans1.xlf", kept);
   trans2.ReplaceTarget();
   writer->ReplaceTarget();
 }

@@ -33,7 +33,8 @@ bool SameLanguage(std::u16string_view a, std::u16string_view b) {
 // nothing fetched; the file's own document type line is left out before the parser.
 class TmxReader {
  public:
-  TmxReader(const std::string& path) : path_(path), guard_(xliff::StreamGuard::Document::kTmx) {
+  explicit TmxReader(const std::string& path)
+      : path_(path), guard_(xliff::StreamGuard::Document::kTmx) {
     file_ = OpenFile(path, "rb");
     if (file_ == nullptr) throw Error("The file cannot be opened", path);
     auto read = [](void* context, char* buffer, int len) -> int {
@@ -44,7 +45,7 @@ class TmxReader {
       std::fclose(file_);
       throw Error("The TMX reader cannot be set up", path);
     }
-    xmlTextReaderSetStructuredErrorHandler(xml_, &TmxReader::Record<xmlError>, this);
+    xmlTextReaderSetStructuredErrorHandler(xml_, &TmxReader::Record, this);
   }
   ~TmxReader() {
     xmlFreeTextReader(xml_);

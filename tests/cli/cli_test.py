@@ -153,8 +153,15 @@ class Cli(unittest.TestCase):
             self.assertEqual(code, 0, err)
             self.assertIn("kept as " + self.base + "-trans1.previous." + kind, out)
             self.assertEqual(open(self.base + "-trans1.previous." + kind, "rb").read(), translated)
+            # An XLIFF file's translations are carried into the new file.
+            if kind == "xlf":
+                with open(trans1, encoding="utf-8") as f:
+                    self.assertIn('state-qualifier="id-match">Sala principal</target>', f.read())
+                self.assertIn("1 of 5 units carried over (1 exact, 0 fuzzy) from "
+                              + self.base + "-trans1.previous.xlf", out)
             # Nor is an untouched file copied, even one whose targets are copies of the source.
             os.remove(self.base + "-trans1.previous." + kind)
+            os.remove(trans1)
             again = args + (["--copy-source"] if kind == "xlf" else [])
             run("extract", "--yes", *again, self.dxf)
             code, out, err = run("extract", "--yes", *again, self.dxf)

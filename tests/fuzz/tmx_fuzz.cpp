@@ -21,7 +21,7 @@ class ReuseHost : public QuietHost {
   std::vector<std::string> earlier;
   bool Option(Flag flag) override { return flag == Flag::kXliff || QuietHost::Option(flag); }
   const XliffFormat* Xliff() override { return &xliff::Format(); }
-  const MemoryFormat* Memory() override { return &tm::Format(); }
+  const MemoryFormat* Memory() override { return &verbadraft::tm::Format(); }
   std::vector<std::string> EarlierFiles() override { return earlier; }
 };
 

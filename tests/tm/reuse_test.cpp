@@ -172,10 +172,20 @@ TEST(Reuse, ReExtractionCarriesTheReplacedFilesTranslations) {
                           (f.dir / "plan-trans1.previous.xlf")),
             std::string::npos)
       << host.log;
-  // A file without translations is replaced without a word about carrying.
+  // Extracted again, the file is the same: no copy is kept, and the log names the file as it
+  // was.
+  std::filesystem::remove(f.dir / "plan-trans1.previous.xlf");
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "plan-trans1.previous.xlf"));
+  EXPECT_NE(host.log.find("1 of 1 units carried over (1 exact, 0 fuzzy) from " + f.xlf + "\r\n"),
+            std::string::npos)
+      << host.log;
   EXPECT_NE(ReadBytes(f.xlf).find("Haupthalle"), std::string::npos);
+  // A file without translations is replaced without a word about carrying.
+  std::filesystem::remove(f.xlf);
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  EXPECT_EQ(host.log.find("carried over"), std::string::npos) << host.log;
 }
 
 TEST(Reuse, TextPairTakesItsSourcesFromItsDrawingAndReplacesTextLines) {
