@@ -142,35 +142,30 @@ class TmxReader {
       if (name != "tmx") Fail("The file is no TMX document: its root element is not <tmx>");
       return;
     }
-    if (name == "header") {
-      source_language_ = Attribute("srclang");
+    // Inside a segment every element is inline; outside, each structural element is taken only
+    // where TMX puts it, so that a crafted file cannot end a unit from inside its segment.
+    if (seg_ == nullptr) {
+      if (name == "header" && depth == 1) {
+        source_language_ = Attribute("srclang");
+      } else if (name == "tu" && tu_depth_ < 0 && !empty) {
+        tu_depth_ = depth;
+        variants_.clear();
+        handle_.clear();
+      } else if (tu_depth_ < 0) {
+      } else if (name == "prop" && depth == tu_depth_ + 1 && !empty) {
+        prop_handle_ = Attribute("type") == u"x-handle";
+        prop_depth_ = depth;
+      } else if (name == "tuv" && depth == tu_depth_ + 1) {
+        std::u16string language = Attribute("xml:lang");
+        if (language.empty()) language = Attribute("lang");  // TMX 1.1
+        variants_.push_back({std::move(language), {}});
+      } else if (name == "seg" && depth == tu_depth_ + 2 && !variants_.empty() && !empty) {
+        seg_ = &variants_.back().second;
+        seg_depth_ = depth;
+      }
       return;
     }
-    if (name == "tu") {
-      tu_depth_ = depth;
-      variants_.clear();
-      handle_.clear();
-      return;
-    }
-    if (tu_depth_ < 0) return;
-    if (name == "prop" && seg_ == nullptr && !empty) {
-      prop_handle_ = Attribute("type") == u"x-handle";
-      prop_depth_ = depth;
-      return;
-    }
-    if (name == "tuv") {
-      std::u16string language = Attribute("xml:lang");
-      if (language.empty()) language = Attribute("lang");  // TMX 1.1
-      variants_.push_back({std::move(language), {}});
-      return;
-    }
-    if (name == "seg" && !variants_.empty()) {
-      seg_ = &variants_.back().second;
-      seg_depth_ = depth;
-      if (empty) seg_ = nullptr;
-      return;
-    }
-    if (seg_ == nullptr || code_depth_ >= 0) return;  // a <sub>'s text belongs to its code
+    if (code_depth_ >= 0) return;                     // a <sub>'s text belongs to its code
     if (name == "hi") return;                         // a container of text
     xliff::Inline e;
     e.kind = name == "bpt"   ? xliff::Inline::kBpt
