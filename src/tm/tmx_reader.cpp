@@ -165,8 +165,8 @@ class TmxReader {
       }
       return;
     }
-    if (code_depth_ >= 0) return;                     // a <sub>'s text belongs to its code
-    if (name == "hi") return;                         // a container of text
+    if (code_depth_ >= 0) return;  // a <sub>'s text belongs to its code
+    if (name == "hi") return;      // a container of text
     xliff::Inline e;
     e.kind = name == "bpt"   ? xliff::Inline::kBpt
              : name == "ept" ? xliff::Inline::kEpt
