@@ -359,15 +359,15 @@ bool PlainAttribute(std::u16string_view value) {
 
 }  // namespace
 
-bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* c,
-                       const EarlierMatch& match) {
+bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext& c,
+                       const ContextTexts& texts, bool resname, const EarlierMatch& match) {
   const std::vector<Inline>& content = unit.content;
   if (match.kind == EarlierMatch::kFuzzy) return false;
   raw_.assign("<trans-unit id=\"").append(id);
-  if (c != nullptr && !c->handle.empty()) {
-    if (!PlainAttribute(c->handle)) return false;
+  if (resname && !c.handle.empty()) {
+    if (!PlainAttribute(c.handle)) return false;
     raw_.append("\" resname=\"");
-    utf8::EncodeAppend(c->handle, raw_);
+    utf8::EncodeAppend(c.handle, raw_);
   }
   if (!HasLetter(content)) raw_.append("\" translate=\"no");
   raw_.append("\" xml:space=\"preserve\"><source>");
@@ -390,19 +390,20 @@ bool Writer::PlainUnit(const std::string& id, const ValueUnit& unit, const Value
     if (!PlainText(unit.spelling)) return false;
     raw_.append("</context></context-group>");
   }
-  if (c != nullptr && !PlainContext(*c, id, TextsOf(*c))) return false;
+  if (!PlainContext(c, id, texts)) return false;
   raw_.append("</trans-unit>\n");
   WriteRaw();
   return true;
 }
 
-void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueContext* c) {
+void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueContext& c,
+                  const ContextTexts& texts, bool resname) {
   const EarlierMatch match = Carried(unit.content);
-  if (PlainUnit(id, unit, c, match)) return;
+  if (PlainUnit(id, unit, c, texts, resname, match)) return;
   const std::vector<Inline>& content = unit.content;
   Start("trans-unit");
   Attribute("id", id);
-  if (c != nullptr && !c->handle.empty()) Attribute("resname", c->handle);
+  if (resname && !c.handle.empty()) Attribute("resname", c.handle);
   if (!HasLetter(content)) Attribute("translate", std::string("no"));
   Attribute("xml:space", std::string("preserve"));
   Start("source");
@@ -434,7 +435,7 @@ void Writer::Unit(const std::string& id, const ValueUnit& unit, const ValueConte
     End();
     End();
   }
-  if (c != nullptr) Context(*c, id, TextsOf(*c));
+  Context(c, id, texts);
   if (match.kind == EarlierMatch::kFuzzy) AltTrans(match);
   End();  // trans-unit
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
@@ -476,16 +477,20 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   const std::vector<ValueUnit> units =
       BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
   const std::string id = std::to_string(mine.front().id);
-  if (units.size() == 1 && units.front().paragraph == 0) return Unit(id, units.front(), &context);
-  // A paragraph text: one unit per paragraph, in a group that carries the context once.
+  const ContextTexts texts = TextsOf(context);
+  if (units.size() == 1 && units.front().paragraph == 0)
+    return Unit(id, units.front(), context, texts, true);
+  // A paragraph text: one unit per paragraph, in a group named by the object's handle. CAT tools
+  // show the notes of units, not of groups: each unit carries the context as well as the group.
   Start("group");
   Attribute("id", id);
   if (!context.handle.empty()) Attribute("resname", context.handle);
   Attribute("xml:space", std::string("preserve"));
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
-  Context(context, id, TextsOf(context));
+  Context(context, id, texts);
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
-  for (const ValueUnit& u : units) Unit(id + "." + std::to_string(u.paragraph), u, nullptr);
+  for (const ValueUnit& u : units)
+    Unit(id + "." + std::to_string(u.paragraph), u, context, texts, false);
   End();  // group
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
 }

@@ -1,5 +1,6 @@
 // The XLIFF document an extraction writes: one <file> for the drawing, one <trans-unit> for each
-// extracted value, with the context of the value as a note and a context group.
+// extracted value (a group of one per paragraph for a paragraph text), each with the context of
+// the value as a note and a context group.
 #pragma once
 
 #include <deque>
@@ -56,11 +57,13 @@ class Writer : public XliffExtraction {
   bool PlainText(std::u16string_view text);
   bool PlainContent(const std::vector<Inline>& unit);
   bool PlainContext(const ValueContext& context, const std::string& id, const ContextTexts& texts);
-  bool PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext* context,
-                 const EarlierMatch& match);
+  bool PlainUnit(const std::string& id, const ValueUnit& unit, const ValueContext& context,
+                 const ContextTexts& texts, bool resname, const EarlierMatch& match);
   void WriteRaw();
-  // One <trans-unit>; the context goes with it when given (a paragraph's is its group's).
-  void Unit(const std::string& id, const ValueUnit& unit, const ValueContext* context);
+  // One <trans-unit> with its context; resname, the object's handle, on a unit that is the
+  // whole value (a paragraph's unit leaves it to its group).
+  void Unit(const std::string& id, const ValueUnit& unit, const ValueContext& context,
+            const ContextTexts& texts, bool resname);
   // The earlier translation carried into a unit, counted for the log; none without --reuse.
   EarlierMatch Carried(const std::vector<Inline>& content);
   void AltTrans(const EarlierMatch& match);

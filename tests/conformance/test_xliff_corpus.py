@@ -8,7 +8,8 @@
 - translate-toolkit reads for each value of the trans2 file its units (one per paragraph with
   text), whose text is the value's text; no inline code holds a paragraph break "\\P" (but a
   break inside a sentence, an inline code of its own) or a paragraph text's non-breaking space
-  "\\~", and no text shows a %% code;
+  "\\~", and no text shows a %% code; every unit to translate carries a note (CAT tools show
+  the notes of units, not of their groups);
 - translate-toolkit's pocount counts every unit to translate untranslated, none fuzzy.
 
 Usage: test_xliff_corpus.py VERBADRAFT_CLI CORPUS_DIR [--shard K/N]
@@ -106,6 +107,8 @@ def check_units(path, values):
                                                                "Multileader", "Table"))
         if any(("\\P" in c and c != "\\P") or (paragraph and "\\~" in c) for c in codes):
             problems.append(f"unit {uid}: an inline code holds \\P or \\~: {codes[:6]}")
+        if unit.istranslatable() and not unit.getnotes():
+            problems.append(f"unit {uid}: no note (CAT tools show the notes of units only)")
         if ("." in uid or unit.getnotes().startswith(NAMES)) and CODE_IN_TEXT.search(text):
             problems.append(f"unit {uid}: its text shows a %% code: {text[:60]!r}")
     if sorted(got) != sorted(values):

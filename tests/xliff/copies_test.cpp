@@ -15,6 +15,7 @@ namespace verbadraft::xliff {
 namespace {
 
 using verbadraft::testing::Block;
+using verbadraft::testing::Count;
 using verbadraft::testing::Dimension;
 using verbadraft::testing::kTable;
 using verbadraft::testing::kTableBlock;
@@ -26,12 +27,6 @@ using verbadraft::testing::TempDir;
 using verbadraft::testing::WriteBytes;
 using verbadraft::testing::XliffHost;
 using verbadraft::testing::operator+;
-
-std::size_t Count(const std::string& s, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
 
 // Gives the unit whose source is `source` the target `target`.
 std::string Translate(std::string xml, const std::string& source, const std::string& target) {
@@ -92,9 +87,11 @@ TEST(XliffCopies, TheDrawnCopyOfACellIsNamedByItsTableAndCell) {
   XliffHost host;
   ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok());
   const std::string xml = ReadBytes(dir / "plan-trans1.xlf");
-  for (const char* note : {">Table cell, row 1, column 1 of table 9C; layer 0; block *T1",
-                           ">Table cell, row 2, column 1 of table 9C; layer 0; block *T1"})
-    EXPECT_EQ(Count(xml, note), 1u) << note << "\n" << xml;
+  // The second cell holds two paragraphs: its group and each of its units carry the note.
+  for (const auto& [note, n] :
+       {std::pair{">Table cell, row 1, column 1 of table 9C; layer 0; block *T1", 1u},
+        std::pair{">Table cell, row 2, column 1 of table 9C; layer 0; block *T1", 3u}})
+    EXPECT_EQ(Count(xml, note), n) << note << "\n" << xml;
   EXPECT_EQ(Count(xml, "Paragraph text"), 0u) << xml;
 }
 

@@ -39,7 +39,14 @@ TEST(XliffRebuild, UnitChecks) {
       "id=\"2\">{\\C1;</bpt>pr\u00FCfen<ept "
       "id=\"2\">}</ept></target>";
   const std::string unit12 =
-      "<trans-unit id=\"1.2\" xml:space=\"preserve\">" + s12 + "</trans-unit>";
+      "<trans-unit id=\"1.2\" xml:space=\"preserve\">" + s12 +
+      "<context-group name=\"drawing-1.2\" purpose=\"location\">"
+      "<context context-type=\"x-object\">MTEXT</context>"
+      "<context context-type=\"x-layer\">Notes</context>"
+      "<context context-type=\"x-place\">model space</context>"
+      "<context context-type=\"x-position\">5, 6, 0</context></context-group>"
+      "<note from=\"verbadraft\">Paragraph text; layer Notes; model space; at 5, 6, 0</note>"
+      "</trans-unit>";
   struct Row {
     const char* name;
     std::vector<std::pair<std::string, std::string>> edits;

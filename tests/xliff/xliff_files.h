@@ -21,6 +21,13 @@ class XliffHost : public RecordingHost {
   std::string TargetLanguage() override { return "de-DE"; }
 };
 
+// How often what stands in s.
+inline std::size_t Count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
 // A drawing of a paragraph text with codes, an attribute in a block and a number.
 inline std::string XliffFixture() {
   std::vector<std::string> mtext = {

@@ -17,6 +17,7 @@
 namespace verbadraft::xliff {
 namespace {
 
+using verbadraft::testing::Count;
 using verbadraft::testing::Drawing;
 using verbadraft::testing::Files;
 using verbadraft::testing::ReadBytes;
@@ -193,16 +194,23 @@ TEST(XliffExtraction, UnitsPerParagraphWithTheirContextBesideTheSameTrans2) {
            "<file original=\"plan.dxf\" source-language=\"en-US\" target-language=\"de-DE\" "
            "datatype=\"x-dxf\"",
            "<note from=\"verbadraft\">Drawing version AC1015, code page",
-           // The paragraph text is a group of one unit per paragraph; its context is told once.
+           // The paragraph text is a group of one unit per paragraph; CAT tools show the notes
+           // of units, so each unit carries the context as well as the group.
            "<group id=\"1\" resname=\"2A\" xml:space=\"preserve\">\n<context-group "
            "name=\"drawing-1\"",
-           "<note from=\"verbadraft\">Paragraph text; layer Notes; model space; at 5, 6, 0</note>",
            "<trans-unit id=\"1.1\" xml:space=\"preserve\"><source>",
            "<trans-unit id=\"1.2\" xml:space=\"preserve\"><source>\u00D8 20 mm</source>"
+           "<context-group name=\"drawing-1.2\" purpose=\"location\">"
+           "<context context-type=\"x-object\">MTEXT</context>"
+           "<context context-type=\"x-layer\">Notes</context>"
+           "<context context-type=\"x-place\">model space</context>"
+           "<context context-type=\"x-position\">5, 6, 0</context></context-group>"
+           "<note from=\"verbadraft\">Paragraph text; layer Notes; model space; at 5, 6, 0</note>"
            "</trans-unit>\n</group>",
        }) {
     EXPECT_NE(xml.find(part), std::string::npos) << part;
   }
+  EXPECT_EQ(Count(xml, "<note from=\"verbadraft\">Paragraph text; layer Notes;"), 3u);
   EXPECT_NE(xml.find("<note from=\"verbadraft\">Attribute DRAWN of block TITLE; layer Frame; "
                      "model space; at 1, 2</note>"),
             std::string::npos);
