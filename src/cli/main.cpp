@@ -9,6 +9,7 @@
 #include "cli/console_host.h"
 #include "cli/count_command.h"
 #include "cli/preview_command.h"
+#include "roundtrip/languages.h"
 #include "roundtrip/names.h"
 #include "roundtrip/runs.h"
 
@@ -94,24 +95,6 @@ failed, a missing translation, a translated line left out, nothing selected), 2 
 error. A missing translation keeps the text of the drawing beside the pair (NAME.dxf).
 )";
 
-// A language tag as CAT tools take it: letters, then parts of letters and digits after hyphens.
-bool IsLanguageTag(const std::string& tag) {
-  if (tag.empty() || tag.front() == '-' || tag.back() == '-') return false;
-  std::size_t part = 0;
-  for (std::size_t i = 0; i < tag.size(); ++i) {
-    const char c = tag[i];
-    if (c == '-') {
-      if (part == 0) return false;
-      part = 0;
-      continue;
-    }
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && !(c >= '0' && c <= '9' && i > 0 && tag.find('-') < i)) return false;
-    if (++part > 8) return false;
-  }
-  return true;
-}
-
 bool EndsWithDxf(const std::string& arg) {
   if (arg.size() < 4) return false;
   std::string end = arg.substr(arg.size() - 4);
@@ -174,9 +157,10 @@ int main(int argc, char** argv) {
     } else if (command == "extract" && a == "--copy-source") {
       host.flags[Flag::kCopySource] = true;
     } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {
-      if (i + 1 >= args.size() || !IsLanguageTag(args[i + 1]))
-        return Usage(a + " needs a language tag such as de-DE");
-      (a == "--source-lang" ? host.source_language : host.target_language) = args[++i];
+      if (i + 1 >= args.size()) return Usage(a + " needs a language tag such as de-DE");
+      const verbadraft::LanguageTag tag = verbadraft::CheckLanguageTag(args[++i]);
+      if (tag.tag.empty()) return Usage(a + ": " + tag.problem);
+      (a == "--source-lang" ? host.source_language : host.target_language) = tag.tag;
     } else if (command == "rebuild" && a == "--font") {
       if (i + 1 >= args.size()) return Usage("--font needs a font name");
       host.flags[Flag::kReplaceFont] = true;

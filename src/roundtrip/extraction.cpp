@@ -147,8 +147,9 @@ void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std:
   trans1.ReplaceTarget();
 }
 
-// The language a drawing's code page is made for, where it names one language; en-US for the
-// Western European page, for pages shared by several languages and for drawings that name none.
+// The language a drawing's code page is made for, where it names one language; empty (the
+// language of the drawing's texts) for the Western European page, for pages shared by several
+// languages and for drawings that name none.
 std::string LanguageOf(const CodePage& page) {
   switch (page.number()) {
     case 874:
@@ -174,7 +175,7 @@ std::string LanguageOf(const CodePage& page) {
     case 1258:
       return "vi";
     default:
-      return "en-US";
+      return {};
   }
 }
 

@@ -272,6 +272,15 @@ void FileWriter::WriteSlow(std::string_view bytes) {
   used_ = bytes.size();
 }
 
+void FileWriter::Overwrite(std::uint64_t offset, std::string_view bytes) {
+  if (!file_) throw Error("The file is already closed", target_);
+  Flush();
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
+      std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
+      std::fseek(file_, 0, SEEK_END) != 0)
+    throw Error(SystemCause("The file cannot be written"), target_);
+}
+
 void FileWriter::Close() {
   if (!file_) return;
   Flush();

@@ -109,6 +109,8 @@ class FileWriter {
     Write(bytes);
     Write("\r\n");
   }
+  // Writes bytes over as many written before, from offset on; what follows them stays.
+  void Overwrite(std::uint64_t offset, std::string_view bytes);
   // Flushes and closes; throws Error when the data could not all be written.
   void Close();
   // Closes the temporary file and renames it over the target. A target that is a symbolic

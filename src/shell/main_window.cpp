@@ -245,7 +245,11 @@ void Main::BuildMenus() {
 }
 
 void Main::ReadSettings(const ShellPaths& paths) {
-  frmSetup_ = new frmSetup([this] { Guardar(); }, [this] { BringBack(); });
+  frmSetup_ = new frmSetup([this] { Guardar(); }, [this] { BringBack(); },
+                           [this](const QString& problem) {
+                             desktop_.Box(frmSetup_, {problem, QStringLiteral("Options"),
+                                                      Icon::kExclamation, false, false});
+                           });
 
   const bool installed = QFileInfo(InstalledManual(paths.program_folder)).isFile();
   SettingsPlace place =

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include "roundtrip/languages.h"
+
 namespace verbadraft::shell {
 
 namespace {
@@ -39,8 +41,7 @@ QString Folder(const QByteArray& line, const QString& fallback) {
 }
 
 QString Language(const QByteArray& line) {
-  const QString tag = QString::fromLatin1(line.trimmed());
-  return IsLanguageTag(tag) ? tag : QString();
+  return QString::fromStdString(CheckLanguageTag(line.trimmed().toStdString()).tag);
 }
 
 int Number(const QByteArray& line, int low, int high, int fallback) {
@@ -73,11 +74,6 @@ void ReadWindow(const QByteArray& line, Settings& s) {
 }
 
 }  // namespace
-
-bool IsLanguageTag(const QString& tag) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$"));
-  return pattern.match(tag).hasMatch();
-}
 
 SettingsPlace LocateSettings(const QString& program_folder, bool installed,
                              const QString& config_folder, const QString& home_folder) {

@@ -38,10 +38,6 @@ struct Settings {
   std::optional<QPoint> window_position;
 };
 
-// Whether the text is a language tag as CAT tools take it: letters, then parts of letters and
-// digits after hyphens ("de", "de-DE", "zh-Hans-CN").
-bool IsLanguageTag(const QString& tag);
-
 // Where the file lives and which folder the panes fall back to.
 struct SettingsPlace {
   QString file;

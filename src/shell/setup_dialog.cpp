@@ -1,9 +1,12 @@
 #include "shell/setup_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 
+#include "roundtrip/languages.h"
 #include "shell/settings.h"
 #include "shell/twips.h"
 
@@ -47,23 +50,48 @@ const char* const kLanguages[] = {
     "da-DK", "nb-NO", "fi-FI", "pl-PL", "cs-CZ", "hu-HU", "ro-RO", "ru-RU", "uk-UA", "el-GR",
     "tr-TR", "ar-SA", "he-IL", "ja-JP", "zh-CN", "zh-TW", "ko-KR", "th-TH", "vi-VN"};
 
+// Between a language's name and its tag in the boxes.
+const QString kNameTagSeparator = QStringLiteral(" \u2014 ");
+
+// A tag as the boxes show it: "German (Germany) — de-DE"; a tag ICU has no name for as it is.
+QString WithName(const QString& tag) {
+  const std::string name = LanguageName(tag.toStdString());
+  return name.empty() ? tag : QString::fromStdString(name) + kNameTagSeparator + tag;
+}
+
+// What a box holds, without the name shown before the tag: empty for "from the drawing".
+QString Typed(const QComboBox* box) {
+  QString text = box->currentText().trimmed();
+  if (text == QLatin1String(kFromDrawing)) return {};
+  const qsizetype cut = text.lastIndexOf(kNameTagSeparator);
+  return cut < 0 ? text : text.mid(cut + kNameTagSeparator.size()).trimmed();
+}
+
+QString Checked(const QString& typed) {
+  return QString::fromStdString(CheckLanguageTag(typed.toStdString()).tag);
+}
+
 QComboBox* LanguageBox(const char* name, const QString& first, QWidget* parent) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->addItem(first);
-  for (const char* tag : kLanguages) box->addItem(QString::fromLatin1(tag));
+  for (const char* tag : kLanguages) box->addItem(WithName(QString::fromLatin1(tag)));
+  // The list opens as wide as its longest name, beyond the box where needed.
+  box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
   return box;
 }
 
 }  // namespace
 
-frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back)
+frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back,
+                   std::function<void(const QString&)> refuse)
     : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       Guardar_(std::move(Guardar)),
-      bring_main_back_(std::move(bring_main_back)) {
+      bring_main_back_(std::move(bring_main_back)),
+      refuse_(std::move(refuse)) {
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(QStringLiteral("Options"));
   setFont(Tahoma(9.75));
@@ -138,16 +166,17 @@ frmSetup::frmSetup(std::function<void()> Guardar, std::function<void()> bring_ma
   Frame5 = new QGroupBox(QStringLiteral("XLIFF Languages"), this);
   Frame5->setObjectName(QStringLiteral("Frame5"));
   Place(Frame5, 120, 7200, 5535, 1275);
+  // The boxes take the width the names need beside their tags.
   lblSource = new QLabel(QStringLiteral("Source language"), this);
   lblSource->setObjectName(QStringLiteral("lblSource"));
-  Place(lblSource, 360, 7560, 2295, 315);
+  Place(lblSource, 360, 7560, 1695, 315);
   cboSource = LanguageBox("cboSource", QString::fromLatin1(kFromDrawing), this);
-  Place(cboSource, 2760, 7530, 2655, 345);
+  Place(cboSource, 2040, 7530, 3375, 345);
   lblTarget = new QLabel(QStringLiteral("Target language"), this);
   lblTarget->setObjectName(QStringLiteral("lblTarget"));
-  Place(lblTarget, 360, 7980, 2295, 315);
+  Place(lblTarget, 360, 7980, 1695, 315);
   cboTarget = LanguageBox("cboTarget", QString(), this);
-  Place(cboTarget, 2760, 7950, 2655, 345);
+  Place(cboTarget, 2040, 7950, 3375, 345);
   lblSource->setBuddy(cboSource);
   lblTarget->setBuddy(cboTarget);
 
@@ -218,28 +247,29 @@ void frmSetup::ShowDialog(const QWidget* centre_over) {
   activateWindow();
 }
 
-QString frmSetup::SourceLanguage() const {
-  const QString text = cboSource->currentText().trimmed();
-  return text == QLatin1String(kFromDrawing) ? QString() : text;
-}
+QString frmSetup::SourceLanguage() const { return Checked(Typed(cboSource)); }
 
-QString frmSetup::TargetLanguage() const { return cboTarget->currentText().trimmed(); }
+QString frmSetup::TargetLanguage() const { return Checked(Typed(cboTarget)); }
 
 void frmSetup::SetLanguages(const QString& source, const QString& target) {
-  cboSource->setEditText(source.isEmpty() ? QString::fromLatin1(kFromDrawing) : source);
-  cboTarget->setEditText(target);
+  cboSource->setEditText(source.isEmpty() ? QString::fromLatin1(kFromDrawing) : WithName(source));
+  cboTarget->setEditText(target.isEmpty() ? QString() : WithName(target));
 }
 
 void frmSetup::Apply() {
-  // A language typed wrong would make an XLIFF file that CAT tools refuse: it is not taken.
+  // A language typed wrong would make an XLIFF file that CAT tools refuse: the dialog stays
+  // open on it and says which form a tag takes.
   for (QComboBox* box : {cboSource, cboTarget}) {
-    const QString tag = box == cboSource ? SourceLanguage() : TargetLanguage();
-    if (!tag.isEmpty() && !IsLanguageTag(tag)) {
-      box->setEditText(box == cboSource ? source_language_ : target_language_);
-      if (box == cboSource && source_language_.isEmpty())
-        box->setEditText(QString::fromLatin1(kFromDrawing));
-    }
+    const QString typed = Typed(box);
+    if (typed.isEmpty()) continue;
+    const LanguageTag tag = CheckLanguageTag(typed.toStdString());
+    if (!tag.tag.empty()) continue;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    refuse_(QString::fromStdString(tag.problem));
+    return;
   }
+  SetLanguages(SourceLanguage(), TargetLanguage());
   Guardar_();
   hide();
   bring_main_back_();

@@ -20,8 +20,9 @@ class frmSetup : public QDialog {
   Q_OBJECT
  public:
   // Guardar writes "last.txt"; bring_main_back makes sure the main window is enabled and
-  // brings it to the front.
-  frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back);
+  // brings it to the front; refuse tells why a language typed is not taken.
+  frmSetup(std::function<void()> Guardar, std::function<void()> bring_main_back,
+           std::function<void(const QString&)> refuse);
 
   QGroupBox* Frame1;  // "Word Count"
   QCheckBox* chkNumbers;
@@ -42,9 +43,9 @@ class frmSetup : public QDialog {
   QLabel* lblFitMin;          // "% width"
   QGroupBox* Frame5;          // "XLIFF Languages"
   QLabel* lblSource;          // "Source language"
-  QComboBox* cboSource;       // a tag, or "from the drawing"
+  QComboBox* cboSource;       // "German (Germany) — de-DE", a tag, or "from the drawing"
   QLabel* lblTarget;          // "Target language"
-  QComboBox* cboTarget;       // a tag, or empty for none
+  QComboBox* cboTarget;       // "German (Germany) — de-DE", a tag, or empty for none
   QCheckBox* chkCopySource;   // "XLIFF targets start as copies of the source"
   QGroupBox* Frame6;          // "Earlier translations"
   QListWidget* lstEarlier;    // the files extraction and Count Words take matches from
@@ -65,10 +66,11 @@ class frmSetup : public QDialog {
   // pair, 1 for XLIFF.
   int TranslationFile() const { return optXliff->isChecked() ? 1 : 0; }
   void SetTranslationFile(int kind) { (kind == 1 ? optXliff : optPair)->setChecked(true); }
-  // The XLIFF languages as typed or chosen: a tag, or empty (the source from the drawing, no
-  // target).
+  // The XLIFF languages as typed or chosen: a tag as BCP 47 writes it, or empty (the source
+  // from the drawing, no target; also while the text typed is no tag).
   QString SourceLanguage() const;
   QString TargetLanguage() const;
+  // Shows each tag with its name, "German (Germany) — de-DE".
   void SetLanguages(const QString& source, const QString& target);
 
  protected:
@@ -78,6 +80,7 @@ class frmSetup : public QDialog {
  private:
   std::function<void()> Guardar_;
   std::function<void()> bring_main_back_;
+  std::function<void(const QString&)> refuse_;
   Qt::CheckState numbers = Qt::Checked, mtext = Qt::Checked, dtext = Qt::Checked,
                  otros = Qt::Unchecked, annotations = Qt::Checked;
   int translation_file_ = 0;

@@ -19,6 +19,10 @@ namespace {
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
+// The source language of texts in the Latin script or none; the language of any other script
+// is as long or shorter.
+constexpr std::string_view kTextsLanguage = "en-US";
+
 // What libxml2 escapes in element content (as &lt; &gt; &amp; &quot; &#13;).
 constexpr const char* kEscaped = "<>&\"\r";
 
@@ -136,6 +140,7 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
     auto* self = static_cast<Writer*>(context);
     try {
       self->out_->Write(std::string_view(buffer, static_cast<std::size_t>(len)));
+      self->written_ += static_cast<std::uint64_t>(len);
     } catch (...) {
       // libxml2 is C: the failure waits here until its call has returned.
       self->write_failure_ = std::current_exception();
@@ -157,8 +162,15 @@ Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& 
   Check(xmlTextWriterWriteRaw(xml_, X("\n")));
   Start("file");
   Attribute("original", utf8::Decode(file.original));
-  // An empty source language is the drawing's own, taken as en-US.
-  Attribute("source-language", file.source_language.empty() ? "en-US" : file.source_language);
+  // An empty source language is the one of the drawing's texts, known once they are all
+  // written: the attribute's place is noted, and its value may be replaced by a shorter one.
+  language_from_texts_ = file.source_language.empty();
+  if (language_from_texts_) {
+    Check(xmlTextWriterFlush(xml_));
+    language_at_ = written_;
+  }
+  Attribute("source-language",
+            language_from_texts_ ? std::string(kTextsLanguage) : file.source_language);
   if (!file.target_language.empty()) Attribute("target-language", file.target_language);
   Attribute("datatype", std::string("x-dxf"));
   Attribute("tool-id", std::string("verbadraft"));
@@ -476,6 +488,10 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   if (mine.empty()) return;
   const std::vector<ValueUnit> units =
       BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
+  if (language_from_texts_)
+    for (const ValueUnit& u : units)
+      for (const Inline& e : u.content)
+        if (e.kind == Inline::kText) scripts_.Add(e.text);
   const std::string id = std::to_string(mine.front().id);
   const ContextTexts texts = TextsOf(context);
   if (units.size() == 1 && units.front().paragraph == 0)
@@ -505,6 +521,15 @@ void Writer::Close() {
   xmlFreeTextWriter(xml_);
   xml_ = nullptr;
   if (write_failure_) std::rethrow_exception(write_failure_);
+  const std::string language =
+      language_from_texts_ ? scripts_.Language() : std::string(kTextsLanguage);
+  if (language != kTextsLanguage && language.size() <= kTextsLanguage.size()) {
+    // Spaces between attributes are XML's own: the start tag keeps its length.
+    const std::string written = " source-language=\"" + std::string(kTextsLanguage) + "\"";
+    std::string attribute = " source-language=\"" + language + "\"";
+    attribute.resize(written.size(), ' ');
+    out_->Overwrite(language_at_, attribute);
+  }
   out_->Close();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "roundtrip/earlier.h"
+#include "roundtrip/languages.h"
 #include "roundtrip/xliff_format.h"
 #include "xliff/units.h"
 
@@ -81,7 +82,13 @@ class Writer : public XliffExtraction {
   std::string raw_;  // a unit or context group as written
   const EarlierTranslations* earlier_ = nullptr;
   CarryTally* tally_ = nullptr;
-  std::u16string handle_;  // of the value whose units are being written
+  std::u16string handle_;      // of the value whose units are being written
+  std::uint64_t written_ = 0;  // bytes handed to out_
+  // Without a source language given, the file is started as en-US and the attribute, at
+  // language_at_, rewritten on Close when the texts are written in another script.
+  bool language_from_texts_ = false;
+  std::uint64_t language_at_ = 0;
+  ScriptTally scripts_;
 };
 
 // The note a unit carries: what the object is, where it stands and where it is placed.

@@ -37,6 +37,14 @@ class Cli(unittest.TestCase):
             self.assertEqual(code, status, args)
             self.assertIn("verbadraft-cli extract", out + err)
 
+    def test_language_names_and_malformed_tags_are_refused_with_the_form(self):
+        for given, hint in [("Russian", "(give ru)"), ("de_DE", "(give de-DE)")]:
+            code, out, err = run("extract", "--xliff", "--source-lang", given, self.dxf)
+            self.assertEqual(code, 2)
+            self.assertIn(f'--source-lang: "{given}" is not a language tag {hint}: a tag names', err)
+            self.assertIn("de-DE, zh-Hans, sr-Latn-RS", err)
+        self.assertFalse(os.path.exists(self.base + "-trans1.xlf"))
+
     def test_xliff_languages_and_round_trip(self):
         code, out, err = run("extract", "--xliff", "--target-lang", "de-DE", self.dxf)
         self.assertEqual((code, err), (0, ""))

@@ -122,11 +122,36 @@ class SettingsTest : public QObject {
     QVERIFY(xml.find("target-language=\"en-GB\"") != std::string::npos);
     QVERIFY(xml.find("source-language=\"\"") == std::string::npos);
 
-    // A tag typed wrong is not taken; Cancel puts back what the dialog was shown with.
-    main->mnuOptions->trigger();
-    setup->cboTarget->setEditText(QStringLiteral("English please"));
+    // The boxes show tags with their names, in the list and once taken.
+    QCOMPARE(setup->cboTarget->currentText(),
+             QStringLiteral("English (United Kingdom) \u2014 en-GB"));
+    QVERIFY(setup->cboTarget->findText(QStringLiteral("German (Germany) \u2014 de-DE")) > 0);
+
+    // A language name or a tag typed wrong is refused with the form a tag takes: the dialog
+    // stays open on it and nothing is saved until it is put right.
+    for (const char* typed : {"English please", "de_DE"}) {
+      main->mnuOptions->trigger();
+      setup->cboTarget->setEditText(QString::fromLatin1(typed));
+      const std::string before = LastTxt(inst);
+      const auto boxes = desktop.boxes.size();
+      QTest::mouseClick(setup->Command4, Qt::LeftButton);
+      QCOMPARE(desktop.boxes.size(), boxes + 1);
+      QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("is not a language tag")),
+               qPrintable(desktop.boxes.back().text));
+      QVERIFY(desktop.boxes.back().text.contains(QStringLiteral("de-DE, zh-Hans, sr-Latn-RS")));
+      QVERIFY(setup->isVisible());
+      QCOMPARE(LastTxt(inst), before);
+    }
+    QVERIFY(desktop.boxes.back().text.contains(QStringLiteral("(give de-DE)")));
+    setup->cboTarget->setEditText(QStringLiteral("sr-latn-rs"));
     QTest::mouseClick(setup->Command4, Qt::LeftButton);
-    QCOMPARE(setup->TargetLanguage(), QStringLiteral("en-GB"));
+    QVERIFY(!setup->isVisible());
+    QCOMPARE(setup->TargetLanguage(), QStringLiteral("sr-Latn-RS"));
+    QCOMPARE(setup->cboTarget->currentText(),
+             QStringLiteral("Serbian (Latin, Serbia) \u2014 sr-Latn-RS"));
+    QVERIFY(LastTxt(inst).find("\r\nsr-Latn-RS\r\n") != std::string::npos);
+
+    // Cancel puts back what the dialog was shown with.
     main->mnuOptions->trigger();
     setup->cboSource->setEditText(QStringLiteral("de-DE"));
     QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);

@@ -241,7 +241,9 @@ TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
     std::string codepage, source_language;
     bool copy_source;
     std::string in_xml;
+    std::string text = "Main Hall";
   };
+  const std::string russian = "\\U+0414\\U+0430\\U+0442\\U+0430 A3";  // "Дата A3"
   const std::vector<Row> rows = {
       {"a Cyrillic drawing is Russian", "ANSI_1251", "", false, "source-language=\"ru\""},
       {"a Japanese drawing", "ANSI_932", "", false, "source-language=\"ja\""},
@@ -250,11 +252,16 @@ TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
       {"the language given wins", "ANSI_1251", "uk-UA", false, "source-language=\"uk-UA\""},
       {"targets copied for the tools that need them", "ANSI_1252", "", true,
        "<target state=\"new\">Main Hall</target>"},
+      // The attribute is rewritten in place once the texts are known, padded with spaces.
+      {"a page naming no language: the script of its texts", "ANSI_1252", "", true,
+       "source-language=\"ru\"    target-language=\"de-DE\"", russian},
+      {"the language given wins over the texts' script", "ANSI_1252", "uk", false,
+       "source-language=\"uk\" target-language", russian},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Files f;
-    WriteBytes(f.drawing, Drawing("AC1015", Text("Main Hall"), r.codepage));
+    WriteBytes(f.drawing, Drawing("AC1015", Text(r.text), r.codepage));
     XliffHost host;
     host.source_language = r.source_language;
     host.flags[Flag::kCopySource] = r.copy_source;
@@ -262,6 +269,7 @@ TEST(XliffExtraction, CopiedTargetsAndTheSourceLanguage) {
     const std::string xml = ReadBytes(f.xlf);
     EXPECT_NE(xml.find(r.in_xml), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<target") != std::string::npos, r.copy_source);
+    EXPECT_EQ(ReadAll(f.xlf).size(), 1u);  // well formed
   }
 }
 
