@@ -15,21 +15,40 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage:
+constexpr const char* kExtractSynopsis = R"(
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
                          [--xliff [--source-lang TAG] [--target-lang TAG] [--copy-source]]
-                         [--reuse FILE...] [--yes|--no] DRAWING...
+                         [--reuse FILE...] [--yes|--no] DRAWING...)";
+
+constexpr const char* kRebuildSynopsis = R"(
   verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--fit-min PERCENT|--no-fit]
                          [--yes|--no] TRANS1...
-                         (TRANS1: NAME-trans1.txt or NAME-trans1.xlf)
+                         (TRANS1: NAME-trans1.txt or NAME-trans1.xlf))";
+
+constexpr const char* kOtherSynopses = R"(
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
                        DRAWING...
   verbadraft-cli preview [-o OUT.svg] [--check REPORT.csv|--no-check] [--yes|--no] DRAWING
-  verbadraft-cli --help
+  verbadraft-cli COMMAND --help
+)";
 
+constexpr const char* kCommands = R"(
+extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt (or
+         NAME-trans1.xlf with --xliff) to translate in any CAT tool, and NAME-trans2.txt, the
+         rest of the drawing (extract --help says more).
+rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
+         into NAME-trans.dxf and lists what to look at in NAME-trans-check.csv (rebuild --help
+         says more).
+count    counts the words to translate in each drawing and in total, and writes the quote
+         analysis of new and repeated words (count --help says more).
+preview  draws a drawing as an SVG picture, NAME.svg, with the findings of a check report
+         marked (preview --help says more).
+)";
+
+constexpr const char* kExtractOptions = R"(
 extract  writes beside each text DXF drawing its translation file pair: NAME-trans1.txt, the
          numbered text segments to translate in any CAT tool, and NAME-trans2.txt, the rest of
          the drawing, which must not be edited. Both are UTF-16 text.
@@ -43,11 +62,15 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
            --xliff                write NAME-trans1.xlf (XLIFF 1.2) in place of NAME-trans1.txt:
                                   one unit per text (per paragraph of a paragraph text),
                                   formatting codes as protected tags, the object, layer, block
-                                  and position as a note, beside the same NAME-trans2.txt as the
-                                  text pair's; no unit has a target
+                                  and position as a note on every unit, beside the same
+                                  NAME-trans2.txt as the text pair's; no unit has a target
            --source-lang TAG      the XLIFF source language: by default the one the drawing's
-                                  code page is made for (ru for ANSI_1251...), else en-US
+                                  code page is made for (ru for ANSI_1251...); for a code page
+                                  of no one language the one of the script of most of the
+                                  texts' letters (ru for Cyrillic, ja for kana...), else en-US
            --target-lang TAG      the XLIFF target language: none by default
+                                  (TAG: a BCP 47 language tag such as de-DE, zh-Hans or
+                                  sr-Latn-RS; a language name is refused)
            --copy-source          write each target as a copy of its source (state "new"), for
                                   CAT tools that need targets
            --reuse FILE...        carry earlier translations over (the files up to the next
@@ -61,6 +84,9 @@ extract  writes beside each text DXF drawing its translation file pair: NAME-tra
                                   50 % or more alike gets it as <alt-trans> and no target.
                                   Where the files disagree the newest one wins. Re-extracting
                                   an XLIFF file that holds translations carries them over too
+)";
+
+constexpr const char* kRebuildOptions = R"(
 rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-trans2.txt
          into NAME-trans.dxf, and lists what to look at before delivering it in
          NAME-trans-check.csv: texts narrowed or still too wide, characters the fonts lack,
@@ -81,10 +107,9 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
                                   CAD programs that read nothing else; by default each
                                   character is written in the drawing's own encoding and
                                   escaped only where that encoding lacks it
-count    counts the words to translate in each drawing and in total, and writes the quote
-         analysis of new and repeated words (count --help says more).
-preview  draws a drawing as an SVG picture, NAME.svg, with the findings of a check report
-         marked (preview --help says more).
+)";
+
+constexpr const char* kRunNotes = R"(
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 
@@ -95,6 +120,14 @@ failed, a missing translation, a translated line left out, nothing selected), 2 
 error. A missing translation keeps the text of the drawing beside the pair (NAME.dxf).
 )";
 
+// The general usage, or a command's own with its options.
+std::string UsageOf(const std::string& command) {
+  std::string text = "Usage:";
+  if (command == "extract") return text + kExtractSynopsis + "\n" + kExtractOptions + kRunNotes;
+  if (command == "rebuild") return text + kRebuildSynopsis + "\n" + kRebuildOptions + kRunNotes;
+  return text + kExtractSynopsis + kRebuildSynopsis + kOtherSynopses + kCommands + kRunNotes;
+}
+
 bool EndsWithDxf(const std::string& arg) {
   if (arg.size() < 4) return false;
   std::string end = arg.substr(arg.size() - 4);
@@ -102,8 +135,8 @@ bool EndsWithDxf(const std::string& arg) {
   return end == ".dxf";
 }
 
-int Usage(const std::string& problem) {
-  std::cerr << "verbadraft-cli: " << problem << "\n\n" << kUsage;
+int Usage(const std::string& problem, const std::string& command = {}) {
+  std::cerr << "verbadraft-cli: " << problem << "\n\n" << UsageOf(command);
   return 2;
 }
 
@@ -114,7 +147,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = verbadraft::CommandLineArguments(argc, argv);
   if (args.empty()) return Usage("a command is needed");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::cout << kUsage;
+    std::cout << UsageOf({});
     return 0;
   }
   const std::string command = args[0];
@@ -137,7 +170,7 @@ int main(int argc, char** argv) {
     } else if (a == "--") {
       options_done = true;
     } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << UsageOf(command);
       return 0;
     } else if (a == "--yes") {
       host.answer = true;
@@ -153,20 +186,20 @@ int main(int argc, char** argv) {
       while (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-' &&
              !EndsWithDxf(args[i + 1]))
         host.earlier_files.push_back(args[++i]);
-      if (i + 1 == first) return Usage("--reuse needs the earlier translation files");
+      if (i + 1 == first) return Usage("--reuse needs the earlier translation files", command);
     } else if (command == "extract" && a == "--copy-source") {
       host.flags[Flag::kCopySource] = true;
     } else if (command == "extract" && (a == "--source-lang" || a == "--target-lang")) {
-      if (i + 1 >= args.size()) return Usage(a + " needs a language tag such as de-DE");
+      if (i + 1 >= args.size()) return Usage(a + " needs a language tag such as de-DE", command);
       const verbadraft::LanguageTag tag = verbadraft::CheckLanguageTag(args[++i]);
-      if (tag.tag.empty()) return Usage(a + ": " + tag.problem);
+      if (tag.tag.empty()) return Usage(a + ": " + tag.problem, command);
       (a == "--source-lang" ? host.source_language : host.target_language) = tag.tag;
     } else if (command == "rebuild" && a == "--font") {
-      if (i + 1 >= args.size()) return Usage("--font needs a font name");
+      if (i + 1 >= args.size()) return Usage("--font needs a font name", command);
       host.flags[Flag::kReplaceFont] = true;
       host.font = args[++i];
     } else if (command == "rebuild" && a == "--style-font") {
-      if (i + 1 >= args.size()) return Usage("--style-font needs a font file name");
+      if (i + 1 >= args.size()) return Usage("--style-font needs a font file name", command);
       host.flags[Flag::kReplaceStyleFont] = true;
       host.style_font = args[++i];
     } else if (command == "rebuild" && a == "--fit-min") {
@@ -174,7 +207,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       const long percent = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || percent < 1 || percent > 100)
-        return Usage("--fit-min needs a percentage from 1 to 100");
+        return Usage("--fit-min needs a percentage from 1 to 100", command);
       host.fit_minimum = static_cast<int>(percent);
       host.flags[Flag::kFit] = true;
       ++i;
@@ -183,7 +216,7 @@ int main(int argc, char** argv) {
     } else if (command == "rebuild" && a == "--escape") {
       host.flags[Flag::kEscapeAbove255] = true;
     } else {
-      return Usage("unknown option \"" + a + "\" for " + command);
+      return Usage("unknown option \"" + a + "\" for " + command, command);
     }
   }
 

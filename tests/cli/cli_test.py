@@ -28,14 +28,28 @@ class Cli(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def test_usage(self):
-        for args, status in [(["--help"], 0), ([], 2), (["frobnicate"], 2),
-                             (["extract", "--font", "x", self.dxf], 2), (["rebuild", "--font"], 2),
-                             (["extract", "--xliff", "--source-lang", self.dxf], 2),
-                             (["extract", "--xliff", "--target-lang", "de_DE", self.dxf], 2),
-                             (["rebuild", "--xliff", self.dxf], 2)]:
+        # A command's usage errors and its --help tell its own options, the general usage all
+        # the commands.
+        general = ["verbadraft-cli extract", "verbadraft-cli rebuild", "count --help says more"]
+        extract = ["verbadraft-cli extract", "--source-lang TAG", "--copy-source", "Exit status"]
+        rebuild = ["verbadraft-cli rebuild", "--fit-min PERCENT", "--escape", "Exit status"]
+        for args, status, told, untold in [
+                (["--help"], 0, general, ["leave the width of translations", "insertion point"]),
+                ([], 2, general, []), (["frobnicate"], 2, general, []),
+                (["extract", "--help"], 0, extract, ["verbadraft-cli rebuild", "--fit-min", "count"]),
+                (["rebuild", "-h", self.dxf], 0, rebuild, ["verbadraft-cli extract", "--xliff"]),
+                (["extract", "--font", "x", self.dxf], 2, extract, []),
+                (["rebuild", "--font"], 2, rebuild, []),
+                (["extract", "--xliff", "--source-lang", self.dxf], 2, extract, []),
+                (["extract", "--xliff", "--target-lang", "de_DE", self.dxf], 2, extract, []),
+                (["rebuild", "--xliff", self.dxf], 2, rebuild, [])]:
             code, out, err = run(*args)
             self.assertEqual(code, status, args)
-            self.assertIn("verbadraft-cli extract", out + err)
+            self.assertEqual(bool(out), status == 0, args)
+            for text in told:
+                self.assertIn(text, out + err, args)
+            for text in untold:
+                self.assertNotIn(text, out + err, args)
 
     def test_language_names_and_malformed_tags_are_refused_with_the_form(self):
         for given, hint in [("Russian", "(give ru)"), ("de_DE", "(give de-DE)")]:
