@@ -43,7 +43,10 @@ count  counts the words a translator gets to translate in each text DXF drawing,
                                    weighted words; as CSV, as JSON for FILE.json, or as an
                                    HTML page to print for FILE.html. In the CSV file
                                    "repeated" is the repeated segments and "not_counted" the
-                                   cause for a drawing that could not be counted
+                                   cause for a drawing that could not be counted. The words
+                                   that hold a digit are a column of their own, number_words,
+                                   counted in words or not as --ignore-numbers says, which the
+                                   report's header tells (number_words_in_words)
          --repetition-weight PERCENT
                                    what a repeated word counts in the weighted words, in
                                    percent of a new word (0 to 100): 30 by default

@@ -82,7 +82,7 @@ void CountTally::Unit(const std::vector<xliff::Inline>& unit, std::u16string_vie
   for (const xliff::Inline& e : unit) {
     if (e.kind != xliff::Inline::kText) continue;
     // Each text run apart, as the word counter has always seen the text between codes.
-    words += Palabras(e.text, host_);
+    words += Palabras(e.text, host_, &row_.number_words);
     row_.cjk_characters += CjkCharacters(e.text);
     ForEachCharacter(e.text, [&](UChar32 c) {
       ++row_.characters_with_spaces;

@@ -40,6 +40,8 @@ struct DrawingCount {
   std::int64_t characters = 0;              // white space left out
   std::int64_t characters_with_spaces = 0;  // every character of the text
   std::int64_t cjk_characters = 0;          // Han, kana and Hangul, which quotes count one by one
+  // The words that hold a digit ("Room 101" has one), in words or not as the options say.
+  std::int64_t number_words = 0;
   // A unit is repeated when its text (formatting codes removed, runs of white space as one
   // space, case kept) came earlier in the run, in this drawing or an earlier one.
   std::int64_t unique_segments = 0, repeated_segments = 0;
@@ -63,7 +65,7 @@ struct DrawingCount {
 // The choices a count was made with, for the report's header.
 struct CountOptions {
   bool mtext = true, dtext = true, others = false, annotations = true;
-  bool ignore_numbers = true;
+  bool ignore_numbers = true;  // words that hold a digit are left out of words
 };
 
 struct CountReport {
@@ -124,6 +126,8 @@ std::vector<std::string> BandReportCells(const DrawingCount& row, const CountFor
 // The grid as the reports state it: "new words by their best match in earlier translations,
 // weighted: exact 30 %, 95-99 % 60 %, ...".
 std::string BandGrid(const BandWeights& weights);
+// What the report's header says of the words that hold a digit: in the word total or not.
+std::string WordsWithDigits(const CountOptions& options);
 
 // Weighted words as written in reports: whole words, or with the decimals they need ("12.3").
 std::string WeightedWords(std::int64_t hundredths);

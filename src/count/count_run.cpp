@@ -59,6 +59,7 @@ void DrawingCount::Add(const DrawingCount& other) {
   characters += other.characters;
   characters_with_spaces += other.characters_with_spaces;
   cjk_characters += other.cjk_characters;
+  number_words += other.number_words;
   unique_segments += other.unique_segments;
   repeated_segments += other.repeated_segments;
   unique_words += other.unique_words;

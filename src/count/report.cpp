@@ -34,12 +34,14 @@ std::string BandCsvFields(const CountReport& report, const DrawingCount& d) {
 
 void WriteCsv(const CountReport& report, FileWriter& out) {
   // New columns come after the earlier ones, so that readers that take the columns by
-  // position still find those where they were; "repeated" is the repeated segments.
+  // position still find those where they were; "repeated" is the repeated segments. The words
+  // with digits are counted apart; the last column says whether words holds them.
   out.WriteLine(
       "path,segments,words,characters,repeated,not_counted,cjk_characters,"
       "characters_with_spaces,unique_segments,repeated_segments,unique_words,repeated_words,"
       "weighted_words" +
-      BandCsvHeader(report));
+      BandCsvHeader(report) + ",number_words,number_words_in_words");
+  const std::string in_words = report.options.ignore_numbers ? ",no" : ",yes";
   auto n = [](std::int64_t v) { return std::string(",").append(std::to_string(v)); };
   auto row = [&](const DrawingCount& d) {
     out.WriteLine(CsvField(d.path) + n(d.segments) + n(d.words) + n(d.characters) +
@@ -47,7 +49,7 @@ void WriteCsv(const CountReport& report, FileWriter& out) {
                   n(d.characters_with_spaces) + n(d.unique_segments) + n(d.repeated_segments) +
                   n(d.unique_words) + n(d.repeated_words) + "," +
                   WeightedWords(d.WeightedHundredths(report.repetition_weight)) +
-                  BandCsvFields(report, d));
+                  BandCsvFields(report, d) + n(d.number_words) + in_words);
   };
   for (const DrawingCount& d : report.drawings) row(d);
   row(report.total);
@@ -106,6 +108,7 @@ std::string JsonFigures(const DrawingCount& d, int weight) {
   field("weighted_words", WeightedWords(d.WeightedHundredths(weight)));
   if (d.banded)
     for (std::size_t b = 0; b < kBands; ++b) field(BandColumn(b), std::to_string(d.band_words[b]));
+  field("number_words", std::to_string(d.number_words));
   if (!d.not_counted.empty()) field("not_counted", JsonString(d.not_counted));
   return s;
 }
@@ -118,6 +121,7 @@ void WriteJson(const CountReport& report, FileWriter& out) {
             ",\n  \"options\": {\"mtext\": " + flag(o.mtext) + ", \"dtext\": " + flag(o.dtext) +
             ", \"other\": " + flag(o.others) + ", \"annotations\": " + flag(o.annotations) +
             ", \"count_numbers\": " + flag(!o.ignore_numbers) + "}" +
+            ",\n  \"number_words_in_words\": " + flag(!o.ignore_numbers) +
             ",\n  \"drawings_counted\": " + std::to_string(report.counted()) +
             ",\n  \"drawings_selected\": " + std::to_string(report.drawings.size()) +
             ",\n  \"drawings\": [");

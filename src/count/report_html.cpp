@@ -17,11 +17,18 @@ const std::vector<ReportColumn>& ReportColumns() {
       {"Words", "New"},
       {"Words", "Repeated"},
       {"Words", "Weighted"},
+      {"Words", "With digits"},
       {"Characters", "No spaces"},
       {"Characters", "With spaces"},
       {"Characters", "CJK"},
   };
   return columns;
+}
+
+std::string WordsWithDigits(const CountOptions& options) {
+  return options.ignore_numbers
+             ? "not in the word total, shown apart under With digits (Room 101 is one word)"
+             : "in the word total, and shown apart under With digits";
 }
 
 std::vector<std::string> ReportCells(const DrawingCount& d, int weight, const CountFormat& f) {
@@ -33,6 +40,7 @@ std::vector<std::string> ReportCells(const DrawingCount& d, int weight, const Co
           f(d.unique_words),
           f(d.repeated_words),
           f.Hundredths(d.WeightedHundredths(weight)),
+          f(d.number_words),
           f(d.characters),
           f(d.characters_with_spaces),
           f(d.cjk_characters)};
@@ -136,8 +144,7 @@ std::string CountReportHtml(const CountReport& report) {
   if (shared > 0) about("Folder", Escape(report.drawings[0].path.substr(0, shared)));
   about("Drawings", Escape(report.CountedLabel()));
   about("Texts counted", Escape(Objects(report.options)));
-  about("Words with digits",
-        report.options.ignore_numbers ? "not counted (Room 101 is one word)" : "counted");
+  about("Words with digits", WordsWithDigits(report.options));
   about("Repetitions", "weighted at " + std::to_string(weight) +
                            "&nbsp;%: weighted words = new words + " + std::to_string(weight) +
                            "&nbsp;% of repeated words");

@@ -58,13 +58,14 @@ bool IsCjk(UChar32 c) {
 
 }  // namespace
 
-std::int64_t Palabras(std::u16string_view x, Host& host) {
+std::int64_t Palabras(std::u16string_view x, Host& host, std::int64_t* number_words) {
   std::int64_t count = 0;
   bool in_word = false, has_digit = false, hyphens_only = false;
   auto end_word = [&] {
     // A dash set between words ("A - B") is punctuation, not a word to translate. The flag
     // only decides words that hold a digit, so it is read for those alone.
     if (in_word && !hyphens_only && (!has_digit || !host.Option(Flag::kNumbers))) ++count;
+    if (in_word && has_digit && number_words != nullptr) ++*number_words;
     in_word = has_digit = hyphens_only = false;
   };
   for (std::size_t i = 0; i < x.size(); ++i) {

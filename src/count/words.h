@@ -14,8 +14,9 @@ namespace verbadraft {
 // without spaces between words (Han, Hiragana, Katakana, Thai, Lao, Khmer, Myanmar) is a word by
 // itself, as CAT tools count them. Every other character separates words and counts nothing.
 // A word that holds a digit counts only while the host's Flag::kNumbers (ignore words with
-// numbers) is off; the flag is read as such a word ends. The count has no 16-bit limit.
-std::int64_t Palabras(std::u16string_view x, Host& host);
+// numbers) is off; the flag is read as such a word ends. number_words, when given, is added the
+// words that hold a digit whether they count or not. The count has no 16-bit limit.
+std::int64_t Palabras(std::u16string_view x, Host& host, std::int64_t* number_words = nullptr);
 
 // The characters of x that quotes for Chinese, Japanese and Korean are made by: those of the
 // Han, Hiragana, Katakana and Hangul scripts, and the letters these scripts share (the prolonged

@@ -92,7 +92,8 @@ void frmQuote::SetReport(const CountReport& report) {
   QString about = Text(report.CountedLabel());
   if (!report.date.empty()) about = Text(report.date) + QStringLiteral("    ") + about;
   about += QStringLiteral("    Weighted words = new words + %1 % of repeated words").arg(weight);
-  if (report.options.ignore_numbers) about += QStringLiteral("    Words with digits not counted");
+  about += QStringLiteral("    Words with digits: ") +
+           QString::fromStdString(WordsWithDigits(report.options));
   if (report.banded) about += QStringLiteral("\n") + Text(BandGrid(report.band_weights));
   lblAbout->setText(about);
 

@@ -69,6 +69,15 @@ class Count(unittest.TestCase):
         rooms = os.path.join(self.dir, "rooms.dxf")
         self.assertIn("Total Word count: 1\n", run(rooms)[1])
         self.assertIn("Total Word count: 3\n", run("--count-numbers", rooms)[1])
+        # The report shows the words with digits apart, and says whether words holds them.
+        csv = os.path.join(self.dir, "rooms.csv")
+        for args, row in [([], "1,2,no"), (["--count-numbers"], "3,2,yes")]:
+            self.assertEqual(run("--report", csv, *args, rooms)[0], 0)
+            with open(csv, newline="") as f:
+                lines = f.read().split("\r\n")
+            self.assertTrue(lines[0].endswith(",weighted_words,number_words,number_words_in_words"))
+            self.assertTrue(lines[2].startswith("Total,2,%s," % row[0]), lines[2])
+            self.assertTrue(lines[2].endswith(row[1:]), lines[2])
         # A dimension override: its text counts, its measurement "<>" does not.
         dim = drawing([]).replace("  0\r\nENDSEC\r\n  0\r\nEOF", "  0\r\nDIMENSION\r\n100\r\n"
                                   "AcDbEntity\r\n100\r\nAcDbDimension\r\n  1\r\nTyp.<>places\r\n"
@@ -97,10 +106,11 @@ class Count(unittest.TestCase):
         with open(csv, newline="") as f:
             self.assertEqual(f.read(), "path,segments,words,characters,repeated,not_counted,"
                              "cjk_characters,characters_with_spaces,unique_segments,"
-                             "repeated_segments,unique_words,repeated_words,weighted_words\r\n"
-                             "%s,5,16,74,0,,0,85,5,0,16,0,16\r\n"
-                             "%s,5,16,74,5,,0,85,0,5,0,16,4\r\n"
-                             "Total,10,32,148,5,,0,170,5,5,16,16,20\r\n" % (self.dxf, self.dxf))
+                             "repeated_segments,unique_words,repeated_words,weighted_words,"
+                             "number_words,number_words_in_words\r\n"
+                             "%s,5,16,74,0,,0,85,5,0,16,0,16,0,no\r\n"
+                             "%s,5,16,74,5,,0,85,0,5,0,16,4,0,no\r\n"
+                             "Total,10,32,148,5,,0,170,5,5,16,16,20,0,no\r\n" % (self.dxf, self.dxf))
         # Chinese and Japanese: a word and a CJK character each, kana and the prolonged sound
         # mark included; their punctuation is neither.
         cjk = os.path.join(self.dir, "cjk.dxf")
@@ -115,7 +125,7 @@ class Count(unittest.TestCase):
                          {"segments": 6, "words": 23, "cjk_characters": 6, "characters": 83,
                           "repeated": 0, "characters_with_spaces": 96, "unique_segments": 6,
                           "repeated_segments": 0, "unique_words": 23, "repeated_words": 0,
-                          "weighted_words": 23})
+                          "weighted_words": 23, "number_words": 0})
         self.assertEqual((report["repetition_weight"], report["drawings_counted"]), (30, 2))
         # The page for the client names what was not counted.
         page = os.path.join(self.dir, "quote.HTML")

@@ -336,12 +336,12 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
   EXPECT_EQ(ReadBytes(dir / "report.csv"),
             "path,segments,words,characters,repeated,not_counted,cjk_characters,"
             "characters_with_spaces,unique_segments,repeated_segments,unique_words,"
-            "repeated_words,weighted_words\r\n"
+            "repeated_words,weighted_words,number_words,number_words_in_words\r\n"
             "\"" +
-                (dir / "a,1.dxf") + "\",4,8,32,2,,0,36,2,2,4,4,5.2\r\n" + (dir / "R&D <b>.dxf") +
-                ",3,5,19,1,,2,22,2,1,3,2,3.6\r\n" + (dir / "c.dxf") +
-                ",0,0,0,0,The file is empty,0,0,0,0,0,0,0\r\n"
-                "Total,7,13,51,3,,2,58,4,3,7,6,8.8\r\n");
+                (dir / "a,1.dxf") + "\",4,8,32,2,,0,36,2,2,4,4,5.2,0,no\r\n" +
+                (dir / "R&D <b>.dxf") + ",3,5,19,1,,2,22,2,1,3,2,3.6,1,no\r\n" + (dir / "c.dxf") +
+                ",0,0,0,0,The file is empty,0,0,0,0,0,0,0,0,no\r\n"
+                "Total,7,13,51,3,,2,58,4,3,7,6,8.8,1,no\r\n");
 
   WriteCountReport(report, dir / "report.JSON");
   auto figures = [](const char* numbers) { return std::string(numbers); };
@@ -350,6 +350,7 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
       "{\n  \"date\": \"2026-01-02 03:04\",\n  \"repetition_weight\": 30,\n"
       "  \"options\": {\"mtext\": true, \"dtext\": true, \"other\": false, "
       "\"annotations\": true, \"count_numbers\": false},\n"
+      "  \"number_words_in_words\": false,\n"
       "  \"drawings_counted\": 2,\n  \"drawings_selected\": 3,\n"
       "  \"drawings\": [\n"
       "    {\"path\": \"" +
@@ -357,22 +358,23 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
           figures("\"segments\": 4, \"words\": 8, \"cjk_characters\": 0, \"characters\": 32, "
                   "\"repeated\": 2, \"characters_with_spaces\": 36, \"unique_segments\": 2, "
                   "\"repeated_segments\": 2, \"unique_words\": 4, \"repeated_words\": 4, "
-                  "\"weighted_words\": 5.2},\n") +
+                  "\"weighted_words\": 5.2, \"number_words\": 0},\n") +
           "    {\"path\": \"" + (dir / "R&D <b>.dxf") + "\", " +
           figures("\"segments\": 3, \"words\": 5, \"cjk_characters\": 2, \"characters\": 19, "
                   "\"repeated\": 1, \"characters_with_spaces\": 22, \"unique_segments\": 2, "
                   "\"repeated_segments\": 1, \"unique_words\": 3, \"repeated_words\": 2, "
-                  "\"weighted_words\": 3.6},\n") +
+                  "\"weighted_words\": 3.6, \"number_words\": 1},\n") +
           "    {\"path\": \"" + (dir / "c.dxf") + "\", " +
           figures("\"segments\": 0, \"words\": 0, \"cjk_characters\": 0, \"characters\": 0, "
                   "\"repeated\": 0, \"characters_with_spaces\": 0, \"unique_segments\": 0, "
                   "\"repeated_segments\": 0, \"unique_words\": 0, \"repeated_words\": 0, "
-                  "\"weighted_words\": 0, \"not_counted\": \"The file is empty\"}\n") +
+                  "\"weighted_words\": 0, \"number_words\": 0, "
+                  "\"not_counted\": \"The file is empty\"}\n") +
           "  ],\n  \"total\": {" +
           figures("\"segments\": 7, \"words\": 13, \"cjk_characters\": 2, \"characters\": 51, "
                   "\"repeated\": 3, \"characters_with_spaces\": 58, \"unique_segments\": 4, "
                   "\"repeated_segments\": 3, \"unique_words\": 7, \"repeated_words\": 6, "
-                  "\"weighted_words\": 8.8}\n}\n"));
+                  "\"weighted_words\": 8.8, \"number_words\": 1}\n}\n"));
 
   // The page: its header, a row per drawing under the shared folder, the total, the drawing
   // that was not counted listed with its cause, and every name escaped.
@@ -383,6 +385,9 @@ TEST(CountWords, ReportAsCsvJsonAndHtml) {
            "<td>Folder</td><td>" + dir.str() + "/</td>",
            std::string("<td>Drawings</td><td>2 of 3 drawings counted</td>"),
            std::string("weighted at 30&nbsp;%"),
+           std::string("<td>Words with digits</td><td>not in the word total, shown apart under "
+                       "With digits"),
+           std::string("<th class=\"\">With digits</th>"),
            std::string("<tr><td>R&amp;D &lt;b&gt;.dxf</td><td class=\"n\">3</td>"),
            std::string("<td class=\"n strong\">8.8</td>"),
            std::string("<td>Total: 2 of 3 drawings counted</td>"),

@@ -11,10 +11,15 @@ namespace {
 
 using testing::RecordingHost;
 
-std::int64_t Count(std::u16string_view text, bool ignore_numbers) {
+// The words of text; number_words gets those that hold a digit, counted or not.
+std::int64_t Count(std::u16string_view text, bool ignore_numbers, std::int64_t* number_words) {
   RecordingHost host;
   host.flags[Flag::kNumbers] = ignore_numbers;
-  return Palabras(text, host);
+  return Palabras(text, host, number_words);
+}
+
+std::int64_t Count(std::u16string_view text, bool ignore_numbers) {
+  return Count(text, ignore_numbers, nullptr);
 }
 
 TEST(Palabras, WordRule) {
@@ -59,8 +64,14 @@ TEST(Palabras, WordRule) {
       {"letter above U+FFFF", u"\U00010400\U00010401 \U00020000", 2, 2},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(Count(r.text, true), r.ignoring_numbers) << r.name;
-    EXPECT_EQ(Count(r.text, false), r.counting_numbers) << r.name;
+    // The words with digits are the ones the choice adds, told apart either way.
+    for (bool ignore : {true, false}) {
+      std::int64_t number_words = 0;
+      EXPECT_EQ(Count(r.text, ignore, &number_words),
+                ignore ? r.ignoring_numbers : r.counting_numbers)
+          << r.name;
+      EXPECT_EQ(number_words, r.counting_numbers - r.ignoring_numbers) << r.name;
+    }
   }
 }
 
