@@ -51,6 +51,8 @@ class Batch {
   // Asks whether to replace the current file's targets, unless Yes to All or No to All answered
   // it for the whole run.
   bool Overwrite(std::string_view text, std::string_view title);
+  // No to All answered the question for the rest of the run.
+  bool NoToAll() const { return to_all_ == false; }
   void Failed(const std::exception& e);
   // The current file failed and the run has logged why in its own words: only the summary and
   // the closing box tell it again.

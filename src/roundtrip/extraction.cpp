@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "codec/error.h"
@@ -114,24 +115,33 @@ void ScanInto(Host& host, Batch& batch, const std::string& drawing, const Drawin
   MainScan(in, header, host, progress);
 }
 
-// Just before the new files take their places: neither target may be held by another program
-// (the pair would be left half replaced), and a translation file that holds translations is
-// kept as its .previous copy.
-// Returns whether the copy was kept.
+// Asked, once the new pair is written complete, whether it may replace the existing one; told
+// whether the existing translation file holds translations, which are then kept.
+using ConfirmReplacement = std::function<bool(bool holds_translations)>;
+
+// Just before the new files take their places: an existing pair is replaced only when the user
+// says so (false: it was not), neither target may be held by another program (the pair would
+// be left half replaced), and a translation file that holds translations is kept as its
+// .previous copy (kept tells whether it was).
 bool PrepareReplacement(Host& host, const std::string& trans1_target, const std::string& fresh,
-                        const std::string& trans2_target, bool xliff) {
+                        const std::string& trans2_target, bool xliff,
+                        const ConfirmReplacement& confirm, bool* kept = nullptr) {
+  const bool holds = HoldsTranslations(trans1_target, fresh, xliff);
+  if ((TargetExists(trans1_target) || TargetExists(trans2_target)) && !confirm(holds)) return false;
   RefuseHeldTarget(trans1_target);
   RefuseHeldTarget(trans2_target);
-  if (!HoldsTranslations(trans1_target, fresh, xliff)) return false;
-  host.AppendLog("The translation file held translations; it was kept as " +
-                 Shown(KeepPrevious(trans1_target)) + "\r\n");
+  if (holds)
+    host.AppendLog("The translation file held translations; it was kept as " +
+                   Shown(KeepPrevious(trans1_target)) + "\r\n");
+  if (kept != nullptr) *kept = holds;
   return true;
 }
 
 // Both files of the pair are written complete before either replaces its target, the trans2
 // file first: a trans1 file in the right-hand list then always has its trans2 partner.
-void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std::string& base,
-                const DrawingHeader& header, const EarlierTranslations* earlier) {
+bool ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std::string& base,
+                const DrawingHeader& header, const EarlierTranslations* earlier,
+                const ConfirmReplacement& confirm) {
   Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   CarryTally tally;
@@ -142,9 +152,12 @@ void ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std:
   LogCarried(host, earlier, tally);
   trans1.Close();
   trans2.Close();
-  PrepareReplacement(host, base + "-trans1.txt", trans1.path(), base + "-trans2.txt", false);
+  if (!PrepareReplacement(host, base + "-trans1.txt", trans1.path(), base + "-trans2.txt", false,
+                          confirm))
+    return false;
   trans2.ReplaceTarget();
   trans1.ReplaceTarget();
+  return true;
 }
 
 // The language a drawing's code page is made for, where it names one language; empty (the
@@ -181,9 +194,9 @@ std::string LanguageOf(const CodePage& page) {
 
 // The XLIFF way: the translatable side as NAME-trans1.xlf beside the same trans2 file, both
 // written complete before either replaces its target, the trans2 file first.
-void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
+bool ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
                      const std::string& name, const std::string& base, const DrawingHeader& header,
-                     const EarlierTranslations* earlier) {
+                     const EarlierTranslations* earlier, const ConfirmReplacement& confirm) {
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   std::string source = host.SourceLanguage();
   if (source.empty()) source = LanguageOf(*header.ansi);
@@ -194,11 +207,14 @@ void ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const s
   ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
   trans2.Close();
-  const bool kept = PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(),
-                                       base + "-trans2.txt", true);
+  bool kept = false;
+  if (!PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(), base + "-trans2.txt",
+                          true, confirm, &kept))
+    return false;
   LogCarried(host, earlier, tally, base + "-trans1.xlf", kept);
   trans2.ReplaceTarget();
   writer->ReplaceTarget();
+  return true;
 }
 
 }  // namespace
@@ -223,34 +239,43 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       }
       const std::string trans1 = base + (xliff ? "-trans1.xlf" : "-trans1.txt");
       host.ShowStatus();
-      // Before the question and before any file is created: there is nothing to overwrite
-      // for a file that is no drawing or whose header cannot be read, and no target files to
-      // name in the log.
+      // Before any file is created: there is nothing to overwrite for a file that is no
+      // drawing or whose header cannot be read, and no target files to name in the log.
       RefuseNonTextDrawing(drawing);
       const DrawingHeader header = ScanDrawingHeader(drawing);
       host.AppendLog("Target Files:\r\n");
       host.AppendLog(Shown(base) + (xliff ? "-trans1.xlf" : "-trans1.txt") +
                      " - Use this file to translate with your CAT\r\n");
       host.AppendLog(Shown(base) + "-trans2.txt - Keep this file untouched\r\n");
-      if (TargetExists(trans1) || TargetExists(base + "-trans2.txt")) {
-        bool yes = batch.Overwrite(
-            "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
-            "the file(s)?\r\nA translation file that holds translations is first kept as " +
-                Shown(PreviousPath(trans1)) + ".",
-            "Warning - File Exists");
-        if (!yes) {
-          host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
-          batch.Skipped();
-          continue;
-        }
+      // Asked once the new pair is complete, so that the question names the .previous copy
+      // only where the translation file holds translations; after No to All, the files whose
+      // pair exists are not extracted at all.
+      const bool exists = TargetExists(trans1) || TargetExists(base + "-trans2.txt");
+      if (exists && batch.NoToAll()) {
+        host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
+        batch.Skipped();
+        continue;
       }
-      batch.Progress(0);  // a Cancel pressed while the question was up
+      auto confirm = [&](bool holds_translations) {
+        std::string question =
+            "WARNING: One or both of the target file(s) already exist!\r\nDo you want to "
+            "override the file(s)?";
+        if (holds_translations)
+          question += "\r\nThe translation file holds translations: it is first kept as " +
+                      Shown(PreviousPath(trans1)) + ".";
+        const bool yes = batch.Overwrite(question, "Warning - File Exists");
+        batch.Progress(1);  // a Cancel pressed while the question was up
+        return yes;
+      };
       // A text pair holds no sources: the one a re-extraction replaces carries nothing over.
       const EarlierTranslations* carried = earlier.For(host, xliff ? trans1 : std::string());
-      if (xliff) {
-        ExtractOneXliff(host, batch, *xliff, drawing, name, base, header, carried);
-      } else {
-        ExtractOne(host, batch, drawing, base, header, carried);
+      const bool written = xliff ? ExtractOneXliff(host, batch, *xliff, drawing, name, base, header,
+                                                   carried, confirm)
+                                 : ExtractOne(host, batch, drawing, base, header, carried, confirm);
+      if (!written) {
+        host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
+        batch.Skipped();
+        continue;
       }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       batch.Done();

@@ -1,7 +1,5 @@
 // verbadraft: the desktop program. It takes no arguments.
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <clocale>
 
 #include "shell/desktop.h"
@@ -17,10 +15,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("verbadraft"));
 
   verbadraft::shell::QtDesktop desktop;
+  // The window opens at the size and place it was left at (centred at first), maximized when
+  // it was left so.
   verbadraft::shell::Main main(verbadraft::shell::ShellPaths::ForThisProgram(), desktop);
-  main.adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    main.move(screen->availableGeometry().center() - main.frameGeometry().center() + main.pos());
-  main.show();
+  main.ShowAsLeft();
   return QApplication::exec();
 }

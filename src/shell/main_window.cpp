@@ -344,6 +344,8 @@ void Main::BringBack() {
   activateWindow();
 }
 
+void Main::ShowAsLeft() { ShowRestored(*this, read_); }
+
 void Main::ShowOptions() { frmSetup_->ShowDialog(this); }
 
 void Main::OpenOrTell(const QUrl& target, const QString& what) {

@@ -108,6 +108,8 @@ class Main : public QMainWindow {
   void OpenWithWord();
   // Opens the preview window for the first file selected in a pane.
   void Preview(const FileSelection& selection);
+  // Shows the window for the first time as it was left: maximized, or at its size and place.
+  void ShowAsLeft();
   void ShowOptions();
   void OpenDocumentation();
   void ShowAbout();

@@ -57,13 +57,15 @@ QByteArray WindowLine(const Settings& settings) {
   if (settings.window_position)
     line += "+" + QByteArray::number(settings.window_position->x()) + "+" +
             QByteArray::number(settings.window_position->y());
+  if (settings.window_maximized) line += " maximized";
   return line + "\r\n";
 }
 
-// "WIDTHxHEIGHT", or "WIDTHxHEIGHT+X+Y" (a place left of or above the main screen is negative).
+// "WIDTHxHEIGHT", or "WIDTHxHEIGHT+X+Y" (a place left of or above the main screen is negative),
+// either with " maximized" after it.
 void ReadWindow(const QByteArray& line, Settings& s) {
   static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{1,5})x(\\d{1,5})(?:\\+(-?\\d{1,6})\\+(-?\\d{1,6}))?$"));
+      QStringLiteral("^(\\d{1,5})x(\\d{1,5})(?:\\+(-?\\d{1,6})\\+(-?\\d{1,6}))?( maximized)?$"));
   const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(line.trimmed()));
   if (!match.hasMatch()) return;
   const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
@@ -71,6 +73,7 @@ void ReadWindow(const QByteArray& line, Settings& s) {
   s.window_size = size;
   if (match.hasCaptured(3))
     s.window_position = QPoint(match.captured(3).toInt(), match.captured(4).toInt());
+  s.window_maximized = match.hasCaptured(5);
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 // width it narrows to, in percent (" 70 "); lines 11 and 12 the XLIFF source and target
 // languages (a language tag, or empty: the source from the drawing, no target); line 13 the
 // main window's size and place, "WIDTHxHEIGHT" in pixels with "+X+Y" after it when the place is
-// known (empty: the designed size); line 14 the state of chkCopySource; line 15 the repetition
-// weight of the quote analysis, in percent (" 30 "). Files of fewer lines, from before the last
-// ones, read as their defaults.
+// known and " maximized" after that when it was left maximized (its size and place are then the
+// ones it goes back to; empty: the designed size); line 14 the state of chkCopySource; line 15 the
+// repetition weight of the quote analysis, in percent (" 30 "). Files of fewer lines, from before
+// the last ones, read as their defaults.
 #pragma once
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ struct Settings {
   // top left corner on the desktop, when the window system told it.
   QSize window_size;
   std::optional<QPoint> window_position;
+  bool window_maximized = false;  // the size and place are the ones it goes back to
 };
 
 // Where the file lives and which folder the panes fall back to.

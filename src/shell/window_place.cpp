@@ -44,13 +44,34 @@ void RestoreWindow(QWidget& window, const Settings& settings) {
   const WindowPlace place = RestoredPlace(settings.window_size, settings.window_position,
                                           window.minimumSizeHint(), screens);
   window.resize(place.size);
-  if (place.position) window.move(*place.position);
+  if (place.position)
+    window.move(*place.position);
+  else if (!screens.isEmpty())
+    window.move(screens.front().left() + (screens.front().width() - place.size.width()) / 2,
+                screens.front().top() + (screens.front().height() - place.size.height()) / 2);
+}
+
+void ShowRestored(QWidget& window, const Settings& settings) {
+  if (settings.window_maximized)
+    window.showMaximized();
+  else
+    window.show();
 }
 
 void NoteWindow(const QWidget& window, Settings& settings) {
   const bool whole_screen = window.isMaximized() || window.isFullScreen();
-  settings.window_size = whole_screen ? window.normalGeometry().size() : window.size();
-  if (window.isVisible() && !whole_screen) settings.window_position = window.pos();
+  if (!whole_screen) {
+    settings.window_size = window.size();
+    if (window.isVisible()) settings.window_position = window.pos();
+    settings.window_maximized = false;
+    return;
+  }
+  // The place it goes back to: its frame's corner, the frame as wide as it is now.
+  const QRect normal = window.normalGeometry();
+  settings.window_size = normal.size();
+  if (normal.isValid())
+    settings.window_position = normal.topLeft() - (window.geometry().topLeft() - window.pos());
+  settings.window_maximized = window.isMaximized();
 }
 
 }  // namespace verbadraft::shell

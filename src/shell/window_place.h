@@ -28,11 +28,16 @@ WindowPlace RestoredPlace(QSize saved, std::optional<QPoint> position, QSize des
                           const QList<QRect>& screens);
 
 // Gives the window, before it is first shown, the size and place the settings kept, by
-// RestoredPlace on the screens it can open on.
+// RestoredPlace on the screens it can open on; without a place kept, it is centred on the main
+// screen.
 void RestoreWindow(QWidget& window, const Settings& settings);
 
-// Notes the window's size and place in the settings: a maximized window's size as it was before
-// it was maximized; a window never shown keeps the place that was read.
+// Shows the window as the settings kept it: maximized when it was left so, else at the size and
+// place RestoreWindow gave it.
+void ShowRestored(QWidget& window, const Settings& settings);
+
+// Notes the window's size and place in the settings: a maximized window's as it was before it
+// was maximized, and that it was; a window never shown keeps the place that was read.
 void NoteWindow(const QWidget& window, Settings& settings);
 
 }  // namespace verbadraft::shell

@@ -358,7 +358,7 @@ TEST(Extraction, TwoDrawingsNumberedAfreshAndTheOverwriteQuestion) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
             "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
-            "the file(s)?\r\nA translation file that holds translations is first kept as " +
+            "the file(s)?\r\nThe translation file holds translations: it is first kept as " +
                 dir / "a-trans1.previous.txt" + ".");
   EXPECT_EQ(host.boxes[0].title, "Warning - File Exists");
   EXPECT_EQ(host.boxes[0].icon, Icon::kExclamation);
@@ -368,6 +368,18 @@ TEST(Extraction, TwoDrawingsNumberedAfreshAndTheOverwriteQuestion) {
   host.answers = {true};
   ExtractText(host, {dir.str(), {"a.dxf"}});
   EXPECT_EQ(ReadUtf16(dir / "a-trans1.txt"), "##000001##\r\nfirst\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "a-trans1.previous.txt"));
+
+  // A pair as an earlier extraction left it holds no translation: the question promises no
+  // copy, and none is made.
+  std::filesystem::remove(dir / "a-trans1.previous.txt");
+  host.answers = {true};
+  ExtractText(host, {dir.str(), {"a.dxf"}});
+  ASSERT_EQ(host.boxes.size(), 3u);
+  EXPECT_EQ(host.boxes[2].text,
+            "WARNING: One or both of the target file(s) already exist!\r\nDo you want to override "
+            "the file(s)?");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a-trans1.previous.txt"));
 }
 
 TEST(Extraction, NothingSelected) {

@@ -92,7 +92,8 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
        false,
        "is not a number",
        {}},
-      {"extraction failing in the main scan keeps the previous pair",
+      // The question comes once the new pair is complete: there is none to ask.
+      {"extraction failing in the main scan keeps the previous pair, unasked",
        Command::kExtract,
        [](auto& in, auto&) {
          WriteBytes(in + "/floor.dxf", Drawing("AC1015", Text("bad \\U+ZZZZ")));
@@ -100,7 +101,7 @@ TEST(Targets, UserFilesSurviveEveryOutcome) {
          WriteBytes(in + "/floor-trans2.txt", "old 2");
        },
        true,
-       true,
+       false,
        "Malformed \\U+ escape",
        {}},
       {"a trans1 target linked outside is replaced, not written through",

@@ -211,13 +211,13 @@ class SettingsTest : public QObject {
   }
 
   // Line 13 at the start, on two screens side by side (see main): 1600x1000 at the left and
-  // 1280x1024 right of it. "D" stands for the designed size; without a place the window system
-  // places the window.
+  // 1280x1024 right of it. "D" stands for the designed size, "C" for the place that centres it
+  // on the main screen, where it opens without a place kept.
   void WindowOpensAsItWasLeftWithinItsScreen_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << QByteArray() << "D";
-    QTest::newRow("no size") << QByteArray("wide") << "D";
+    QTest::newRow("none") << QByteArray() << "D+C";
+    QTest::newRow("no size") << QByteArray("wide") << "D+C";
     QTest::newRow("no height") << QByteArray("1200x+5+5") << "D";
     QTest::newRow("size only") << QByteArray("1200x900") << "1200x900";
     QTest::newRow("size and place") << QByteArray(" 1200x900+100+50 ") << "1200x900+100+50";
@@ -226,6 +226,10 @@ class SettingsTest : public QObject {
     QTest::newRow("on the second screen, running off it")
         << QByteArray("1400x950+2000+200") << "1280x950+1600+74";
     QTest::newRow("on no screen now") << QByteArray("1200x900+-5000+-5000") << "1200x900";
+    QTest::newRow("maximized: the place it goes back to")
+        << QByteArray("1200x900+100+50 maximized") << "1200x900+100+50";
+    QTest::newRow("maximized, no place") << QByteArray("1200x900 maximized") << "1200x900";
+    QTest::newRow("another word") << QByteArray("1200x900+100+50 max") << "D+C";
   }
 
   void WindowOpensAsItWasLeftWithinItsScreen() {
@@ -240,6 +244,9 @@ class SettingsTest : public QObject {
                            line.toStdString() + "\r\n 0 \r\n 30 \r\n");
     auto main = inst.Start(desktop);
     expected.replace("D", QStringLiteral("%1x%2").arg(designed.width()).arg(designed.height()));
+    expected.replace("C", QStringLiteral("%1+%2")
+                              .arg((1600 - designed.width()) / 2)
+                              .arg((1000 - designed.height()) / 2));
     QString seen = QStringLiteral("%1x%2").arg(main->width()).arg(main->height());
     if (expected.contains('+')) seen += QStringLiteral("+%1+%2").arg(main->x()).arg(main->y());
     QCOMPARE(seen, expected);
@@ -262,6 +269,27 @@ class SettingsTest : public QObject {
     auto again = inst.Start(desktop);
     QCOMPARE(again->geometry().size(), QSize(1300, 940));
     QCOMPARE(again->pos(), QPoint(20, 30));
+
+    // Maximized, it is kept so, with the size and place it goes back to; it opens maximized
+    // and goes back to them.
+    again->ShowAsLeft();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    again->showMaximized();
+    QTRY_VERIFY(again->isMaximized());
+    QTRY_VERIFY(again->width() > 1500);
+    again->mnuExit->trigger();
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
+                                Tail(false, 30, "1300x940+20+30 maximized"));
+    auto maximized = inst.Start(desktop);
+    maximized->ShowAsLeft();
+    QTRY_VERIFY(maximized->isMaximized());
+    QTRY_VERIFY(maximized->width() > 1500);
+    maximized->showNormal();
+    QTRY_COMPARE(maximized->geometry().size(), QSize(1300, 940));
+    QCOMPARE(maximized->pos(), QPoint(20, 30));
+    maximized->mnuExit->trigger();
+    QCOMPARE(LastTxt(inst), p + "\r\n" + p + "\r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n" +
+                                Tail(false, 30, "1300x940+20+30"));
   }
 
   // Line 16, the Options' earlier translations: the files still there, kept in order, put back

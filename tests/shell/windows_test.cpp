@@ -157,7 +157,7 @@ class WindowsTest : public QObject {
     QCOMPARE(box.text,
              QStringLiteral("WARNING: One or both of the target file(s) already exist!\r\n"
                             "Do you want to override the file(s)?\r\n"
-                            "A translation file that holds translations is first kept as ") +
+                            "The translation file holds translations: it is first kept as ") +
                  QString::fromStdString(s.Path("a-trans1.previous.txt")) + ".");
     QCOMPARE(box.title, QStringLiteral("Warning - File Exists"));
     QVERIFY(box.question);
