@@ -68,19 +68,25 @@ bool Batch::Overwrite(std::string_view text, std::string_view title) {
   return false;
 }
 
-void Batch::Failed(const std::exception& e) {
+void Batch::AddFailure(const std::exception& e) {
   result_.failed = true;
   ++result_.failures;
-  const std::string message = FailureMessage(e, held_text_);
-  host_.AppendNote("Failed: " + OneLine(message) + "\r\n\r\n");
-  failures_.push_back({current_, message});
+  Trouble t{current_, FailureMessage(e, held_text_)};
+  t.listed = t.message;
+  // Listed under the file it names, a failure keeps only its cause and line.
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (error != nullptr && !error->held() && Shown(error->file()) == current_)
+    t.listed = Shown(error->cause()) +
+               (error->line() != 0 ? " (line " + std::to_string(error->line()) + ")" : "");
+  failures_.push_back(std::move(t));
 }
 
-void Batch::FailedAsLogged(const std::exception& e) {
-  result_.failed = true;
-  ++result_.failures;
-  failures_.push_back({current_, FailureMessage(e, held_text_)});
+void Batch::Failed(const std::exception& e) {
+  AddFailure(e);
+  host_.AppendNote("Failed: " + OneLine(failures_.back().message) + "\r\n\r\n");
 }
+
+void Batch::FailedAsLogged(const std::exception& e) { AddFailure(e); }
 
 void Batch::Cancelled() {
   result_.cancelled = true;
@@ -118,7 +124,7 @@ void Batch::Finish() {
   if (!failures_.empty()) {
     text += std::to_string(failures_.size()) + " of " + Count(files, words_) +
             (failures_.size() == 1 ? " failed:" : " failed:") + "\r\n";
-    for (const Trouble& t : failures_) text += t.file + "\r\n    " + OneLine(t.message) + "\r\n";
+    for (const Trouble& t : failures_) text += t.file + "\r\n    " + OneLine(t.listed) + "\r\n";
   }
   for (const Trouble& t : problems_) text += t.file + " was " + t.message + "; see the log.\r\n";
   host_.MessageBox(text.substr(0, text.size() - 2), "", Icon::kNone);

@@ -70,7 +70,9 @@ class Batch {
  private:
   struct Trouble {
     std::string file, message;
+    std::string listed = {};  // the message under its file in a list: the file not named again
   };
+  void AddFailure(const std::exception& e);
   Host& host_;
   RunResult& result_;
   Words words_;

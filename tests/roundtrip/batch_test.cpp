@@ -17,6 +17,7 @@ using testing::Drawing;
 using testing::ReadBytes;
 using testing::RecordingHost;
 using testing::TempDir;
+using testing::Text;
 using testing::WriteBytes;
 using testing::WriteUtf16;
 using testing::operator+;
@@ -114,6 +115,23 @@ TEST(Batch, RebuildGoesOnPastAFileThatFails) {
   EXPECT_EQ(host.boxes[0].text, "1 of 3 translation files failed:\r\n" + dir / "a-trans1.txt" +
                                     "\r\n    The file does not exist (" + dir / "a-trans2.txt" +
                                     ")");
+}
+
+// In the list of the files that failed, each is named once: a cause that names the same file
+// keeps only its line there; the log keeps the whole message.
+TEST(Batch, FailureListNamesEachFileOnce) {
+  TempDir dir;
+  WriteBytes(dir / "a.dxf", Drawing("AC1015", Text("bad \\U+ZZZZ")));
+  WriteBytes(dir / "b.dxf", Drawing("AC1015", Text("good")));
+  RecordingHost host;
+  ExtractText(host, {dir.str(), {"a.dxf", "b.dxf"}});
+  ASSERT_EQ(host.boxes.size(), 1u);
+  const std::string& box = host.boxes[0].text;
+  EXPECT_TRUE(box.starts_with("1 of 2 drawings failed:\r\n" + dir / "a.dxf" + "\r\n    Malformed"))
+      << box;
+  EXPECT_EQ(box.find(dir / "a.dxf"), box.rfind(dir / "a.dxf")) << box;
+  EXPECT_TRUE(box.ends_with(" (line 36)")) << box;
+  EXPECT_NE(host.notes.find(dir / "a.dxf, line 36)"), std::string::npos) << host.notes;
 }
 
 // Cancel in the second of three files, halfway through it: the first stays finished, the
