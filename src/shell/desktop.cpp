@@ -31,6 +31,7 @@ bool QtDesktop::Box(QWidget* owner, const BoxRequest& box) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox message(box.icon == Icon::kExclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                       box.title, text, QMessageBox::NoButton, owner);
+  if (!box.details.isEmpty()) message.setDetailedText(box.details);
   if (box.question && box.to_all) {
     message.setStandardButtons(QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
                                QMessageBox::NoToAll);
@@ -65,6 +66,8 @@ QString OpenerCause(int status) {
       return QStringLiteral("The file does not exist.");
     case 3:
       return QStringLiteral("The system has no program set up to open it.");
+    case 4:
+      return QStringLiteral("The program set up to open it failed.");
     default:
       return QStringLiteral("The system's opener xdg-open failed (exit status %1).").arg(status);
   }
@@ -87,7 +90,7 @@ bool LocalFileExists(const QUrl& target) {
 
 void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   if (target.isLocalFile() && !LocalFileExists(target)) {
-    failed(QStringLiteral("The file does not exist."));
+    failed({QStringLiteral("The file does not exist."), {}, false, true});
     return;
   }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -95,7 +98,9 @@ void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   // no program is set up for the file or address, which a detached start would never tell.
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) {
-    failed(QStringLiteral("The system's opener xdg-open (package xdg-utils) is not installed."));
+    failed({QStringLiteral("The system's opener xdg-open (package xdg-utils) is not installed."),
+            {},
+            true});
     return;
   }
   // No parent: a program that opens a viewer in the foreground keeps running after this
@@ -110,23 +115,23 @@ void QtDesktop::Open(const QUrl& target, OpenFailed failed) {
   QObject::connect(process, &QProcess::errorOccurred, process,
                    [process, failed](QProcess::ProcessError error) {
                      if (error != QProcess::FailedToStart) return;
-                     failed(QStringLiteral("The system's opener could not be started: ") +
-                            process->errorString());
+                     failed({QStringLiteral("The system's opener could not be started."),
+                             process->errorString(), true});
                      process->deleteLater();
                    });
   QObject::connect(process, &QProcess::finished, process,
                    [process, failed](int status, QProcess::ExitStatus how) {
-                     if (how == QProcess::NormalExit && status != 0) {
-                       const QString said =
-                           QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-                       failed(said.isEmpty() ? OpenerCause(status) : said);
-                     }
+                     // The cause by the opener's exit status, in a line; what it wrote (often
+                     // the errors of each program it tried) is for the details.
+                     if (how == QProcess::NormalExit && status != 0)
+                       failed({OpenerCause(status),
+                               QString::fromLocal8Bit(process->readAllStandardError()).trimmed()});
                      process->deleteLater();
                    });
   process->start();
 #else
   if (!QDesktopServices::openUrl(target))
-    failed(QStringLiteral("The system has no program set up to open it."));
+    failed({QStringLiteral("The system has no program set up to open it.")});
 #endif
 }
 

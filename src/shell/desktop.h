@@ -19,6 +19,16 @@ struct BoxRequest {
   Icon icon = Icon::kNone;
   bool question = false;  // Yes and No (Yes the default) instead of OK
   bool to_all = false;    // a question that also offers Yes to All and No to All
+  QString details = {};   // shown under "Show Details..." when not empty
+};
+
+// Why the system could not open a target: the cause in a sentence, and what the system's opener
+// wrote, for the box's details.
+struct OpenFailure {
+  QString cause;
+  QString details = {};
+  bool no_opener = false;  // the system's opener itself is missing
+  bool missing = false;    // the file is not there
 };
 
 class Desktop {
@@ -30,8 +40,7 @@ class Desktop {
   virtual Answer Ask(QWidget* owner, const BoxRequest& box) {
     return Box(owner, box) ? Answer::kYes : Answer::kNo;
   }
-  // Why the system could not open a target, in a sentence.
-  using OpenFailed = std::function<void(const QString& cause)>;
+  using OpenFailed = std::function<void(const OpenFailure& failure)>;
   // Hands the file or address to the system without waiting for what opens it. When the
   // system cannot open it, failed gets the cause: at once, or once the system's opener has
   // ended, after this call returned.

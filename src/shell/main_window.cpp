@@ -58,6 +58,34 @@ QString InstalledManual(const QString& program_folder) {
 
 }  // namespace
 
+BoxRequest OpenFailureBox(const QUrl& target, const QString& what, const OpenFailure& failure) {
+  const QString shown = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
+                                             : target.toDisplayString();
+  const QString suffix = target.isLocalFile() ? QFileInfo(shown).suffix().toLower() : QString();
+  QString next;
+  if (failure.missing)
+    next = QStringLiteral("Check that %1 is still there.").arg(shown);
+  else if (failure.no_opener)
+    next = QStringLiteral("Install the package xdg-utils, or open %1 yourself.").arg(shown);
+  else if (!target.isLocalFile())
+    next = QStringLiteral("Install a web browser, or open %1 in one yourself.").arg(shown);
+  else if (suffix == QLatin1String("pdf"))
+    next = QStringLiteral("Install a PDF viewer, or open %1 yourself.").arg(shown);
+  else if (suffix == QLatin1String("doc"))
+    next = QStringLiteral(
+               "Install a word processor (LibreOffice Writer, say), or open %1 "
+               "yourself.")
+               .arg(shown);
+  else
+    next = QStringLiteral("Install a program that opens it, or open %1 yourself.").arg(shown);
+  BoxRequest box;
+  box.text = what + QStringLiteral(" could not be opened. ") + failure.cause + "\r\n" + next;
+  box.title = QString::fromLatin1(kProgramTitle);
+  box.icon = Icon::kExclamation;
+  box.details = failure.details;
+  return box;
+}
+
 QString DocumentationFile(const QString& program_folder) {
   const QString beside = QDir(program_folder).filePath(QStringLiteral("Verbadraft.pdf"));
   if (QFileInfo(beside).isFile()) return beside;
@@ -351,14 +379,10 @@ void Main::ShowOptions() { frmSetup_->ShowDialog(this); }
 void Main::OpenOrTell(const QUrl& target, const QString& what) {
   // The system may answer after this window is gone, at the end of the program.
   QPointer<Main> self(this);
-  desktop_.Open(target, [self, target, what](const QString& cause) {
+  desktop_.Open(target, [self, target, what](const OpenFailure& failure) {
     if (self == nullptr) return;
-    const QString shown = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
-                                               : target.toDisplayString();
-    self->desktop_.Box(
-        self->isVisible() ? self.data() : nullptr,
-        MakeBox((what + " could not be opened:\r\n" + shown + "\r\n" + cause).toStdString(), "",
-                Icon::kNone, false));
+    BoxRequest box = OpenFailureBox(target, what, failure);
+    self->desktop_.Box(self->isVisible() ? self.data() : nullptr, box);
   });
 }
 

@@ -149,6 +149,11 @@ class Main : public QMainWindow {
   Settings read_;  // the settings file as read at the start
 };
 
+// The box for a target the system could not open (what: the target as the user knows it): the
+// cause in a line, the next step (a program to install, or the file or address to open by
+// hand) and the system opener's output as its details.
+BoxRequest OpenFailureBox(const QUrl& target, const QString& what, const OpenFailure& failure);
+
 // Where Help > Documentation finds the manual: beside the program, or where the installation
 // put it. Empty when it is in neither place.
 QString DocumentationFile(const QString& program_folder);

@@ -28,23 +28,30 @@ class HandOffTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("what");
     QTest::addColumn<QUrl>("target");
+    QTest::addColumn<QString>("next");  // the next step, TARGET standing for the target
     QTest::newRow("documentation")
         << "mnuDoc"
-        << "The documentation" << QUrl::fromLocalFile("PROGRAM/Verbadraft.pdf");
+        << "The documentation" << QUrl::fromLocalFile("PROGRAM/Verbadraft.pdf")
+        << "Install a PDF viewer, or open TARGET yourself.";
     QTest::newRow("support") << "mnuSupport"
-                             << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL);
+                             << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL)
+                             << "Install a web browser, or open TARGET in one yourself.";
     QTest::newRow("web site link") << "Label3"
-                                   << "The web site" << QUrl(VERBADRAFT_HOME_URL);
+                                   << "The web site" << QUrl(VERBADRAFT_HOME_URL)
+                                   << "Install a web browser, or open TARGET in one yourself.";
     QTest::newRow("support link") << "Label1"
-                                  << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL);
-    QTest::newRow("word copy") << "cmdOpen"
-                               << "The .doc copy of this file"
-                               << QUrl::fromLocalFile("PLANS/a-trans1.doc");
+                                  << "The support page" << QUrl(VERBADRAFT_SUPPORT_URL)
+                                  << "Install a web browser, or open TARGET in one yourself.";
+    QTest::newRow("word copy")
+        << "cmdOpen"
+        << "The .doc copy of this file" << QUrl::fromLocalFile("PLANS/a-trans1.doc")
+        << "Install a word processor (LibreOffice Writer, say), or open TARGET yourself.";
   }
   void WhatTheSystemCannotOpenIsTold() {
     QFETCH(QString, command);
     QFETCH(QString, what);
     QFETCH(QUrl, target);
+    QFETCH(QString, next);
     Session s({});
     WriteBytes(s.inst.program.toStdString() + "/Verbadraft.pdf", "%PDF");
     WriteBytes(s.Path("a-trans1.txt"), "a");
@@ -53,7 +60,8 @@ class HandOffTest : public QObject {
     if (target.isLocalFile())
       target = QUrl::fromLocalFile(
           target.toLocalFile().replace("PROGRAM", s.inst.program).replace("PLANS", s.plans));
-    s.desktop.open_fails = "No program is set up to open it.";
+    s.desktop.open_fails = "The system has no program set up to open it.";
+    s.desktop.open_output = "line 1 of the opener's errors\nline 2";
     if (command.startsWith("Label")) {
       s.main->mnuAbout->trigger();
       QTest::mouseClick(s.main->existingAbout()->findChild<QWidget*>(command), Qt::LeftButton);
@@ -63,27 +71,40 @@ class HandOffTest : public QObject {
     QCOMPARE(s.desktop.opened, std::vector<QUrl>{target});
     const QString shown =
         target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile()) : target.toString();
+    // The cause in a line, the next step, and what the opener wrote only in the details.
     QCOMPARE(s.desktop.texts().last(),
-             what + " could not be opened:\r\n" + shown + "\r\nNo program is set up to open it.");
+             what + " could not be opened. The system has no program set up to open it.\r\n" +
+                 next.replace("TARGET", shown));
+    QCOMPARE(s.desktop.boxes.back().details, s.desktop.open_output);
+    QCOMPARE(s.desktop.boxes.back().icon, Icon::kExclamation);
   }
 
   void SystemOpenerFailuresComeBackAsCauses_data() {
     QTest::addColumn<QString>("opener");     // the script standing in for xdg-open; none if empty
     QTest::addColumn<QByteArray>("target");  // the file's name, as bytes
     QTest::addColumn<QString>("cause");
-    QTest::newRow("opener says why")
+    QTest::addColumn<QString>("details");
+    QTest::newRow("opener says why: its output is the details")
         << "echo \"xdg-open: no method available for opening x\" >&2; "
-           "exit 3"
-        << QByteArray("page") << "xdg-open: no method available for opening x";
+           "echo \"/usr/bin/evince: not found\" >&2; exit 3"
+        << QByteArray("page") << "The system has no program set up to open it."
+        << "xdg-open: no method available for opening x\n/usr/bin/evince: not found";
     QTest::newRow("opener silent")
-        << "exit 3" << QByteArray("page") << "The system has no program set up to open it.";
+        << "exit 3" << QByteArray("page") << "The system has no program set up to open it."
+        << "";
+    QTest::newRow("the program it started failed")
+        << "echo oops >&2; exit 4" << QByteArray("page") << "The program set up to open it failed."
+        << "oops";
     QTest::newRow("no opener") << "" << QByteArray("page")
                                << "The system's opener xdg-open (package xdg-utils) is not "
-                                  "installed.";
-    QTest::newRow("missing file") << "exit 0" << QByteArray("missing")
-                                  << "The file does not exist.";
-    QTest::newRow("opened") << "exit 0" << QByteArray("page") << "";
-    QTest::newRow("name not UTF-8") << "exit 0" << QByteArray("caf\xe9") << "";
+                                  "installed."
+                               << "";
+    QTest::newRow("missing file") << "exit 0" << QByteArray("missing") << "The file does not exist."
+                                  << "";
+    QTest::newRow("opened") << "exit 0" << QByteArray("page") << ""
+                            << "";
+    QTest::newRow("name not UTF-8") << "exit 0" << QByteArray("caf\xe9") << ""
+                                    << "";
   }
   void SystemOpenerFailuresComeBackAsCauses() {
 #if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
@@ -92,6 +113,7 @@ class HandOffTest : public QObject {
     QFETCH(QString, opener);
     QFETCH(QByteArray, target);
     QFETCH(QString, cause);
+    QFETCH(QString, details);
     TempDir bin;
     if (!opener.isEmpty()) {
       WriteBytes(bin / "xdg-open", "#!/bin/sh\n" + opener.toStdString() + "\n");
@@ -101,17 +123,21 @@ class HandOffTest : public QObject {
     WriteBytes(bin / "caf\xe9.pdf", "%PDF");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(bin.str()));
-    QStringList causes;
+    QStringList causes, outputs;
     shell::QtDesktop().Open(QUrl::fromEncoded("file://" + QByteArray::fromStdString(
                                                               bin / (target.toStdString() + ".pdf"))
                                                               .toPercentEncoding("/")),
-                            [&](const QString& why) { causes << why; });
+                            [&](const shell::OpenFailure& why) {
+                              causes << why.cause;
+                              outputs << why.details;
+                            });
     qputenv("PATH", path);
     if (cause.isEmpty()) {
       QTest::qWait(300);
       QVERIFY(causes.isEmpty());
     } else {
       QTRY_COMPARE(causes, QStringList{cause});
+      QCOMPARE(outputs, QStringList{details});
     }
   }
 

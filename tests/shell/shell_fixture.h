@@ -27,6 +27,7 @@ class FakeDesktop : public shell::Desktop {
   std::vector<QUrl> opened;
   // Why the system cannot open the targets, when it cannot; empty: it opens them.
   QString open_fails;
+  QString open_output;  // what the system's opener wrote when it failed
   // Called while a box is up, to look at the windows as the user sees them then.
   std::function<void(const shell::BoxRequest&)> on_box;
   // The answer to the save dialogs: a file name (empty: Cancel) and the filter chosen.
@@ -49,7 +50,7 @@ class FakeDesktop : public shell::Desktop {
   }
   void Open(const QUrl& target, OpenFailed failed) override {
     opened.push_back(target);
-    if (!open_fails.isEmpty()) failed(open_fails);
+    if (!open_fails.isEmpty()) failed({open_fails, open_output});
   }
 
   QStringList texts() const {
