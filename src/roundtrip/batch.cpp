@@ -103,18 +103,19 @@ void Batch::Cancelled() {
 
 void Batch::Finish() {
   const int files = static_cast<int>(names_.size());
-  if (files > 1 || result_.cancelled) {
-    std::string line =
-        Count(files, words_) + ": " + std::to_string(result_.processed) + " " + words_.done;
-    if (with_problems_ > 0) line += " (" + std::to_string(with_problems_) + " with problems)";
-    if (result_.skipped > 0) line += ", " + std::to_string(result_.skipped) + " left as they were";
-    if (result_.failures > 0) line += ", " + std::to_string(result_.failures) + " failed";
-    if (result_.cancelled) {
-      const int undone = files - result_.processed - result_.skipped - result_.failures;
-      line += ", " + std::to_string(undone) + " not done (cancelled)";
-    }
-    host_.AppendLog(line + "\r\n");
+  std::string line =
+      Count(files, words_) + ": " + std::to_string(result_.processed) + " " + words_.done;
+  if (with_problems_ > 0) line += " (" + std::to_string(with_problems_) + " with problems)";
+  if (result_.skipped > 0) line += ", " + std::to_string(result_.skipped) + " left as they were";
+  if (result_.failures > 0) line += ", " + std::to_string(result_.failures) + " failed";
+  if (result_.cancelled) {
+    const int undone = files - result_.processed - result_.skipped - result_.failures;
+    line += ", " + std::to_string(undone) + " not done (cancelled)";
   }
+  // The log tells it where there was more than one file to tell apart; the progress always
+  // ends on it, before any box comes up.
+  if (files > 1 || result_.cancelled) host_.AppendLog(line + "\r\n");
+  if (files > 0) host_.RunSummary(line);
   if (failures_.size() == 1 && problems_.empty() && files == 1) {
     host_.MessageBox(failures_[0].message, "", Icon::kNone);
     return;

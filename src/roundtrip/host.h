@@ -50,6 +50,9 @@ class Host {
   // often; a host shows it at the pace it likes. Returns false when the user asked to stop the
   // run (the window's Cancel button).
   virtual bool Progress(int /*file*/, int /*files*/, double /*share*/) { return true; }
+  // The run is over: what became of its files ("6 drawings: 5 extracted, 1 failed"), where the
+  // host showed its progress.
+  virtual void RunSummary(std::string_view /*summary*/) {}
   virtual void ShowStatus() = 0;
   virtual void RepaintStatus() = 0;
   // The progress dot that extraction and Count Words log for every tenth text segment of a

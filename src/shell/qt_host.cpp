@@ -45,6 +45,13 @@ bool QtHost::Progress(int file, int files, double share) {
   status = main_.existingStatus();  // the user may have closed it meanwhile
   return status == nullptr || !status->cancel_requested();
 }
+void QtHost::RunSummary(std::string_view summary) {
+  frmStatus* status = main_.existingStatus();
+  if (status == nullptr) return;
+  status->ShowSummary(Text(summary));
+  RepaintStatus();
+}
+
 void QtHost::StartLog(std::string_view heading) { main_.status()->StartLog(Text(heading)); }
 
 void QtHost::AppendLog(std::string_view piece) {

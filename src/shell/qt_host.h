@@ -40,6 +40,7 @@ class QtHost : public Host {
   int FitMinimum() override;
   void RefreshRightList() override;
   bool Progress(int file, int files, double share) override;
+  void RunSummary(std::string_view summary) override;
   // The Options' XLIFF languages; an empty source means "from the drawing".
   std::string SourceLanguage() override;
   std::string TargetLanguage() override;

@@ -70,7 +70,8 @@ frmStatus::frmStatus(std::function<void()> bring_main_back, std::function<QStrin
   progress->setObjectName(QStringLiteral("progress"));
   progress->setRange(0, 1000);
   progress->setTextVisible(true);
-  area->Put(progress, 0, 120, 4440, 7800, 375, Across::kGrow, Down::kBelowList);
+  // Beside Save log..., which takes the place of Cancel's neighbours once the run is over.
+  area->Put(progress, 0, 120, 4440, 6000, 375, Across::kGrow, Down::kBelowList);
   progress->hide();
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), area);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -152,8 +153,17 @@ void frmStatus::RunStarts() {
 
 void frmStatus::RunEnds() {
   cmdCancel->hide();
-  progress->hide();
+  // A run that ended on its summary keeps it in view beside Save log...
+  progress->setVisible(summary_shown_);
+  summary_shown_ = false;
   cmdSaveLog->show();
+}
+
+void frmStatus::ShowSummary(const QString& summary) {
+  progress->setValue(progress->maximum());
+  progress->setFormat(summary);
+  progress->show();
+  summary_shown_ = true;
 }
 
 void frmStatus::SetProgress(int file, int files, double share) {

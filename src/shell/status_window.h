@@ -23,7 +23,7 @@ class frmStatus : public QWidget {
 
   QPlainTextEdit* texto;
   QPushButton* Command4;    // "Close Window"
-  QProgressBar* progress;   // file i of n and the share of it done, while a run works
+  QProgressBar* progress;   // file i of n and the share of it done, then the run's summary
   QPushButton* cmdCancel;   // "Cancel", while a run works
   QPushButton* cmdSaveLog;  // "Save log...", once the run is over
 
@@ -33,6 +33,8 @@ class frmStatus : public QWidget {
   void RunEnds();
   // Sets the bar to file `file` of `files` with `share` of it done.
   void SetProgress(int file, int files, double share);
+  // The run is over: the bar is full and reads what became of its files, until the next run.
+  void ShowSummary(const QString& summary);
   bool cancel_requested() const { return cancel_requested_; }
   // Asks where to save the log (save_as gives the chosen file, or an empty name) and writes it
   // there as UTF-8 with CR LF line ends; false with the cause when it could not be written.
@@ -65,6 +67,7 @@ class frmStatus : public QWidget {
   std::function<QString()> save_log_as_;
   bool placed_ = false;
   bool cancel_requested_ = false;
+  bool summary_shown_ = false;  // the run that is ending told its summary
   QPointer<frmQuote> quote_;
 };
 

@@ -123,8 +123,14 @@ TEST(ExtractionFailure, RefusesWhatIsNoTextDrawing) {
     EXPECT_NE(host.notes.find("Failed: " + first), std::string::npos) << r.name << host.notes;
     EXPECT_TRUE(host.log.ends_with("2 drawings: 1 extracted, 1 failed\r\n")) << r.name;
     ASSERT_EQ(host.boxes.size(), 1u) << r.name;
+    // Listed under its name, the drawing is not named again.
+    std::string listed = first;
+    const std::size_t at = listed.find(dir / "floor.dxf");
+    listed.erase(at, (dir / "floor.dxf").size());
+    if (listed.find(" ()") != std::string::npos) listed.erase(listed.find(" ()"), 3);
+    if (listed.find("(, ") != std::string::npos) listed.erase(listed.find("(, ") + 1, 2);
     EXPECT_EQ(host.boxes[0].text,
-              "1 of 2 drawings failed:\r\n" + dir / "floor.dxf" + "\r\n    " + first)
+              "1 of 2 drawings failed:\r\n" + dir / "floor.dxf" + "\r\n    " + listed)
         << r.name;
   }
 }

@@ -46,7 +46,16 @@ class StatusWindowTest : public QObject {
     WriteBytes(s.Path("notes.dxf"), "Dear translator,\r\nplease translate the plan.\r\n");
     s.main->RefreshLeft();
     s.Select(s.main->File1, {"notes.dxf", "floor.dxf"});
+    // While the box is up, and after it, the bar reads the run's summary.
+    QString bar_at_box;
+    s.desktop.on_box = [&](const shell::BoxRequest&) {
+      bar_at_box = s.main->status()->progress->text();
+    };
     Press(*s.main, "Command1");
+    QCOMPARE(bar_at_box, QStringLiteral("2 drawings: 1 extracted, 1 failed"));
+    QVERIFY(s.main->status()->progress->isVisibleTo(s.main->status()));
+    QCOMPARE(s.main->status()->progress->text(), bar_at_box);
+    QCOMPARE(s.main->status()->progress->value(), s.main->status()->progress->maximum());
     QVERIFY(std::filesystem::exists(s.Path("floor-trans1.txt")));
     QCOMPARE(s.desktop.boxes.size(), std::size_t{1});
     const QString path = QString::fromStdString(s.Path("notes.dxf"));
@@ -90,7 +99,13 @@ class StatusWindowTest : public QObject {
                                               "b-trans1.txt", "b.dxf", "c.dxf", "d.dxf"}));
     QVERIFY(s.Log().contains("Not started: c.dxf, d.dxf\r\n"));
     QVERIFY(s.Log().endsWith("4 drawings: 1 extracted, 3 not done (cancelled)\r\n"));
-    QVERIFY(!s.main->status()->progress->isVisibleTo(s.main->status()));
+    QCOMPARE(s.main->status()->progress->text(),
+             QStringLiteral("4 drawings: 1 extracted, 3 not done (cancelled)"));
+    // A run of one drawing ends on its summary too.
+    s.desktop.on_box = nullptr;
+    s.Select(s.main->File1, {"d.dxf"});
+    Press(*s.main, "Command1");
+    QCOMPARE(s.main->status()->progress->text(), QStringLiteral("1 drawing: 1 extracted"));
     QVERIFY(!s.main->status()->Command4->isHidden());
     QCOMPARE(s.desktop.boxes.size(), std::size_t{1});  // the question only
   }
