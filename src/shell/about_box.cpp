@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include "shell/config.h"
 #include "shell/twips.h"
@@ -80,6 +81,10 @@ frmAbout::frmAbout(OpenPage open, std::function<void()> bring_main_back)
     hide();
     bring_main_back_();
   });
+  // OK is the box's only answer: Escape and Enter give it, wherever the focus is.
+  for (const QKeySequence keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, Command4, &QPushButton::click);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));

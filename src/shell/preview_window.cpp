@@ -11,12 +11,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QSvgRenderer>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "codec/error.h"
@@ -157,10 +159,29 @@ PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidg
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 3);
-  splitter->setStretchFactor(2, 2);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 1);
+  // The list opens wide enough for its columns (each up to 260 pixels) and keeps that width
+  // when the window is resized: the pictures take the change.
+  splitter->setStretchFactor(2, 0);
+  splitter->setCollapsible(splitter->indexOf(list_), false);
+  int list_width = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < list_->columnCount(); ++c) {
+    list_->resizeColumnToContents(c);
+    list_->setColumnWidth(c, std::min(list_->columnWidth(c), 260));
+    list_width += list_->columnWidth(c);
+  }
   resize(1200, 700);
+  if (!findings_.empty()) {
+    list_width = std::min(list_width, width() / 2);
+    const int picture = (width() - list_width) / static_cast<int>(paths.size());
+    QList<int> sizes(static_cast<qsizetype>(paths.size()), picture);
+    sizes << list_width;
+    splitter->setSizes(sizes);
+  }
+  // Escape and Ctrl+W close it, as they close a document's window.
+  for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
   reader_.reset(QThread::create(
       [this, paths, translation = files.translation] { Read(paths, translation); }));
   reader_->start();

@@ -174,6 +174,19 @@ class HandOffTest : public QObject {
     QCOMPARE(s.main->existingAbout()->txtAbout->toPlainText(), text);
   }
 
+  // OK is the About box's one answer: Escape, Enter and Return give it too.
+  void AboutBoxClosesWithEscapeAndEnter() {
+    Session s;
+    s.main->show();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      s.main->mnuAbout->trigger();
+      shell::frmAbout* about = s.main->existingAbout();
+      QVERIFY(QTest::qWaitForWindowExposed(about));
+      QTest::keyClick(about, key);
+      QTRY_VERIFY(!about->isVisible());
+    }
+  }
+
   void DocumentationBesideTheProgramOrInstalled() {
     Session s;
     s.main->mnuDoc->trigger();  // no manual anywhere: the box says where it was looked for

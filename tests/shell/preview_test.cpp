@@ -122,6 +122,38 @@ class PreviewTest : public QObject {
     QTRY_VERIFY(window.isNull());
   }
 
+  // The findings list opens wide enough for its four columns and keeps its width when the
+  // window grows; Escape and Ctrl+W close the window.
+  void FindingsListKeepsItsWidthAndKeysCloseTheWindow() {
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", Drawing("Door"));
+    WriteBytes(dir / "plan-trans.dxf", Drawing("Tuer"));
+    WriteBytes(dir / "plan-trans-check.csv",
+               "unit,handle,problem,source,translation,detail\n1,2A,narrowed,Door,Tuer,narrowed "
+               "to 66 % of its width\n");
+    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence("Ctrl+W")}) {
+      QPointer<PreviewWindow> window = new PreviewWindow(PreviewFilesFor(dir / "plan.dxf"));
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QTRY_VERIFY(window->is_ready());
+      QTreeWidget* list = window->findings_list();
+      int columns = 0;
+      for (int c = 0; c < list->columnCount(); ++c) {
+        QVERIFY(!list->isColumnHidden(c));
+        columns += list->columnWidth(c);
+      }
+      QVERIFY2(list->viewport()->width() >= columns,
+               qPrintable(QString("%1 < %2").arg(list->viewport()->width()).arg(columns)));
+      const int width = list->width();
+      window->resize(window->width() + 300, window->height());
+      QTRY_COMPARE(window->view(0)->width() > 0, true);
+      QTest::qWait(50);
+      QCOMPARE(list->width(), width);
+      QTest::keySequence(window, keys);
+      QTRY_VERIFY(window.isNull());  // closed, and so deleted
+    }
+  }
+
   void AFileThatIsNoDrawingIsRefused() {
     TempDir dir;
     WriteBytes(dir / "notes.dxf", "hello\nworld\n");
