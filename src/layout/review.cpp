@@ -126,12 +126,11 @@ class DrawingReview : public ObjectReview {
     }
     host_.AppendLog(line + " - " + Shown(report_.path()) + "\r\n");
     // With a style font, the rebuild has named them already, with what it did for them.
-    if (!missing_styles_.empty() && !setup_.style_font) {
-      std::string names;
-      for (const std::string& s : missing_styles_) names += (names.empty() ? "" : ", ") + s;
-      host_.AppendLog("Texts name styles the drawing does not define, drawn in Standard's font: " +
-                      names + "\r\n");
-    }
+    if (!setup_.style_font)
+      for (const std::string& s : missing_styles_)
+        host_.AppendLog("Style " + s +
+                        " is not in the drawing: its texts are measured in the Standard style's "
+                        "font\r\n");
     if (n[static_cast<std::size_t>(Problem::kMissingGlyphs)] > 0 && !setup_.style_font)
       host_.AppendLog(
           "The fonts of the text styles lack characters of the translation: choose a font that "
@@ -288,8 +287,7 @@ class DrawingReview : public ObjectReview {
               narrowed_to = to;
               value_group = i;
             }
-            Report(add, fit, fit_ ? FormatFactor(width_factor) + " -> " + FormatFactor(to) : "",
-                   "");
+            Report(add, fit, "");
           }
         } else if (as_paragraph) {
           Fit fit;
@@ -305,13 +303,12 @@ class DrawingReview : public ObjectReview {
             lines = ", " + std::to_string(fit.lines) + " lines where its source has " +
                     std::to_string(fit.source_lines);
           if (fit.outcome != Fit::Outcome::kUnchanged && !fit_) {
-            Report(add, fit, "", lines);
+            Report(add, fit, lines);
           } else if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = style.width_factor * fit.factor;
             if (table_block_) narrowed_cells_[g.id] = FormatFactor(to);
             g.value = "{\\W" + FormatFactor(to) + ";" + g.value + "}";
-            Report(add, fit,
-                   "\\W" + FormatFactor(style.width_factor) + " -> \\W" + FormatFactor(to), lines);
+            Report(add, fit, lines);
           }
         }
       }
@@ -400,23 +397,25 @@ class DrawingReview : public ObjectReview {
     }
   }
 
+  // The detail in words a translator acts on: how far the text was narrowed; for one still too
+  // wide, by how much, or in how many lines.
   template <typename Add>
-  void Report(Add& add, const Fit& fit, const std::string& change, const std::string& lines) {
+  void Report(Add& add, const Fit& fit, const std::string& lines) {
+    const std::string narrowed =
+        "narrowed to " + std::to_string(std::lround(fit.factor * 100)) + " % of its width";
     if (fit.outcome == Fit::Outcome::kNarrowed) {
-      add(Problem::kNarrowed, change + lines);
+      add(Problem::kNarrowed, narrowed + lines);
       return;
     }
     const std::string percent = FormatFixed(fit.overflow * 100, 1);
-    // Without fitting (no change) the text stands at its own width.
-    if (change.empty()) {
-      add(Problem::kTooWide,
-          (lines.empty() ? percent + "% wider than its source" : lines.substr(2)) +
-              " (not fitted)");
+    const std::string wider =
+        lines.empty() ? percent + " % wider than its source" : lines.substr(2);
+    // Without fitting the text stands at its own width.
+    if (!fit_) {
+      add(Problem::kTooWide, wider + ", not narrowed (fitting is off)");
       return;
     }
-    add(Problem::kTooWide, (lines.empty() ? percent + "% wider than its source"
-                                          : "at " + std::to_string(minimum_) + "% width" + lines) +
-                               " (" + change + ")");
+    add(Problem::kTooWide, wider + ", even " + narrowed);
   }
 
   // Sets a single-line text's width factor, adding the group after its height (or its value)

@@ -207,8 +207,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
                              TranslatedStyles(trans2, missing)};
       for (const std::u16string& name : missing)
         host.AppendLog("Style " + Shown(utf8::Encode(name)) +
-                       " is not in the drawing's STYLE table: its texts are drawn in Standard, "
-                       "which gets the font\r\n");
+                       " is not in the drawing: its texts are drawn in the Standard style, which "
+                       "gets the font\r\n");
     }
   }
   std::optional<FileWriter> intermediate;

@@ -185,13 +185,18 @@ TEST(Review, FitsAndReportsEachText) {
   std::vector<std::string> rows;
   for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
     rows.push_back(csv.substr(at, end - at));
+  // The details in words a translator acts on: the share of its width a text keeps.
+  auto percent = [](const std::string& factor) {
+    return "narrowed to " + std::to_string(std::lround(std::stod(factor) * 100)) +
+           " % of its width";
+  };
   const std::vector<std::string> want = {
       "\xEF\xBB\xBFunit,handle,object,layer,problem,detail,source,translation",
-      "000001,20,TEXT,Notes,narrowed,1 -> " + halle + ",Hall,Halle",
+      "000001,20,TEXT,Notes,narrowed," + percent(halle) + ",Hall,Halle",
       "000003,22,TEXT,Notes,too-wide,",  // detail: how much, checked below
-      "000006,25,TEXT,Notes,narrowed,0.9 -> " + FormatFactor(0.9 * std::stod(halle)) +
-          ",Hall,Halle",
-      "000007,26,MTEXT,Notes,narrowed,\\W1 -> \\W" + note + ",Note,Notes",
+      // From its own width factor of 0.9: the same share of its width.
+      "000006,25,TEXT,Notes,narrowed," + percent(halle) + ",Hall,Halle",
+      "000007,26,MTEXT,Notes,narrowed," + percent(note) + ",Note,Notes",
       "000008,27,TEXT,Notes,untranslated,,Door,Door",
       "000009,28,TEXT,Notes,numbers,,Room 12,Room 13",
       "000010,29,MTEXT,Notes,codes,`\\C1;` added,Plans,{\\C1;Plan}",
@@ -200,8 +205,8 @@ TEST(Review, FitsAndReportsEachText) {
       "000011,2A,TEXT,Notes,missing-glyphs,门 not in DejaVuSans.ttf; measured partly in "
       "NotoSansCJK-Regular.ttc,Door,门",
       "000014,2D,TEXT,Notes,untranslated,,门 Door,门 Door",
-      "000015,2E,MTEXT,Notes,narrowed,\\W1 -> \\W" + weight + ",Weight,Gewicht",
-      "000016,2F,MTEXT,Notes,narrowed,\\W1 -> \\W",
+      "000015,2E,MTEXT,Notes,narrowed," + percent(weight) + ",Weight,Gewicht",
+      "000016,2F,MTEXT,Notes,narrowed,narrowed to ",
   };
   ASSERT_EQ(rows.size(), want.size()) << csv;
   for (std::size_t i = 0; i < want.size(); ++i)
@@ -209,8 +214,9 @@ TEST(Review, FitsAndReportsEachText) {
   char overflow[32];
   std::snprintf(overflow, sizeof overflow, "%.1f",
                 (WidthOf("Notausgang") * 0.7 / WidthOf("Exit") - 1) * 100);
-  EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide," + std::string(overflow) +
-                                  "% wider than its source"))
+  EXPECT_TRUE(rows[2].starts_with("000003,22,TEXT,Notes,too-wide,\"" + std::string(overflow) +
+                                  " % wider than its source, even narrowed to 70 % of its "
+                                  "width\","))
       << rows[2];
   EXPECT_NE(host.log.find("Check: 5 narrowed, 1 too-wide, 1 missing-glyphs, 2 untranslated, 1 "
                           "numbers, 2 codes, 0 spacing - "),
@@ -264,14 +270,15 @@ TEST(Review, WithoutFittingEveryWiderTranslationIsTooWide) {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.1f",
                   (WidthOf(translation) / WidthOf(source) - 1) * 100);
-    return std::string(percent) + "% wider than its source (not fitted)";
+    return "\"" + std::string(percent) +
+           " % wider than its source, not narrowed (fitting is off)\"";
   };
   const std::vector<std::string> want = {
       "000001,20,TEXT,Notes,too-wide," + wider("Hall", "Halle") + ",Hall,Halle",
       "000004,23,MTEXT,Notes,too-wide," + wider("Note", "Notes") + ",Note,Notes",
       "000005,24,MTEXT,Notes,too-wide," + wider("Weight", "Gewicht") + ",Weight,Gewicht",
-      "000006,25,MTEXT,Notes,too-wide,3 lines where its source has 2 (not fitted),Door Door,Tür "
-      "Tür Tür",
+      "000006,25,MTEXT,Notes,too-wide,\"3 lines where its source has 2, not narrowed (fitting is "
+      "off)\",Door Door,Tür Tür Tür",
   };
   EXPECT_EQ(rows, want);
   std::vector<Entity> translated = entities;
