@@ -13,8 +13,41 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
 #include <cstdio>
+
+namespace {
+
+// Qt draws a paragraph that a page begins within from the line before the page: clipped away,
+// but still in the PDF's text layer, where a reader or a search finds that line twice. So a
+// paragraph of the body that would be split between pages starts on the next page instead
+// (as a printed paragraph may), one at a time, laying the document out again after each.
+void KeepParagraphsWhole(QTextDocument& document, double page_height) {
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  // The layout goes on in steps after a change; asking for the pages lays out the whole.
+  layout->pageCount();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* lines = block.layout();
+    if (lines == nullptr || lines->lineCount() < 2 || QTextCursor(block).currentTable()) continue;
+    const double top = layout->blockBoundingRect(block).top();
+    const QTextLine first = lines->lineAt(0), last = lines->lineAt(lines->lineCount() - 1);
+    const double text_top = top + first.y(), text_bottom = top + last.y() + last.height();
+    const double next_page = (std::floor(text_top / page_height) + 1) * page_height;
+    // A paragraph longer than half a page is split all the same.
+    if (text_bottom <= next_page || text_bottom - text_top > page_height / 2) continue;
+    QTextBlockFormat format = block.blockFormat();
+    format.setTopMargin(format.topMargin() + (next_page - text_top));
+    QTextCursor(block).setBlockFormat(format);
+    layout->pageCount();
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A build machine may have no display; the document needs fonts, not a screen.
@@ -50,6 +83,12 @@ int main(int argc, char** argv) {
   // given in, and each page is drawn scaled to the writer's resolution.
   const QSizeF page = pdf.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0);
   document.setPageSize(page);
+  KeepParagraphsWhole(document, page.height());
+  // A picture that cannot be loaded leaves the layout without pages, and the PDF empty.
+  if (document.pageCount() < 1) {
+    std::fprintf(stderr, "make_manual: %s lays out to no page (is a picture missing?)\n", argv[1]);
+    return 1;
+  }
   const double scale = pdf.resolution() / 96.0;
   auto draw_page = [&](QPainter& painter, int n) {
     painter.save();
