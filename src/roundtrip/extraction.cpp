@@ -263,6 +263,7 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
         if (holds_translations)
           question += "\r\nThe translation file holds translations: it is first kept as " +
                       Shown(PreviousPath(trans1)) + ".";
+        batch.Progress(1);  // the new pair is complete, as the bar shows behind the question
         const bool yes = batch.Overwrite(question, "Warning - File Exists");
         batch.Progress(1);  // a Cancel pressed while the question was up
         return yes;

@@ -37,9 +37,11 @@ void QtHost::ShowCloseButton() {
 bool QtHost::Progress(int file, int files, double share) {
   frmStatus* status = main_.existingStatus();
   if (status == nullptr) return true;
+  // The bar always holds the latest figures, for whatever draws it next (a box coming up);
+  // only drawing it now waits for its interval.
+  status->SetProgress(file, files, share);
   if (last_repaint_.isValid() && last_repaint_.elapsed() < kRepaintInterval)
     return !status->cancel_requested();
-  status->SetProgress(file, files, share);
   RepaintStatus();
   last_repaint_.start();
   status = main_.existingStatus();  // the user may have closed it meanwhile

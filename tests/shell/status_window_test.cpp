@@ -80,13 +80,17 @@ class StatusWindowTest : public QObject {
     s.Select(s.main->File1, {"a.dxf", "b.dxf", "c.dxf", "d.dxf"});
     s.main->show();
     bool bar_shown = false;
+    QString bar_at_question;
     // At b's overwrite question the user presses Cancel: b is not done, nor are c and d.
     s.desktop.on_box = [&](const shell::BoxRequest&) {
       bar_shown = s.main->status()->progress->isVisibleTo(s.main->status());
+      bar_at_question = s.main->status()->progress->text();
       QTest::mouseClick(s.main->status()->cmdCancel, Qt::LeftButton);
     };
     Press(*s.main, "Command1");
     QVERIFY(bar_shown);
+    // The question comes once b's new pair is ready, and the bar says so.
+    QCOMPARE(bar_at_question, QStringLiteral("File 2 of 4: 100%"));
     QVERIFY(std::filesystem::exists(s.Path("a-trans1.txt")));
     QCOMPARE(ReadBytes(s.Path("b-trans1.txt")), std::string("old"));
     QVERIFY(!std::filesystem::exists(s.Path("b-trans2.txt")));
