@@ -66,11 +66,17 @@ void NoteWindow(const QWidget& window, Settings& settings) {
     settings.window_maximized = false;
     return;
   }
-  // The place it goes back to: its frame's corner, the frame as wide as it is now.
+  // The place it goes back to: its frame's corner, the frame as wide as it is now. A window
+  // manager draws a maximized window's frame without its border, a pixel or two narrower than
+  // when it goes back: a place that close to the one kept is the one kept.
   const QRect normal = window.normalGeometry();
+  if (normal.isValid()) {
+    const QPoint place = normal.topLeft() - (window.geometry().topLeft() - window.pos());
+    if (!settings.window_position || settings.window_size != normal.size() ||
+        (*settings.window_position - place).manhattanLength() > 4)
+      settings.window_position = place;
+  }
   settings.window_size = normal.size();
-  if (normal.isValid())
-    settings.window_position = normal.topLeft() - (window.geometry().topLeft() - window.pos());
   settings.window_maximized = window.isMaximized();
 }
 
