@@ -62,11 +62,11 @@ TEST(MatchBands, NewWordsGoToTheBandOfTheirBestMatch) {
   WriteCountReport(report, html);
   const std::string c = ReadBytes(csv);
   EXPECT_NE(c.find(",weighted_words,tm_exact_words,tm_95_99_words,tm_85_94_words,tm_75_84_words,"
-                   "tm_50_74_words,tm_no_match_words\r\n"),
+                   "tm_50_74_words,tm_no_match_words,number_words,number_words_in_words\r\n"),
             std::string::npos)
       << c;
   EXPECT_NE(c.find("Total,7,40,"), std::string::npos) << c;
-  EXPECT_NE(c.find(",30.1,2,0,10,10,10,3\r\n"), std::string::npos) << c;
+  EXPECT_NE(c.find(",30.1,2,0,10,10,10,3,0,no\r\n"), std::string::npos) << c;
   const std::string j = ReadBytes(json);
   EXPECT_NE(j.find("\"total\": {"), std::string::npos);
   EXPECT_NE(j.substr(j.find("\"total\": {")).find("\"tm_exact_words\": 2, \"tm_95_99_words\": 0"),
