@@ -45,10 +45,12 @@ class Scan {
         // The rebuild reads the trans2 file as the template of a whole drawing and refuses it
         // where a group code or the drawing's end is missing; extraction refuses such a drawing
         // already, before the translator works on its pair.
-        if (!HoldsGroupCode(line))
+        // Nearly every group-code line is a plain number, read once where it lies; only the
+        // rest is looked at as the rebuild reads it (NUL bytes left out).
+        code = line.size() <= 17 ? GroupCode(line) : -1;
+        if (code == -1 && !HoldsGroupCode(line))
           throw Error("The drawing is damaged: a group code (a whole number) belongs on this line",
                       in_.path(), in_.line_number());
-        code = GroupCode(line);
         section_closed = false;
         CodeLine(line, code);
         // Header variables are settings, never text: an identifier there could stand where

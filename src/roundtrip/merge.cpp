@@ -10,16 +10,6 @@
 
 namespace verbadraft {
 
-namespace {
-
-bool IsAscii(std::u16string_view text) {
-  char16_t any = 0;
-  for (char16_t c : text) any |= c;
-  return any < 0x80;
-}
-
-}  // namespace
-
 Merge::Merge(Host& host, Translations& translations, TemplateReader& trans2, ReviewOutput& out,
              const DrawingHeader& header, const std::optional<StyleFont>& style_font,
              RunResult& result)
@@ -50,12 +40,11 @@ Merge::Merge(Host& host, Translations& translations, TemplateReader& trans2, Rev
 void Merge::Run() {
   std::u16string_view line;
   while (trans2_.Next(line)) {
-    kinds_.Line(line);
     if (units_ != nullptr) copy_units_.Line(line);
     if (batch_ != nullptr && (trans2_.line_number() & 0xFFF) == 0)
       batch_->Progress(0.9 * static_cast<double>(trans2_.bytes_read()) / size_);
     try {
-      if (units_ != nullptr) FollowObject(line);
+      FollowObject(line);
       if (style_font_) {
         TrackStyleTable(line);
         if (add_family_) {
@@ -72,7 +61,7 @@ void Merge::Run() {
         if (!replacement_.empty() || clear_line_) {
           bytes_.clear();
           Encode(replacement_, /*outside=*/true);
-          out_.WriteLine(bytes_);
+          out_.WriteLine(bytes_, LineCode());
           replacement_.clear();
           clear_line_ = false;
           continue;
@@ -93,11 +82,17 @@ void Merge::MergeLine(std::u16string_view l) {
   std::size_t p = MayHoldTokens(trans2_.value_code()) ? l.find(u"##") : l.npos;
   while (p != std::u16string_view::npos && !IsTokenAt(l, p)) p = l.find(u"##", p + 1);
   if (p == std::u16string_view::npos) {
+    // " " stands for an empty line of the drawing.
+    if (ascii_as_is_ && out_.WriteAsciiLine(l == u" " ? std::u16string_view() : l, LineCode()))
+      return;
     if (l != u" ") Encode(l, /*outside=*/true);
-    out_.WriteLine(bytes_);
+    out_.WriteLine(bytes_, LineCode());
     return;
   }
   if (const auto id = IdentifierNumber(l.substr(p + 2, 6))) out_.Translated(*id);
+  // The guard reads a translation as the value it goes into: only a line that holds one needs
+  // to know its kind.
+  kind_ = KindOfValue(object_, trans2_.value_code());
   const bool replace = host_.Option(Flag::kReplaceFont);
   std::u16string font;
   if (replace) font = Guarded(utf8::Decode(host_.FontName()), ValueKind::kOneLine);
@@ -134,16 +129,24 @@ void Merge::MergeLine(std::u16string_view l) {
     ++k;
   }
   FlushRun();
-  out_.WriteLine(bytes_);
+  out_.WriteLine(bytes_, LineCode());
 }
 
-// The object and handle of the value lines to come, for the texts' kinds and the reports.
+// The group code of the line just read, as the template reader read it, so that the output
+// need not read it again.
+int Merge::LineCode() const {
+  const int code = trans2_.group_code();
+  return code == TemplateReader::kUnread ? ReviewOutput::kReadHere : code;
+}
+
+// The object and handle of the value lines to come, for the texts' kinds and the reports. Only
+// an XLIFF file's reports name the handle.
 void Merge::FollowObject(std::u16string_view line) {
   const int code = trans2_.value_code();
   if (code == 0) {
     object_.assign(line);
     handle_.clear();
-  } else if (code == 5) {
+  } else if (code == 5 && units_ != nullptr) {
     handle_.assign(line);
   }
 }
@@ -170,11 +173,17 @@ void Merge::WriteText(std::u16string_view text) {
 // template (pass-through lines, translations, font names) goes through Uni2 as in older CAD
 // programs: every character above U+00FF escaped.
 void Merge::Encode(std::u16string_view text, bool outside) {
-  if (ascii_as_is_ && IsAscii(text)) {  // most lines of a drawing
+  if (ascii_as_is_) {  // most lines of a drawing are ASCII: narrowed, and looked at, in one go
     const std::size_t at = bytes_.size();
     bytes_.resize(at + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
-    return;
+    char* out = bytes_.data() + at;
+    char16_t any = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      any |= text[i];
+      out[i] = static_cast<char>(text[i]);
+    }
+    if (any < 0x80) return;
+    bytes_.resize(at);
   }
   if (!escape_) {
     CodificarHeldAppend(text, ver_, ansi_, bytes_);
@@ -274,7 +283,7 @@ void Merge::Fetch(std::u16string_view id) {
     }
     guarded_.clear();
     try {
-      GuardAppend(*text, kinds_.kind(), guarded_);
+      GuardAppend(*text, kind_, guarded_);
     } catch (const Error& e) {
       throw Error("The translation of ##" + utf8::Encode(id) + "## " + e.cause(), trans1_path_,
                   translations_.TextLine(*number));

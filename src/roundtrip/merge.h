@@ -94,6 +94,7 @@ class Merge {
   // programs: every character above U+00FF escaped.
   void Encode(std::u16string_view text, bool outside);
   void FlushRun();
+  int LineCode() const;
   // One character of a template line with the font replacement: in a "\f" code the old name up
   // to "|", ";" or a backslash gives way to the replacement name. "\\" is a backslash of the
   // text, so "\\f" opens no code.
@@ -148,7 +149,7 @@ class Merge {
   int missing_units_ = 0;
   std::vector<std::u16string> missing_;
   std::string trans1_path_;
-  ValueKindTracker kinds_;
+  ValueKind kind_ = ValueKind::kOneLine;  // of the template line being merged
   Batch* batch_ = nullptr;
   double size_ = 1;
   std::u16string run_, escaped_, guarded_;

@@ -66,7 +66,7 @@ std::u16string_view Merge::Guard(std::u16string_view text, bool code, std::uint3
   if (code && tally_.DrawingCodes(text)) return text;
   guarded_.clear();
   try {
-    GuardAppend(text, kinds_.kind(), guarded_);
+    GuardAppend(text, kind_, guarded_);
   } catch (const Error& e) {
     throw Error("The text of unit " + UnitStore::UnitId(id, number) + " " + e.cause(), trans1_path_,
                 found_.line);

@@ -13,23 +13,25 @@ ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::str
   if (review_ != nullptr && !source.empty()) source_.emplace(source);
 }
 
-void ReviewOutput::Write(std::string_view bytes, bool from_source) {
+void ReviewOutput::Write(std::string_view bytes, bool from_source, int code) {
   if (review_ == nullptr) {
     out_.WriteLine(bytes);
     return;
   }
   if (from_source) {
-    FollowSource(bytes);
+    FollowSource(bytes, /*keep=*/!code_position_);
   } else {
     source_line_.clear();
   }
   const bool code_position = code_position_;
   code_position_ = !code_position_;
   if (code_position) {
-    code_ = GroupCode(bytes);
-    code_line_.assign(bytes);
-    if (code_ != 0 && holding_) return;  // kept with its value
-    if (code_ != 0) out_.WriteLine(bytes);
+    code_ = code == kReadHere ? GroupCode(bytes) : code;
+    if (code_ != 0 && !holding_) {  // most lines: straight on
+      out_.WriteLine(bytes);
+      return;
+    }
+    code_line_.assign(bytes);  // kept with its value
     return;
   }
   if (code_ == 0) {
@@ -67,10 +69,26 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source) {
   id_ = 0;
 }
 
+bool ReviewOutput::WriteAsciiLine(std::u16string_view line, int code) {
+  if (review_ == nullptr) return out_.WriteAsciiLine(line);
+  // An object name decides what is held, and a held object keeps its lines.
+  if (holding_ || code == kReadHere || (code_position_ ? code == 0 : code_ == 0)) return false;
+  if (!out_.WriteAsciiLine(line)) return false;
+  // The source line is only compared with an object name's, which this is not.
+  FollowSource({}, /*keep=*/false);
+  if (code_position_) {
+    code_ = code;
+  } else {
+    id_ = 0;
+  }
+  code_position_ = !code_position_;
+  return true;
+}
+
 // The source drawing has a line for every line of the trans2 file, and so of the rebuilt
 // drawing; object names are never translated, so an object name that differs means the drawing
 // was changed after extraction.
-void ReviewOutput::FollowSource(std::string_view written) {
+void ReviewOutput::FollowSource(std::string_view written, bool keep) {
   if (!source_) return;
   std::string_view line;
   const bool more = source_->Next(line);
@@ -82,7 +100,7 @@ void ReviewOutput::FollowSource(std::string_view written) {
             "\" where the translation has \"" + std::string(written) + "\"";
   }
   if (cause.empty()) {
-    source_line_.assign(line);
+    if (keep) source_line_.assign(line);
     return;
   }
   source_.reset();

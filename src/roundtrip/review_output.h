@@ -24,16 +24,27 @@ class ReviewOutput {
 
   // The next value line written holds a translated value whose first identifier is id.
   void Translated(std::uint32_t id) { id_ = id; }
-  void WriteLine(std::string_view bytes) { Write(bytes, /*from_source=*/true); }
+  // A line of the drawing and the group code of its group, as the merge read it from the
+  // template (kReadHere: read from the line where it is a group-code line).
+  static constexpr int kReadHere = -1000001;
+  void WriteLine(std::string_view bytes, int code = kReadHere) {
+    Write(bytes, /*from_source=*/true, code);
+  }
+  // A line of the drawing that is ASCII text, written as its bytes where the review needs no
+  // copy of it (most lines); false, and nothing written, otherwise: the caller encodes it and
+  // writes it with WriteLine.
+  bool WriteAsciiLine(std::u16string_view line, int code);
   // A line the rebuild adds, with no line of the source drawing to stand for.
-  void WriteAddedLine(std::string_view bytes) { Write(bytes, /*from_source=*/false); }
+  void WriteAddedLine(std::string_view bytes) { Write(bytes, /*from_source=*/false, kReadHere); }
   // Hands over the last object.
   void Finish();
 
  private:
-  void Write(std::string_view bytes, bool from_source);
+  void Write(std::string_view bytes, bool from_source, int code);
   void Flush();
-  void FollowSource(std::string_view written);
+  // Reads the source line that stands for the line written; keep: a value line, which a held
+  // object takes with its source value.
+  void FollowSource(std::string_view written, bool keep);
   bool SameText(std::string_view a, std::string_view b);
   FileWriter& out_;
   ObjectReview* review_;

@@ -224,8 +224,17 @@ bool Utf16LineReader::Next(std::u16string_view& line) {
   return NextBufferedLine(
       buffer_, begin_, end_, line_number_, line,
       [this](std::size_t at) {
-        while (at < end_ && buffer_[at] != u'\n') ++at;
-        return at;
+        // memchr finds the byte 0A of a line feed far faster than a loop over the units; a
+        // hit in another character (U+040A, or the high byte of U+0A..) is passed over.
+        const char* bytes = reinterpret_cast<const char*>(buffer_.data());
+        while (at < end_) {
+          const void* hit = std::memchr(bytes + 2 * at, '\n', 2 * (end_ - at));
+          if (hit == nullptr) return end_;
+          at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes) / 2;
+          if (buffer_[at] == u'\n') return at;
+          ++at;
+        }
+        return end_;
       },
       [this] { return Fill(); });
 }

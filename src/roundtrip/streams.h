@@ -111,6 +111,26 @@ class FileWriter {
   }
   // Writes bytes over as many written before, from offset on; what follows them stays.
   void Overwrite(std::uint64_t offset, std::string_view bytes);
+  // Writes a line of ASCII text as its bytes, narrowed straight into the buffer, and its line
+  // end; false, and nothing written, when the text holds anything else.
+  bool WriteAsciiLine(std::u16string_view text) {
+    const std::size_t n = text.size() + 2;
+    if (used_ + n > buffer_.size()) {
+      if (n > buffer_.size()) return false;
+      Flush();
+    }
+    char* out = buffer_.data() + used_;
+    char16_t any = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      any |= text[i];
+      out[i] = static_cast<char>(text[i]);
+    }
+    if (any >= 0x80) return false;
+    out[n - 2] = '\r';
+    out[n - 1] = '\n';
+    used_ += n;
+    return true;
+  }
   // Flushes and closes; throws Error when the data could not all be written.
   void Close();
   // Closes the temporary file and renames it over the target. A target that is a symbolic

@@ -14,6 +14,12 @@ constexpr int kNoCode = -1000000;
 // it holds none. NUL characters are passed over: extraction keeps them in their lines, and a
 // drawing may pad a group code with them.
 int GroupCodeOf(std::u16string_view line) {
+  // Nearly every line is a plain group code, read where it lies; the rest (NUL characters, a
+  // code of -1, no code at all) goes the long way.
+  if (line.size() <= 17) {
+    const int code = GroupCode(line);
+    if (code != -1) return code;
+  }
   std::string bytes;
   for (char16_t c : line) {
     if (c == 0) continue;

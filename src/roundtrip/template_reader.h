@@ -29,6 +29,10 @@ class TemplateReader {
   std::uint64_t line_number() const { return in_.line_number(); }
   // The group code of the line just read when it was a value line; -1 for a code line.
   int value_code() const { return code_position_ && !after_eof_ ? code_ : -1; }
+  // The group code of the group the line just read belongs to (its code line or its value
+  // line); kUnread after the drawing's EOF, where lines are no groups.
+  static constexpr int kUnread = -1000001;
+  int group_code() const { return after_eof_ ? kUnread : code_; }
   const std::string& path() const { return in_.path(); }
   std::uint64_t bytes_read() const { return in_.bytes_read(); }
 

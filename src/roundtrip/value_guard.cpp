@@ -26,6 +26,7 @@ bool IsControl(char16_t c) { return c < 0x20; }
 }  // namespace
 
 ValueKind KindOfValue(std::u16string_view object, int code) {
+  if (code != 1 && code != 3 && code != 302 && code != 304) return ValueKind::kOneLine;
   if (object == u"MTEXT" && (code == 1 || code == 3)) return ValueKind::kParagraph;
   if ((object == u"DIMENSION" || object == u"ARC_DIMENSION" ||
        object == u"LARGE_RADIAL_DIMENSION") &&
@@ -36,26 +37,6 @@ ValueKind KindOfValue(std::u16string_view object, int code) {
   if ((object == u"ACAD_TABLE" || object == u"TABLECONTENT") && (code == 1 || code == 302))
     return ValueKind::kParagraph;
   return ValueKind::kOneLine;
-}
-
-void ValueKindTracker::Line(std::u16string_view line) {
-  if (code_position_) {
-    // A group code as the scan reads it: blanks around a whole number of up to six digits.
-    std::size_t i = 0, n = line.size();
-    while (i < n && line[i] == u' ') ++i;
-    while (n > i && (line[n - 1] == u' ' || line[n - 1] == u'\t')) --n;
-    const bool negative = i < n && line[i] == u'-';
-    if (negative) ++i;
-    code_ = i < n && n - i <= 6 ? 0 : -1;
-    for (; code_ >= 0 && i < n; ++i)
-      code_ = line[i] >= u'0' && line[i] <= u'9' ? code_ * 10 + (line[i] - u'0') : -1;
-    if (negative && code_ > 0) code_ = -code_;
-    kind_ = ValueKind::kOneLine;
-  } else {
-    if (code_ == 0) object_.assign(line.substr(0, 64));
-    kind_ = KindOfValue(object_, code_);
-  }
-  code_position_ = !code_position_;
 }
 
 bool NeedsGuard(std::u16string_view text) {

@@ -19,20 +19,6 @@ enum class ValueKind { kParagraph, kOneLine };
 // text overrides, multileader texts, table cells).
 ValueKind KindOfValue(std::u16string_view object, int code);
 
-// Follows the lines of a drawing (or its trans2 file), group-code line and value line by turns,
-// and tells the kind of the value on the line last given.
-class ValueKindTracker {
- public:
-  void Line(std::u16string_view line);
-  ValueKind kind() const { return kind_; }
-
- private:
-  bool code_position_ = true;
-  int code_ = -1;
-  std::u16string object_;
-  ValueKind kind_ = ValueKind::kOneLine;
-};
-
 // Whether a character breaks a line: CR, LF, NEL (U+0085), the line and paragraph separators.
 constexpr bool IsLineBreak(char16_t c) {
   return c == u'\r' || c == u'\n' || c == 0x85 || c == 0x2028 || c == 0x2029;

@@ -48,6 +48,27 @@ TEST(Utf16LineReader, SkipsTheByteOrderMarkAndAcceptsBothLineEnds) {
   EXPECT_TRUE(in.AtEnd());
 }
 
+// The line feed is found by its byte 0A: characters that hold that byte (U+040A, U+0A0A, U+0A00)
+// end no line, in either byte order.
+TEST(Utf16LineReader, CharactersHoldingTheByteOfALineFeedEndNoLine) {
+  TempDir dir;
+  const std::u16string text = u"\u040A\u0A0A\u0A00x\r\n\u0A0A\n\u040A";
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (char16_t c : text) {
+    little += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    big += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  }
+  for (const auto& [bytes, order] : {std::pair{little, Utf16LineReader::ByteOrder::kLittleEndian},
+                                     std::pair{big, Utf16LineReader::ByteOrder::kBigEndian}}) {
+    WriteBytes(dir / "t.txt", bytes);
+    Utf16LineReader in(dir / "t.txt", order);
+    std::u16string_view line;
+    std::vector<std::u16string> lines;
+    while (in.Next(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\u040A\u0A0A\u0A00x", u"\u0A0A", u"\u040A"}));
+  }
+}
+
 TEST(Utf16Writer, WritesTheByteOrderMarkAndLittleEndianUnits) {
   TempDir dir;
   Utf16Writer w(dir / "o.txt");
