@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include <thread>
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <shellapi.h>
@@ -35,5 +37,22 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 #endif
+
+int DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+bool ParseJobs(const std::string& value, int& jobs) {
+  if (value.empty() || value.size() > 3) return false;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 256) return false;
+  jobs = n;
+  return true;
+}
 
 }  // namespace verbadraft

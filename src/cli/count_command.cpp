@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/console_host.h"
 #include "codec/error.h"
 #include "count/count.h"
@@ -21,7 +22,8 @@ constexpr const char* kCountUsage = R"(Usage:
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
-                       [--reuse FILE... [--band-weights P,P,P,P,P,P]] DRAWING...
+                       [--reuse FILE... [--band-weights P,P,P,P,P,P]] [--jobs N]
+                       DRAWING...
 
 count  counts the words a translator gets to translate in each text DXF drawing, and their
        total: the words of the units that extract --xliff writes with the same options (texts
@@ -61,6 +63,9 @@ count  counts the words a translator gets to translate in each text DXF drawing,
          --band-weights P,P,P,P,P,P
                                    the grid: what a word of each band counts, in percent of a
                                    new word, exact first: 30,60,70,80,100,100 by default
+         --jobs N                  count N drawings at once (by default one per core); with
+                                   --report or --reuse the drawings are counted one after the
+                                   other, since repetitions are found in their order
 A word is a run of letters of any script, digits and hyphens (a hyphen standing alone is none);
 each Chinese, Japanese, Thai, Lao, Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG
@@ -177,6 +182,7 @@ int RunCountCommand(const std::vector<std::string>& args) {
   host.flags[Flag::kDText] = true;
   host.flags[Flag::kAnnotations] = true;
   host.flags[Flag::kNumbers] = true;
+  host.SetJobs(DefaultJobs());
   std::optional<std::string> report_path;
   int weight = 30;
   std::vector<std::string> earlier_files;
@@ -212,6 +218,11 @@ int RunCountCommand(const std::vector<std::string>& args) {
         return Usage(
             "--band-weights needs six whole percentages from 0 to 100, such as "
             "30,60,70,80,100,100");
+    } else if (a == "--jobs") {
+      int jobs = 1;
+      if (i + 1 >= args.size() || !ParseJobs(args[i + 1], jobs))
+        return Usage("--jobs needs a number of files to work on at once, from 1 to 256");
+      host.SetJobs(jobs);
       ++i;
     } else if (a == "--repetition-weight") {
       if (i + 1 >= args.size() || !ParsePercent(args[i + 1], weight))

@@ -19,18 +19,18 @@ constexpr const char* kExtractSynopsis = R"(
   verbadraft-cli extract [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                          [--annotations|--no-annotations] [--coords]
                          [--xliff [--source-lang TAG] [--target-lang TAG] [--copy-source]]
-                         [--reuse FILE...] [--yes|--no] DRAWING...)";
+                         [--reuse FILE...] [--jobs N] [--yes|--no] DRAWING...)";
 
 constexpr const char* kRebuildSynopsis = R"(
   verbadraft-cli rebuild [--font NAME] [--style-font FILE] [--escape] [--fit-min PERCENT|--no-fit]
-                         [--yes|--no] TRANS1...
+                         [--jobs N] [--yes|--no] TRANS1...
                          (TRANS1: NAME-trans1.txt or NAME-trans1.xlf))";
 
 constexpr const char* kOtherSynopses = R"(
   verbadraft-cli count [--mtext|--no-mtext] [--dtext|--no-dtext] [--other|--no-other]
                        [--annotations|--no-annotations] [--ignore-numbers|--count-numbers]
                        [--report FILE.csv|FILE.json|FILE.html] [--repetition-weight PERCENT]
-                       DRAWING...
+                       [--jobs N] DRAWING...
   verbadraft-cli preview [-o OUT.svg] [--check REPORT.csv|--no-check] [--yes|--no] DRAWING
   verbadraft-cli COMMAND --help
 )";
@@ -110,6 +110,8 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
 )";
 
 constexpr const char* kRunNotes = R"(
+--jobs N works on N files at once (by default one per core); the files written are the same
+and the log lists each file's lines together, in the order the files were given.
 --yes / --no answer the question asked before files are replaced; without them a terminal is
 asked, and anything else answers No.
 
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
   host.flags[Flag::kDText] = true;
   host.flags[Flag::kAnnotations] = true;
   host.flags[Flag::kFit] = true;
+  host.SetJobs(verbadraft::DefaultJobs());
   std::vector<std::string> files;
   bool options_done = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -172,6 +175,12 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       std::cout << UsageOf(command);
       return 0;
+    } else if (a == "--jobs") {
+      int jobs = 1;
+      if (i + 1 >= args.size() || !verbadraft::ParseJobs(args[i + 1], jobs))
+        return Usage("--jobs needs a number of files to work on at once, from 1 to 256");
+      host.SetJobs(jobs);
+      ++i;
     } else if (a == "--yes") {
       host.answer = true;
     } else if (a == "--no") {

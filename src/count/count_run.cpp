@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "codec/error.h"
 #include "count/analysis.h"
@@ -110,38 +111,57 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
   // Counting writes nothing, so nothing is ever held or left half done.
   Batch batch(host, result, {"drawing", "drawings", "counted", "was not counted"}, "",
               selection.names);
-  for (const std::string& name : selection.names) {
-    result.selected = true;
-    DrawingCount row;
-    row.path = JoinPath(selection.folder, name);
-    host.AppendLog(Shown(row.path));
-    try {
-      batch.Begin(Shown(row.path));
-      CountOne(host, batch, row.path, row, seen, settings);
-      if (seen != nullptr) seen->Keep();
-      total += row.words;
-      batch.Done();
-      host.AppendLog("   -   Word count: " + format(row.words) + "\r\n");
-    } catch (const RunCancelled&) {
-      // The drawing stopped half way adds nothing to the report.
-      if (seen != nullptr) seen->Forget();
-      host.AppendLog("\r\n");
-      batch.Cancelled();
-      break;
-    } catch (const std::exception& e) {
-      if (seen != nullptr) seen->Forget();
-      const std::string path = std::move(row.path);
-      row = DrawingCount();
-      row.path = path;
-      row.not_counted = Shown(CauseOf(e, row.path));
-      host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
-      batch.FailedAsLogged(e);
-    }
-    if (report != nullptr) {
-      report->total.Add(row);
-      report->drawings.push_back(std::move(row));
-    }
-  }
+  // The quote analysis finds repetitions in the order of the drawings: with one, or with earlier
+  // translations to quote against, they are counted one after the other. Each file has its own
+  // host, batch and result (the names hide the run's: a file that ran beside others must not reach
+  // them); its count is added up, and its figures formatted, on the run's thread.
+  std::vector<DrawingCount> rows(selection.names.size());
+  enum Outcome : char { kCounted, kNotCounted, kStopped };
+  std::vector<Outcome> outcomes(selection.names.size(), kCounted);
+  batch.ForEach(
+      seen != nullptr || settings.earlier != nullptr ? 1 : host.Jobs(),
+      [&](Host& host, Batch& batch, RunResult& result, std::size_t file) {
+        result.selected = true;
+        DrawingCount& row = rows[file];
+        row.path = JoinPath(selection.folder, selection.names[file]);
+        host.AppendLog(Shown(row.path));
+        try {
+          batch.Begin(Shown(row.path));
+          CountOne(host, batch, row.path, row, seen, settings);
+          if (seen != nullptr) seen->Keep();
+          batch.Done();
+        } catch (const RunCancelled&) {
+          // The drawing stopped half way adds nothing to the report.
+          if (seen != nullptr) seen->Forget();
+          host.AppendLog("\r\n");
+          batch.Cancelled();
+          outcomes[file] = kStopped;
+          return false;
+        } catch (const std::exception& e) {
+          if (seen != nullptr) seen->Forget();
+          const std::string path = std::move(row.path);
+          row = DrawingCount();
+          row.path = path;
+          row.not_counted = Shown(CauseOf(e, row.path));
+          host.AppendLog("   -   Not counted: " + row.not_counted + "\r\n");
+          batch.FailedAsLogged(e);
+          outcomes[file] = kNotCounted;
+        }
+        return true;
+      },
+      [&](std::size_t file) {
+        if (outcomes[file] == kStopped) return;
+        DrawingCount row = std::move(rows[file]);
+        rows[file] = DrawingCount();
+        if (outcomes[file] == kCounted) {
+          total += row.words;
+          host.AppendLog("   -   Word count: " + format(row.words) + "\r\n");
+        }
+        if (report != nullptr) {
+          report->total.Add(row);
+          report->drawings.push_back(std::move(row));
+        }
+      });
   host.AppendLog("Total Word count: " + format(total) + "\r\n");
   batch.Finish();
   host.ShowCloseButton();

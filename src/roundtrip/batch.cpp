@@ -91,6 +91,8 @@ void Batch::FailedAsLogged(const std::exception& e) { AddFailure(e); }
 void Batch::Cancelled() {
   result_.cancelled = true;
   host_.AppendNote("Cancelled: " + current_ + " " + words_.stopped + ".\r\n");
+  // Files run at once: the run itself lists what was not started.
+  if (one_of_many_) return;
   const std::size_t next = static_cast<std::size_t>(index_);
   if (next < names_.size()) {
     std::string rest;
@@ -99,6 +101,29 @@ void Batch::Cancelled() {
     host_.AppendNote("Not started: " + rest + "\r\n");
   }
   host_.AppendNote("\r\n");
+}
+
+void Batch::ForEach(int jobs, const Each& each, const std::function<void(std::size_t)>& after) {
+  if (jobs > 1 && names_.size() > 1) return ForEachAtOnce(jobs, each, after);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const bool go_on = each(host_, *this, result_, i);
+    if (after) after(i);
+    if (!go_on) break;
+  }
+}
+
+void Batch::Add(const Batch& file) {
+  result_.selected = result_.selected || file.result_.selected;
+  result_.failed = result_.failed || file.result_.failed;
+  result_.cancelled = result_.cancelled || file.result_.cancelled;
+  result_.failures += file.result_.failures;
+  result_.identifier_errors += file.result_.identifier_errors;
+  result_.lines_left_out += file.result_.lines_left_out;
+  result_.processed += file.result_.processed;
+  result_.skipped += file.result_.skipped;
+  with_problems_ += file.with_problems_;
+  failures_.insert(failures_.end(), file.failures_.begin(), file.failures_.end());
+  problems_.insert(problems_.end(), file.problems_.begin(), file.problems_.end());
 }
 
 void Batch::Finish() {

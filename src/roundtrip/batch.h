@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,17 @@ class Batch {
   Batch(Host& host, RunResult& result, Words words, std::string_view held_text,
         const std::vector<std::string>& names);
 
+  // Runs `each` for every file of the run, in the order of the names, with the host, batch and
+  // result that file is to use; `each` returns false to end the run (the user stopped it). With
+  // jobs above 1 (the host's Jobs(), for runs whose files do not depend on each other) the files
+  // are worked on that many at a time, each on a thread of its own with a host that keeps its log
+  // until the files before it are logged (so the log reads as if they went one after the other,
+  // each file's lines together) and asks its questions in turn; a Cancel stops them all. `after`,
+  // when given, is called on the run's thread for each file done, in the order of the names, once
+  // its log is out.
+  using Each = std::function<bool(Host& host, Batch& batch, RunResult& result, std::size_t file)>;
+  void ForEach(int jobs, const Each& each, const std::function<void(std::size_t file)>& after = {});
+
   // The next file (a path as the log shows it); counts it for progress.
   void Begin(const std::string& file);
   // Reports the share of the current file done; throws RunCancelled when the user asked to stop.
@@ -73,6 +85,10 @@ class Batch {
     std::string listed = {};  // the message under its file in a list: the file not named again
   };
   void AddFailure(const std::exception& e);
+  class AtOnce;
+  void ForEachAtOnce(int jobs, const Each& each, const std::function<void(std::size_t)>& after);
+  // What a file's own batch came to, added to this one.
+  void Add(const Batch& file);
   Host& host_;
   RunResult& result_;
   Words words_;
@@ -82,6 +98,7 @@ class Batch {
   std::string current_;
   int with_problems_ = 0;
   std::optional<bool> to_all_;
+  bool one_of_many_ = false;  // a file's own batch in a run of several at once
   std::vector<Trouble> failures_, problems_;
 };
 

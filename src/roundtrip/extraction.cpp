@@ -224,8 +224,15 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
   host.HideCloseButton();
   host.StartLog("Extracting Text From File:\r\n");
   Batch batch(host, result, {"drawing", "drawings", "extracted"}, kFailure, selection.names);
-  EarlierForDrawings earlier;
-  for (const std::string& name : selection.names) {
+  EarlierForDrawings shared_earlier;
+  // Earlier translations the user named are read once for the run, as the first drawing needs
+  // them: with those the drawings go one after the other. Each file with its own host, batch and
+  // result (the names hide the run's: a file that ran beside others must not reach them).
+  const int jobs = host.EarlierFiles().empty() ? host.Jobs() : 1;
+  batch.ForEach(jobs, [&](Host& host, Batch& batch, RunResult& result, std::size_t file) {
+    const std::string& name = selection.names[file];
+    EarlierForDrawings own_earlier;  // a drawing's own replaced file, read for it alone
+    EarlierForDrawings& earlier = jobs == 1 ? shared_earlier : own_earlier;
     result.selected = true;
     const std::string drawing = JoinPath(selection.folder, name);
     host.AppendLog(Shown(drawing) + "\r\n");
@@ -254,7 +261,7 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       if (exists && batch.NoToAll()) {
         host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
         batch.Skipped();
-        continue;
+        return true;
       }
       auto confirm = [&](bool holds_translations) {
         std::string question =
@@ -276,17 +283,18 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       if (!written) {
         host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
         batch.Skipped();
-        continue;
+        return true;
       }
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       batch.Done();
     } catch (const RunCancelled&) {
       batch.Cancelled();
-      break;
+      return false;
     } catch (const std::exception& e) {
       batch.Failed(e);
     }
-  }
+    return true;
+  });
   batch.Finish();
   host.ShowCloseButton();
   host.RefreshRightList();

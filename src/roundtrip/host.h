@@ -98,6 +98,14 @@ class Host {
   // files the user named for them (XLIFF, TMX, trans1 text files).
   virtual const MemoryFormat* Memory() { return nullptr; }
   virtual std::vector<std::string> EarlierFiles() { return {}; }
+
+  // How many files of a selection a run works on at once, each on a thread of its own (1: one
+  // after the other). The host's own functions are still only called from the run's thread.
+  int Jobs() const { return jobs_; }
+  void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
+
+ private:
+  int jobs_ = 1;
 };
 
 // The folder of one pane and its selected entries, top to bottom.

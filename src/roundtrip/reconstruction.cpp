@@ -286,7 +286,10 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
   host.StartLog("Joining DXF From Files:\r\n");
   Batch batch(host, result, {"translation file", "translation files", "rebuilt"}, kFailure,
               selection.names);
-  for (const std::string& name : selection.names) {
+  // Each file with its own host, batch and result (the names hide the run's: a file that ran
+  // beside others must not reach them).
+  batch.ForEach(host.Jobs(), [&](Host& host, Batch& batch, RunResult& result, std::size_t file) {
+    const std::string& name = selection.names[file];
     result.selected = true;
     const std::string trans1 = JoinPath(selection.folder, name);
     host.AppendLog(Shown(trans1) + "\r\n");
@@ -316,7 +319,7 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
         if (!yes) {
           host.AppendLog("Action canceled - File was not overwritten.\r\n\r\n");
           batch.Skipped();
-          continue;
+          return true;
         }
       }
       batch.Progress(0);  // a Cancel pressed while the question was up
@@ -332,11 +335,12 @@ RunResult ReconstructDxf(Host& host, const FileSelection& selection) {
       batch.Done(problems, Shown(dxf));
     } catch (const RunCancelled&) {
       batch.Cancelled();
-      break;
+      return false;
     } catch (const std::exception& e) {
       batch.Failed(e);
     }
-  }
+    return true;
+  });
   batch.Finish();
   host.ShowCloseButton();
   if (!result.selected) {

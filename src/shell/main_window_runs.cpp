@@ -2,7 +2,9 @@
 // count, the hand-off to Word) and open the preview; a run holds the window's input until it ends.
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "codec/error.h"
 #include "roundtrip/runs.h"
@@ -20,6 +22,8 @@ template <typename Run>
 void Main::Start(Run run) {
   if (running_) return;
   running_ = true;
+  // The files of a selection are worked on one per core, as on the command line.
+  host_->SetJobs(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   gate_.Close(
       [this]() -> QPlainTextEdit* { return frmStatus_ != nullptr ? frmStatus_->texto : nullptr; });
   try {

@@ -198,21 +198,98 @@ TEST(Batch, YesToAllAndNoToAll) {
       {"Yes, then Yes to All", {Answer::kYes, Answer::kYesToAll}, 2, 3, true},
       {"No, then Yes to All", {Answer::kNo, Answer::kYesToAll}, 2, 2, true},
   };
-  for (const auto& r : rows) {
-    TempDir dir;
-    for (const char* name : {"a", "b", "c"}) {
-      WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", HandledText("2A", name)));
-      WriteBytes(dir / (std::string(name) + "-trans2.txt"), "old");
+  // Files worked on at once ask in turn, and an answer for all stands for those already begun.
+  for (int jobs : {1, 2})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(jobs);
+      TempDir dir;
+      for (const char* name : {"a", "b", "c"}) {
+        WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", HandledText("2A", name)));
+        WriteBytes(dir / (std::string(name) + "-trans2.txt"), "old");
+      }
+      RecordingHost host;
+      host.SetJobs(jobs);
+      host.overwrite_answers.assign(r.answers.begin(), r.answers.end());
+      const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
+      EXPECT_EQ(static_cast<int>(host.boxes.size()), r.asked) << r.name;
+      for (const auto& box : host.boxes) EXPECT_TRUE(box.text.ends_with("[to all]")) << r.name;
+      EXPECT_EQ(result.processed, r.processed) << r.name;
+      EXPECT_EQ(result.skipped, 3 - r.processed) << r.name;
+      EXPECT_EQ(ReadBytes(dir / "c-trans2.txt") != "old", r.last_replaced) << r.name;
     }
+}
+
+// Files worked on at once: the drawings and pairs written are byte for byte those of a run that
+// takes them one after the other, and so is the log, each file's lines together in the order of
+// the names, a failure and an overwrite question among them.
+TEST(Batch, FilesAtOnceGiveWhatOneAfterTheOtherGives) {
+  auto run = [](int jobs) {
+    TempDir dir;
+    const std::vector<std::string> drawings = {"a.dxf", "b.dxf", "broken.dxf", "c.dxf", "d.dxf"};
+    for (const std::string& name : drawings) {
+      std::vector<std::string> texts;
+      for (int i = 0; i < 50; ++i)
+        texts = texts + HandledText(std::to_string(100 + i), name + " text " + std::to_string(i));
+      WriteBytes(dir / name, name == "broken.dxf" ? "junk" : Drawing("AC1015", texts));
+    }
+    WriteBytes(dir / "c-trans2.txt", "old");  // asked about, and answered No
     RecordingHost host;
-    host.overwrite_answers.assign(r.answers.begin(), r.answers.end());
-    const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
-    EXPECT_EQ(static_cast<int>(host.boxes.size()), r.asked) << r.name;
-    for (const auto& box : host.boxes) EXPECT_TRUE(box.text.ends_with("[to all]")) << r.name;
-    EXPECT_EQ(result.processed, r.processed) << r.name;
-    EXPECT_EQ(result.skipped, 3 - r.processed) << r.name;
-    EXPECT_EQ(ReadBytes(dir / "c-trans2.txt") != "old", r.last_replaced) << r.name;
+    host.SetJobs(jobs);
+    host.answers = {false};
+    const RunResult extracted = ExtractText(host, {dir.str(), drawings});
+    const std::vector<std::string> pairs = {"a-trans1.txt", "b-trans1.txt", "missing-trans1.txt",
+                                            "d-trans1.txt"};
+    const RunResult rebuilt = ReconstructDxf(host, {dir.str(), pairs});
+    std::map<std::string, std::string> files = Files(dir);
+    files["(log)"] = host.log;
+    files["(notes)"] = host.notes;
+    files["(results)"] = std::to_string(extracted.processed) + " " +
+                         std::to_string(extracted.failures) + " " +
+                         std::to_string(extracted.skipped) + " " +
+                         std::to_string(rebuilt.processed) + " " + std::to_string(rebuilt.failures);
+    // The folder's name differs from run to run.
+    for (auto& [name, text] : files)
+      for (std::size_t at; (at = text.find(dir.str())) != std::string::npos;)
+        text.replace(at, dir.str().size(), "DIR");
+    return files;
+  };
+  const auto one_after_the_other = run(1);
+  EXPECT_EQ(one_after_the_other.at("(results)"), "3 1 1 3 1");
+  EXPECT_EQ(run(2), one_after_the_other);
+  EXPECT_EQ(run(3), one_after_the_other);
+}
+
+// A Cancel stops every file being worked on: none is left half written or with a temporary
+// file, and those not started are told.
+TEST(Batch, CancelStopsEveryFileWorkedOnAtOnce) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 8000; ++i) {
+    const std::vector<std::string> text = HandledText(std::to_string(100 + i), "Door");
+    many.insert(many.end(), text.begin(), text.end());
   }
+  TempDir dir;
+  for (const char* name : {"a", "b", "c"})
+    WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", many));
+  const auto before = Files(dir);
+  RecordingHost host;
+  host.SetJobs(2);
+  host.cancel_at = 1;  // at once
+  const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.processed, 0);
+  EXPECT_EQ(Files(dir), before);
+  // Each drawing is told as stopped or as not started (a Cancel may come before any began).
+  for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) {
+    const bool stopped =
+        host.notes.find("Cancelled: " + dir / name + " was not finished") != std::string::npos;
+    const std::size_t line = host.notes.find("Not started: ");
+    const bool not_started =
+        line != std::string::npos && host.notes.find(name, line) < host.notes.find("\r\n", line);
+    EXPECT_NE(stopped, not_started) << name << ": " << host.notes;
+  }
+  EXPECT_EQ(host.notes.find("Cancelled: " + dir / "c.dxf"), std::string::npos);
+  EXPECT_TRUE(host.log.ends_with("3 drawings: 0 extracted, 3 not done (cancelled)\r\n"))
+      << host.log;
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+// The files of a run worked on at once, each on a thread of its own. Only the run's thread talks
+// to the host: each file's thread has a host of its own that keeps what it would show (the log,
+// the status window, boxes) and hands its questions over; the run's thread shows the files'
+// logs in the order of the names, asks their questions in turn, and tells the host the progress
+// of the first file not yet logged. A Cancel stops every file being worked on; the files not
+// started are left as they were.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "roundtrip/batch.h"
+#include "roundtrip/names.h"
+
+namespace verbadraft {
+
+namespace {
+
+constexpr Flag kFlags[] = {
+    Flag::kMText,          Flag::kDText,       Flag::kOthers,      Flag::kNumbers,
+    Flag::kCoordinates,    Flag::kReplaceFont, Flag::kAnnotations, Flag::kReplaceStyleFont,
+    Flag::kEscapeAbove255, Flag::kXliff,       Flag::kFit,         Flag::kCopySource};
+
+// What a file's thread would have shown, in order.
+struct Showing {
+  enum Kind { kLog, kNote, kStatus, kRepaint, kBox } kind;
+  std::string text = {}, title = {};
+  Icon icon = Icon::kNone;
+};
+
+// A question a file's thread waits on until the run's thread has asked it.
+struct Question {
+  bool overwrite = false;
+  std::string text, title;
+  Icon icon = Icon::kNone;
+  bool several = false;
+  std::optional<Answer> answer = std::nullopt;
+};
+
+// The host's settings, read once on the run's thread.
+struct Settings {
+  std::map<Flag, bool> flags;
+  std::string font, style_font, source_language, target_language;
+  const XliffFormat* xliff = nullptr;
+  const ReviewFormat* review = nullptr;
+  int fit_minimum = 70;
+  const MemoryFormat* memory = nullptr;
+  std::vector<std::string> earlier_files;
+};
+
+}  // namespace
+
+class Batch::AtOnce {
+ public:
+  struct File;
+
+  // A file's host: its settings from the run's host, what it shows kept in its file.
+  class FileHost : public Host {
+   public:
+    FileHost(AtOnce& run, File& file) : run_(run), file_(file) {}
+    void HideCloseButton() override {}
+    void ShowCloseButton() override {}
+    void StartLog(std::string_view) override {}
+    void AppendLog(std::string_view piece) override { Keep({Showing::kLog, std::string(piece)}); }
+    void AppendNote(std::string_view piece) override { Keep({Showing::kNote, std::string(piece)}); }
+    bool Progress(int, int, double share) override {
+      std::lock_guard lock(run_.mutex_);
+      file_.share = share;
+      return !run_.cancelled_;
+    }
+    void ShowStatus() override { Keep({Showing::kStatus, {}}); }
+    void RepaintStatus() override { Keep({Showing::kRepaint, {}}); }
+    void HideStatus() override {}
+    void MessageBox(std::string_view text, std::string_view title, Icon icon) override {
+      Keep({Showing::kBox, std::string(text), std::string(title), icon});
+    }
+    bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override {
+      return Ask({false, std::string(text), std::string(title), icon}) == Answer::kYes;
+    }
+    Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
+                        bool several) override {
+      return Ask({true, std::string(text), std::string(title), icon, several});
+    }
+    bool Option(Flag flag) override { return run_.settings_.flags.at(flag); }
+    std::string FontName() override { return run_.settings_.font; }
+    std::string StyleFontName() override { return run_.settings_.style_font; }
+    void RefreshRightList() override {}
+    const XliffFormat* Xliff() override { return run_.settings_.xliff; }
+    std::string SourceLanguage() override { return run_.settings_.source_language; }
+    std::string TargetLanguage() override { return run_.settings_.target_language; }
+    const ReviewFormat* Review() override { return run_.settings_.review; }
+    int FitMinimum() override { return run_.settings_.fit_minimum; }
+    const MemoryFormat* Memory() override { return run_.settings_.memory; }
+    std::vector<std::string> EarlierFiles() override { return run_.settings_.earlier_files; }
+
+   private:
+    void Keep(Showing shown) {
+      std::lock_guard lock(run_.mutex_);
+      file_.shown.push_back(std::move(shown));
+      run_.changed_.notify_all();
+    }
+    Answer Ask(Question question) {
+      std::unique_lock lock(run_.mutex_);
+      file_.question = std::move(question);
+      run_.changed_.notify_all();
+      run_.changed_.wait(lock, [&] { return file_.question->answer.has_value(); });
+      const Answer answer = *file_.question->answer;
+      file_.question.reset();
+      return answer;
+    }
+    AtOnce& run_;
+    File& file_;
+  };
+
+  struct File {
+    std::vector<Showing> shown;
+    std::size_t told = 0;  // of shown, given to the host
+    std::optional<Question> question;
+    double share = 0;
+    bool started = false, done = false;
+    RunResult result;
+    std::unique_ptr<FileHost> host;
+    std::unique_ptr<Batch> batch;
+  };
+
+  AtOnce(Batch& run, int jobs, const Each& each, const std::function<void(std::size_t)>& after)
+      : run_(run), each_(each), after_(after), files_(run.names_.size()) {
+    Host& host = run.host_;
+    for (Flag flag : kFlags) settings_.flags[flag] = host.Option(flag);
+    settings_.font = host.FontName();
+    settings_.style_font = host.StyleFontName();
+    settings_.source_language = host.SourceLanguage();
+    settings_.target_language = host.TargetLanguage();
+    settings_.xliff = host.Xliff();
+    settings_.review = host.Review();
+    settings_.fit_minimum = host.FitMinimum();
+    settings_.memory = host.Memory();
+    settings_.earlier_files = host.EarlierFiles();
+    threads_ = std::min<std::size_t>(static_cast<std::size_t>(jobs), files_.size());
+  }
+
+  void Run() {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < threads_; ++t) threads.emplace_back([this] { Work(); });
+    std::size_t head = 0;  // the first file not yet logged whole
+    {
+      std::unique_lock lock(mutex_);
+      while (head < files_.size()) {
+        File& file = files_[head];
+        if (!file.started && cancelled_) break;  // not started: none after it either
+        // What the file has shown so far, then its question; the host is called unlocked.
+        std::vector<Showing> shown(file.shown.begin() + static_cast<std::ptrdiff_t>(file.told),
+                                   file.shown.end());
+        file.told = file.shown.size();
+        const bool done = file.done;
+        std::optional<Question> question;
+        if (file.question && !file.question->answer) question = file.question;
+        const double share = file.share;
+        lock.unlock();
+        for (const Showing& s : shown) Show(s);
+        std::optional<Answer> answer;
+        if (question) answer = AskHost(*question);
+        const bool go_on = run_.host_.Progress(static_cast<int>(head) + 1,
+                                               static_cast<int>(files_.size()), done ? 1.0 : share);
+        if (done) {
+          run_.Add(*file.batch);
+          if (after_) after_(head);
+        }
+        lock.lock();
+        if (answer) file.question->answer = answer;
+        if (!go_on) cancelled_ = true;
+        changed_.notify_all();
+        if (done) {
+          ++head;
+          continue;
+        }
+        changed_.wait_for(lock, std::chrono::milliseconds(50));
+      }
+    }
+    for (std::thread& t : threads) t.join();
+    if (escaped_) std::rethrow_exception(escaped_);
+    if (!cancelled_) return;
+    // Files run at once: the run lists what was not started (each file stopped told its own).
+    run_.result_.cancelled = true;
+    std::string rest;
+    for (std::size_t i = head; i < files_.size(); ++i)
+      if (!files_[i].started) rest += (rest.empty() ? "" : ", ") + Shown(run_.names_[i]);
+    if (!rest.empty()) run_.host_.AppendNote("Not started: " + rest + "\r\n");
+    run_.host_.AppendNote("\r\n");
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::size_t i;
+      {
+        std::lock_guard lock(mutex_);
+        if (cancelled_ || next_ >= files_.size()) return;
+        i = next_++;
+        files_[i].started = true;
+      }
+      File& file = files_[i];
+      file.host = std::make_unique<FileHost>(*this, file);
+      file.batch = std::make_unique<Batch>(*file.host, file.result, run_.words_, run_.held_text_,
+                                           run_.names_);
+      file.batch->index_ = static_cast<int>(i);
+      file.batch->one_of_many_ = true;
+      bool go_on = false;
+      try {
+        go_on = each_(*file.host, *file.batch, file.result, i);
+      } catch (...) {
+        // The runs end their failures themselves; anything that still escapes ends the run
+        // and is thrown again on the run's thread.
+        std::lock_guard lock(mutex_);
+        if (!escaped_) escaped_ = std::current_exception();
+      }
+      std::lock_guard lock(mutex_);
+      file.done = true;
+      if (!go_on) cancelled_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  void Show(const Showing& s) {
+    Host& host = run_.host_;
+    switch (s.kind) {
+      case Showing::kLog:
+        host.AppendLog(s.text);
+        break;
+      case Showing::kNote:
+        host.AppendNote(s.text);
+        break;
+      case Showing::kStatus:
+        host.ShowStatus();
+        break;
+      case Showing::kRepaint:
+        host.RepaintStatus();
+        break;
+      case Showing::kBox:
+        host.MessageBox(s.text, s.title, s.icon);
+        break;
+    }
+  }
+
+  // A question of the first file not yet logged, after its log so far; "to all" answers stand
+  // for the files after it.
+  Answer AskHost(const Question& q) {
+    if (!q.overwrite)
+      return run_.host_.AskYesNo(q.text, q.title, q.icon) ? Answer::kYes : Answer::kNo;
+    if (run_.to_all_) return *run_.to_all_ ? Answer::kYesToAll : Answer::kNoToAll;
+    const Answer answer = run_.host_.AskOverwrite(q.text, q.title, q.icon, q.several);
+    if (answer == Answer::kYesToAll) run_.to_all_ = true;
+    if (answer == Answer::kNoToAll) run_.to_all_ = false;
+    return answer;
+  }
+
+  Batch& run_;
+  const Each& each_;
+  const std::function<void(std::size_t)>& after_;
+  Settings settings_;
+  std::vector<File> files_;
+  std::size_t threads_ = 1, next_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool cancelled_ = false;
+  std::exception_ptr escaped_;
+};
+
+void Batch::ForEachAtOnce(int jobs, const Each& each,
+                          const std::function<void(std::size_t)>& after) {
+  AtOnce(*this, jobs, each, after).Run();
+}
+
+}  // namespace verbadraft
