@@ -111,6 +111,10 @@ class Batch::ProgressSink : public ScanSink {
     sink_.Trans2Line(line);
     Tick();
   }
+  void Trans2Lines(std::u16string_view lines) override {
+    sink_.Trans2Lines(lines);
+    Tick(0);
+  }
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
     sink_.Segment(id, suffix, text);
     if (id % 10 == 0) batch_.host_.ProgressDot();

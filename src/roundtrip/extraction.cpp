@@ -30,6 +30,7 @@ class PairWriter : public ScanSink {
       : host_(host), trans1_(trans1), trans2_(trans2), earlier_(earlier), tally_(tally) {}
 
   void Trans2Line(std::u16string_view line) override { trans2_.WriteLine(line); }
+  void Trans2Lines(std::u16string_view lines) override { trans2_.Write(lines); }
 
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override {
     trans1_.Write(IdentifierToken(id));

@@ -32,6 +32,9 @@ class Scan {
         sink_(sink),
         want_trans2_(sink.WantsTrans2()),
         want_values_(sink.WantsValues()),
+        // Bytes that decode one by one (UTF-8, the single-byte pages) decode alike in blocks.
+        in_blocks_(want_trans2_ &&
+                   (IsUtf8Version(ver_) || ansi_.is_utf8() || ansi_.is_single_byte())),
         annotations_(host),
         copies_(std::move(copies)) {}
 
@@ -48,9 +51,11 @@ class Scan {
         // Nearly every group-code line is a plain number, read once where it lies; only the
         // rest is looked at as the rebuild reads it (NUL bytes left out).
         code = line.size() <= 17 ? GroupCode(line) : -1;
-        if (code == -1 && !HoldsGroupCode(line))
+        if (code == -1 && !HoldsGroupCode(line)) {
+          HandOnBlock();  // the lines before it, as a sink that compares them expects
           throw Error("The drawing is damaged: a group code (a whole number) belongs on this line",
                       in_.path(), in_.line_number());
+        }
         section_closed = false;
         CodeLine(line, code);
         // Header variables are settings, never text: an identifier there could stand where
@@ -73,6 +78,7 @@ class Scan {
       }
       code_position = !code_position;
     }
+    HandOnBlock();
     // A few drawings end with their last section, without EOF.
     if (!ended && !(code_position && section_closed))
       throw Error("The drawing ends before its EOF group: it was cut short or lost lines",
@@ -109,11 +115,13 @@ class Scan {
       std::error_code ec;
       const std::uint64_t size = std::filesystem::file_size(PathOf(in_.path()), ec);
       const std::uint64_t end = in_.offset();
+      HandOnBlock();
       sink_.TailLeftOut(in_.line_number(), !ec && size > end ? size - end : 0);
       return;
     }
     std::string_view line;
     while (in_.Next(line)) PassThrough(line);
+    HandOnBlock();
   }
 
   void CodeLine(std::string_view line, int code) {
@@ -182,8 +190,19 @@ class Scan {
     Markers(line);
   }
 
+  // Most lines: appended to the block of lines waiting, or nothing at all for a count.
   void PassThrough(std::string_view line) {
-    if (!want_trans2_ && held_lines_.empty()) return;
+    if (!held_lines_.empty()) return PassThroughOne(line);
+    if (!want_trans2_) return;
+    if (!in_blocks_) return PassThroughOne(line);
+    raw_ += line.empty() ? std::string_view(" ") : line;  // " " stands for an empty line
+    raw_ += "\r\n";
+    if (raw_.size() >= kBlock) HandOnBlock();
+  }
+
+  // A pass-through line decoded on its own: held back, or in a code page whose characters may
+  // take several bytes.
+  void PassThroughOne(std::string_view line) {
     decoded_.clear();
     if (line.empty()) {
       decoded_.assign(1, u' ');
@@ -195,6 +214,16 @@ class Scan {
     } else {
       sink_.Trans2Line(decoded_);
     }
+  }
+
+  // The pass-through lines waiting in raw_, decoded in one go and handed on with their line ends.
+  // Whatever else the scan hands the sink comes after them.
+  void HandOnBlock() {
+    if (raw_.empty()) return;
+    decoded_.clear();
+    DecodificarAppend(raw_, ver_, ansi_, decoded_);
+    raw_.clear();
+    sink_.Trans2Lines(decoded_);
   }
 
   // The extraction switch, by the object and subclass markers on value lines.
@@ -220,6 +249,7 @@ class Scan {
   }
 
   void Extract(bool dimension_text) {
+    HandOnBlock();
     const ValueKind kind = KindOfValue(object_, value_code_);
     auto shown = [&](std::u16string_view segment) {
       try {
@@ -260,6 +290,7 @@ class Scan {
   // Held-back lines wait here until a code-1 or code-4 value takes their text. Then they are
   // written empty; if the object ends first, they are written as the lines they were.
   void FlushDeferred(bool taken) {
+    HandOnBlock();
     for (auto& d : held_lines_) {
       if (!want_trans2_) continue;
       if (d.kind == Deferred::kHeld) {
@@ -328,6 +359,7 @@ class Scan {
   // follows its text).
   void ReleaseValues() {
     if (values_.empty()) return;
+    HandOnBlock();
     ValueContext context = DecodedContext();
     for (const PendingValue& v : values_) {
       context.row = v.row;
@@ -377,6 +409,9 @@ class Scan {
   ScanSink& sink_;
   const bool want_trans2_;
   const bool want_values_;
+  const bool in_blocks_;
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::string raw_;  // pass-through lines not yet handed on, each with CR LF
 
   bool switch_on_ = false;
   bool in_header_ = false, in_classes_ = false, section_start_ = false;

@@ -150,6 +150,13 @@ int GroupCodeOf(std::basic_string_view<Char> line) {
 
 }  // namespace
 
+void ScanSink::Trans2Lines(std::u16string_view lines) {
+  for (std::size_t at; (at = lines.find(u'\n')) != std::u16string_view::npos;) {
+    Trans2Line(lines.substr(0, at - 1));  // without its CR LF
+    lines.remove_prefix(at + 1);
+  }
+}
+
 int GroupCode(std::string_view line) { return GroupCodeOf(line); }
 
 int GroupCode(std::u16string_view line) { return GroupCodeOf(line); }

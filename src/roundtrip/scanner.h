@@ -72,6 +72,9 @@ class ScanSink {
   virtual bool WantsTrans2() const { return true; }
   // One line of the trans2 file, line n for line n of the drawing.
   virtual void Trans2Line(std::u16string_view line) = 0;
+  // Several lines of the trans2 file at once, each ended by CR LF (the scan hands on most lines
+  // so, decoded in blocks). By default each goes to Trans2Line.
+  virtual void Trans2Lines(std::u16string_view lines);
   // A text segment: its identifier, the coordinates suffix and its text line.
   virtual void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) = 0;
   // The drawing ends (0/EOF) on line eof_line and more than a few bytes follow; they are left

@@ -241,6 +241,8 @@ void Writer::Utf8(std::u16string_view text) {
 
 void Writer::Trans2Line(std::u16string_view line) { trans2_.WriteLine(line); }
 
+void Writer::Trans2Lines(std::u16string_view lines) { trans2_.Write(lines); }
+
 void Writer::Segment(std::uint32_t id, std::u16string_view, std::u16string_view text) {
   // Progress shows in the batch's bar, as for the text pair: no dots in the log.
   segments_.push_back({id, std::u16string(text)});

@@ -28,6 +28,7 @@ class Writer : public XliffExtraction {
   ~Writer() override;
 
   void Trans2Line(std::u16string_view line) override;
+  void Trans2Lines(std::u16string_view lines) override;
   void Segment(std::uint32_t id, std::u16string_view suffix, std::u16string_view text) override;
   bool WantsValues() const override { return true; }
   void Value(std::u16string_view template_line, const ValueContext& context) override;
