@@ -235,6 +235,37 @@ TEST(Extraction, DecodesByVersionAndCodePage) {
   EXPECT_NE(e.trans2.find("{\\f宋体|b0;##000001##}"), std::string::npos);
 }
 
+// The lines that pass through to the trans2 file are decoded in blocks where the drawing's bytes
+// decode one by one, line by line elsewhere: either way each is the drawing's line as it reads,
+// a lone CR and a character cut at the line's end included, and in its place among the
+// template lines.
+TEST(Extraction, PassThroughLinesReadAsTheDrawingsLines) {
+  struct Row {
+    const char* name;
+    std::string version, codepage, raw, want;
+  } rows[] = {
+      {"a lone CR", "AC1015", "ANSI_1252", "a\rb", "a\rb"},
+      {"an empty line", "AC1015", "ANSI_1252", "", " "},
+      {"Cyrillic code page", "AC1015", "ANSI_1251", "\xCF\xEE\xEB", "Пол"},
+      {"UTF-8 cut at the line's end", "AC1021", "ANSI_1252", "\xD0", "\xEF\xBF\xBD"},
+      {"UTF-8", "AC1021", "ANSI_1252", "\xD0\x9F", "П"},
+      {"Shift-JIS, a lead byte at the line's end", "AC1015", "ANSI_932", "\x83\x5C\x83",
+       "ソ\x1A"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<std::string> line = {"  0", "LINE", "  8", r.raw, " 10", "0.0"};
+    auto e = Extract(Drawing(r.version, line + Text("Door") + line, r.codepage));
+    ASSERT_FALSE(e.result.failed);
+    const std::string layer = "LINE\r\n  8\r\n" + r.want + "\r\n 10\r\n0.0\r\n";
+    const std::size_t first = e.trans2.find(layer);
+    ASSERT_NE(first, std::string::npos) << e.trans2;
+    const std::size_t token = e.trans2.find("##000001##");
+    EXPECT_LT(first, token);
+    EXPECT_NE(e.trans2.find(layer, token), std::string::npos) << e.trans2;
+  }
+}
+
 // Multileaders, tables and dimensions: which values the annotation choice offers, and what
 // stays in the template. Every fixture is extracted once with the choice on and once with it
 // off, when none of its values may be offered.
