@@ -58,6 +58,19 @@ class Count(unittest.TestCase):
                      ["--repetition-weight", "-5", self.dxf], ["--repetition-weight"]):
             self.assertEqual(run(*args)[0], 2, args)
 
+    def test_drawings_counted_at_once_log_as_one_after_the_other(self):
+        paths = []
+        for i, values in enumerate([["one two"], ["three"], None, ["four five six"]]):
+            path = os.path.join(self.dir, f"d{i}.dxf")
+            with open(path, "w", newline="") as f:
+                f.write(drawing(values) if values else "junk\n")
+            paths.append(path)
+        alone = run("--jobs", "1", *paths)
+        self.assertEqual(alone[0], 1)
+        self.assertIn("Total Word count: 6\n", alone[1])
+        self.assertEqual(run("--jobs", "2", *paths), alone)
+        self.assertEqual(run("--jobs", "0", self.dxf)[0], 2)
+
     def test_options(self):
         # The sample: single-line texts of 3 words, paragraph texts of 13.
         for args, words in [([], 16), (["--no-mtext"], 3), (["--no-dtext"], 13),

@@ -48,6 +48,30 @@ class Preview(unittest.TestCase):
         with open(svg, encoding="utf-8") as f:
             self.assertNotIn("<title>", f.read())
 
+    def test_several_drawings_at_once(self):
+        drawings = [self.drawing]
+        for name in ("a.dxf", "b.dxf"):
+            drawings.append(os.path.join(self.dir, name))
+            shutil.copyfile(SAMPLE, drawings[-1])
+        pictures = [d[:-4] + ".svg" for d in drawings]
+        runs = []
+        for jobs in ("1", "2"):
+            for p in pictures:
+                if os.path.exists(p):
+                    os.remove(p)
+            status, out, err = run("--jobs", jobs, *drawings)
+            contents = []
+            for p in pictures:
+                with open(p, encoding="utf-8") as f:
+                    contents.append(f.read())
+            runs.append((status, out, err, contents))
+        self.assertEqual((runs[0][0], runs[0][2]), (0, ""))
+        # Each drawing's lines in the order given.
+        drawn = [line.split(": ")[0] for line in runs[0][1].splitlines() if line.endswith("texts)")]
+        self.assertEqual(drawn, drawings)
+        self.assertEqual(runs[1], runs[0])
+        self.assertEqual(run("-o", "x.svg", *drawings)[0], 2)
+
     def test_failures_and_usage(self):
         notes = os.path.join(self.dir, "notes.dxf")
         with open(notes, "w") as f:
