@@ -40,6 +40,10 @@ void Batch::Progress(double share) {
   if (!host_.Progress(index_, static_cast<int>(names_.size()), share)) throw RunCancelled();
 }
 
+void Batch::TakeTurn() {
+  if (turn_) turn_();
+}
+
 void Batch::Done(int problems, const std::string& made) {
   ++result_.processed;
   if (problems == 0) return;

@@ -54,6 +54,11 @@ class Batch {
 
   // The next file (a path as the log shows it); counts it for progress.
   void Begin(const std::string& file);
+  // Called just before the current file's targets are replaced: with files worked on at once,
+  // waits until the files before it are done and its log is out, so that a Cancel leaves the
+  // files after the one it stopped as they were, as a run of one file after the other would;
+  // throws RunCancelled when the user asked to stop meanwhile.
+  void TakeTurn();
   // Reports the share of the current file done; throws RunCancelled when the user asked to stop.
   void Progress(double share);
   // The current file went through; `made` (the file written, when it is not the one the log
@@ -98,7 +103,8 @@ class Batch {
   std::string current_;
   int with_problems_ = 0;
   std::optional<bool> to_all_;
-  bool one_of_many_ = false;  // a file's own batch in a run of several at once
+  bool one_of_many_ = false;    // a file's own batch in a run of several at once
+  std::function<void()> turn_;  // waits for the file's turn, for a file's own batch
   std::vector<Trouble> failures_, problems_;
 };
 

@@ -2,8 +2,10 @@
 // to the host: each file's thread has a host of its own that keeps what it would show (the log,
 // the status window, boxes) and hands its questions over; the run's thread shows the files'
 // logs in the order of the names, asks their questions in turn, and tells the host the progress
-// of the first file not yet logged. A Cancel stops every file being worked on; the files not
-// started are left as they were.
+// of the first file not yet logged. A file replaces its targets only in its turn, once the files
+// before it are done and its log is out; a Cancel stops every file being worked on, and those
+// after the one it stopped are told as not started, their logs dropped: nothing of theirs was
+// written, as in a run of one file after the other.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -108,10 +110,13 @@ class Batch::AtOnce {
       std::unique_lock lock(run_.mutex_);
       file_.question = std::move(question);
       run_.changed_.notify_all();
-      run_.changed_.wait(lock, [&] { return file_.question->answer.has_value(); });
-      const Answer answer = *file_.question->answer;
+      // A file after the one a Cancel stopped is never asked.
+      run_.changed_.wait(lock,
+                         [&] { return file_.question->answer.has_value() || run_.cancelled_; });
+      const std::optional<Answer> answer = file_.question->answer;
       file_.question.reset();
-      return answer;
+      if (!answer) throw RunCancelled();
+      return *answer;
     }
     AtOnce& run_;
     File& file_;
@@ -123,6 +128,7 @@ class Batch::AtOnce {
     std::optional<Question> question;
     double share = 0;
     bool started = false, done = false;
+    bool stopped = false;  // its run returned false: the user stopped it
     RunResult result;
     std::unique_ptr<FileHost> host;
     std::unique_ptr<Batch> batch;
@@ -147,7 +153,7 @@ class Batch::AtOnce {
   void Run() {
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < threads_; ++t) threads.emplace_back([this] { Work(); });
-    std::size_t head = 0;  // the first file not yet logged whole
+    std::size_t& head = head_;
     {
       std::unique_lock lock(mutex_);
       while (head < files_.size()) {
@@ -165,7 +171,9 @@ class Batch::AtOnce {
         for (const Showing& s : shown) Show(s);
         std::optional<Answer> answer;
         if (question) answer = AskHost(*question);
-        const bool go_on = run_.host_.Progress(static_cast<int>(head) + 1,
+        // A file's progress is told once it has begun, as one after the other would.
+        const bool go_on = !file.started ||
+                           run_.host_.Progress(static_cast<int>(head) + 1,
                                                static_cast<int>(files_.size()), done ? 1.0 : share);
         if (done) {
           run_.Add(*file.batch);
@@ -177,6 +185,7 @@ class Batch::AtOnce {
         changed_.notify_all();
         if (done) {
           ++head;
+          if (file.stopped) break;  // the files after it count as not started
           continue;
         }
         changed_.wait_for(lock, std::chrono::milliseconds(50));
@@ -185,11 +194,11 @@ class Batch::AtOnce {
     for (std::thread& t : threads) t.join();
     if (escaped_) std::rethrow_exception(escaped_);
     if (!cancelled_) return;
-    // Files run at once: the run lists what was not started (each file stopped told its own).
+    // The file stopped told its own; the run lists those after it.
     run_.result_.cancelled = true;
     std::string rest;
     for (std::size_t i = head; i < files_.size(); ++i)
-      if (!files_[i].started) rest += (rest.empty() ? "" : ", ") + Shown(run_.names_[i]);
+      rest += (rest.empty() ? "" : ", ") + Shown(run_.names_[i]);
     if (!rest.empty()) run_.host_.AppendNote("Not started: " + rest + "\r\n");
     run_.host_.AppendNote("\r\n");
   }
@@ -210,6 +219,7 @@ class Batch::AtOnce {
                                            run_.names_);
       file.batch->index_ = static_cast<int>(i);
       file.batch->one_of_many_ = true;
+      file.batch->turn_ = [this, i] { WaitForTurn(i); };
       bool go_on = false;
       try {
         go_on = each_(*file.host, *file.batch, file.result, i);
@@ -221,9 +231,19 @@ class Batch::AtOnce {
       }
       std::lock_guard lock(mutex_);
       file.done = true;
+      file.stopped = !go_on;
       if (!go_on) cancelled_ = true;
       changed_.notify_all();
     }
+  }
+
+  // Until the files before file i are done and its log so far is out.
+  void WaitForTurn(std::size_t i) {
+    std::unique_lock lock(mutex_);
+    File& file = files_[i];
+    changed_.wait(lock,
+                  [&] { return cancelled_ || (head_ == i && file.told == file.shown.size()); });
+    if (cancelled_) throw RunCancelled();
   }
 
   void Show(const Showing& s) {
@@ -265,6 +285,7 @@ class Batch::AtOnce {
   Settings settings_;
   std::vector<File> files_;
   std::size_t threads_ = 1, next_ = 0;
+  std::size_t head_ = 0;  // the first file not yet logged whole
   std::mutex mutex_;
   std::condition_variable changed_;
   bool cancelled_ = false;

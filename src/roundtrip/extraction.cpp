@@ -153,6 +153,7 @@ bool ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std:
   LogCarried(host, earlier, tally);
   trans1.Close();
   trans2.Close();
+  batch.TakeTurn();
   if (!PrepareReplacement(host, base + "-trans1.txt", trans1.path(), base + "-trans2.txt", false,
                           confirm))
     return false;
@@ -208,6 +209,7 @@ bool ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const s
   ScanInto(host, batch, drawing, header, *writer);
   writer->Close();
   trans2.Close();
+  batch.TakeTurn();
   bool kept = false;
   if (!PrepareReplacement(host, base + "-trans1.xlf", writer->written_path(), base + "-trans2.txt",
                           true, confirm, &kept))

@@ -270,6 +270,7 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     ChunkValues(in, out, header, &fields);
   }
   batch.Progress(1.0);
+  batch.TakeTurn();
   out.ReplaceTarget();
   if (review) review->Finish();
   // What was translated goes on to CAT tools and later revisions.

@@ -259,37 +259,42 @@ TEST(Batch, FilesAtOnceGiveWhatOneAfterTheOtherGives) {
   EXPECT_EQ(run(3), one_after_the_other);
 }
 
-// A Cancel stops every file being worked on: none is left half written or with a temporary
-// file, and those not started are told.
+// A Cancel stops every file being worked on; the files after the one it stopped are left as
+// they were and told as not started, even where their work had begun: the folder and the end of
+// the log are those of a run of one file after the other.
 TEST(Batch, CancelStopsEveryFileWorkedOnAtOnce) {
   std::vector<std::string> many;
   for (int i = 0; i < 8000; ++i) {
     const std::vector<std::string> text = HandledText(std::to_string(100 + i), "Door");
     many.insert(many.end(), text.begin(), text.end());
   }
-  TempDir dir;
-  for (const char* name : {"a", "b", "c"})
-    WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", many));
-  const auto before = Files(dir);
-  RecordingHost host;
-  host.SetJobs(2);
-  host.cancel_at = 1;  // at once
-  const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
-  EXPECT_TRUE(result.cancelled);
-  EXPECT_EQ(result.processed, 0);
-  EXPECT_EQ(Files(dir), before);
-  // Each drawing is told as stopped or as not started (a Cancel may come before any began).
-  for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) {
-    const bool stopped =
-        host.notes.find("Cancelled: " + dir / name + " was not finished") != std::string::npos;
-    const std::size_t line = host.notes.find("Not started: ");
-    const bool not_started =
-        line != std::string::npos && host.notes.find(name, line) < host.notes.find("\r\n", line);
-    EXPECT_NE(stopped, not_started) << name << ": " << host.notes;
+  auto run = [&](int jobs, int cancel_at) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"})
+      WriteBytes(dir / (std::string(name) + ".dxf"), Drawing("AC1015", many));
+    const auto before = Files(dir);
+    RecordingHost host;
+    host.SetJobs(jobs);
+    host.cancel_at = cancel_at;
+    const RunResult result = ExtractText(host, {dir.str(), {"a.dxf", "b.dxf", "c.dxf"}});
+    EXPECT_TRUE(result.cancelled);
+    auto files = Files(dir);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(files[name], bytes) << name;
+    std::string log = host.log;
+    for (std::size_t at; (at = log.find(dir.str())) != std::string::npos;)
+      log.replace(at, dir.str().size(), "DIR");
+    // The file stopped may have got further before it saw the Cancel: the log from its stop on.
+    log.erase(0, log.find("Cancelled: "));
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return std::pair{log, names};
+  };
+  for (int cancel_at : {1, 2}) {
+    SCOPED_TRACE(cancel_at);
+    const auto one_after_the_other = run(1, cancel_at);
+    EXPECT_NE(one_after_the_other.first.find("c.dxf\r\n\r\n3 drawings"), std::string::npos);
+    EXPECT_EQ(run(2, cancel_at), one_after_the_other);
   }
-  EXPECT_EQ(host.notes.find("Cancelled: " + dir / "c.dxf"), std::string::npos);
-  EXPECT_TRUE(host.log.ends_with("3 drawings: 0 extracted, 3 not done (cancelled)\r\n"))
-      << host.log;
 }
 
 }  // namespace
