@@ -129,6 +129,8 @@ class Batch::AtOnce {
     double share = 0;
     bool started = false, done = false;
     bool stopped = false;  // its run returned false: the user stopped it
+    bool waiting = false;  // for its turn to replace its targets
+    bool turn = false;     // given, once its log so far was shown
     RunResult result;
     std::unique_ptr<FileHost> host;
     std::unique_ptr<Batch> batch;
@@ -164,11 +166,14 @@ class Batch::AtOnce {
                                    file.shown.end());
         file.told = file.shown.size();
         const bool done = file.done;
+        const bool turn = file.waiting && !file.turn;
         std::optional<Question> question;
         if (file.question && !file.question->answer) question = file.question;
         const double share = file.share;
         lock.unlock();
         for (const Showing& s : shown) Show(s);
+        // Its log is out: it is drawn before the file's targets are replaced.
+        if (turn) run_.host_.RepaintStatus();
         std::optional<Answer> answer;
         if (question) answer = AskHost(*question);
         // A file's progress is told once it has begun, as one after the other would.
@@ -181,6 +186,7 @@ class Batch::AtOnce {
         }
         lock.lock();
         if (answer) file.question->answer = answer;
+        if (turn) file.turn = true;
         if (!go_on) cancelled_ = true;
         changed_.notify_all();
         if (done) {
@@ -241,8 +247,9 @@ class Batch::AtOnce {
   void WaitForTurn(std::size_t i) {
     std::unique_lock lock(mutex_);
     File& file = files_[i];
-    changed_.wait(lock,
-                  [&] { return cancelled_ || (head_ == i && file.told == file.shown.size()); });
+    file.waiting = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return cancelled_ || file.turn; });
     if (cancelled_) throw RunCancelled();
   }
 
