@@ -30,7 +30,7 @@ constexpr Flag kFlags[] = {
 
 // What a file's thread would have shown, in order.
 struct Showing {
-  enum Kind { kLog, kNote, kStatus, kRepaint, kBox } kind;
+  enum Kind { kLog, kNote, kDot, kStatus, kRepaint, kBox } kind;
   std::string text = {}, title = {};
   Icon icon = Icon::kNone;
 };
@@ -75,6 +75,7 @@ class Batch::AtOnce {
       file_.share = share;
       return !run_.cancelled_;
     }
+    void ProgressDot() override { Keep({Showing::kDot, {}}); }
     void ShowStatus() override { Keep({Showing::kStatus, {}}); }
     void RepaintStatus() override { Keep({Showing::kRepaint, {}}); }
     void HideStatus() override {}
@@ -261,6 +262,9 @@ class Batch::AtOnce {
         break;
       case Showing::kNote:
         host.AppendNote(s.text);
+        break;
+      case Showing::kDot:
+        host.ProgressDot();
         break;
       case Showing::kStatus:
         host.ShowStatus();
