@@ -125,6 +125,7 @@ void Batch::Add(const Batch& file) {
   result_.lines_left_out += file.result_.lines_left_out;
   result_.processed += file.result_.processed;
   result_.skipped += file.result_.skipped;
+  result_.changed_sources += file.result_.changed_sources;
   with_problems_ += file.with_problems_;
   failures_.insert(failures_.end(), file.failures_.begin(), file.failures_.end());
   problems_.insert(problems_.end(), file.problems_.begin(), file.problems_.end());
