@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <cmath>
 #include <cstdio>
 
@@ -26,23 +27,46 @@ namespace {
 // Qt draws a paragraph that a page begins within from the line before the page: clipped away,
 // but still in the PDF's text layer, where a reader or a search finds that line twice. So a
 // paragraph of the body that would be split between pages starts on the next page instead
-// (as a printed paragraph may), one at a time, laying the document out again after each.
+// (as a printed paragraph may), and so does a table row, one at a time, laying the document out
+// again after each.
 void KeepParagraphsWhole(QTextDocument& document, double page_height) {
   QAbstractTextDocumentLayout* layout = document.documentLayout();
   // The layout goes on in steps after a change; asking for the pages lays out the whole.
   layout->pageCount();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QTextLayout* lines = block.layout();
-    if (lines == nullptr || lines->lineCount() < 2 || QTextCursor(block).currentTable()) continue;
+    if (lines == nullptr || lines->lineCount() < 1) continue;
     const double top = layout->blockBoundingRect(block).top();
     const QTextLine first = lines->lineAt(0), last = lines->lineAt(lines->lineCount() - 1);
-    const double text_top = top + first.y(), text_bottom = top + last.y() + last.height();
+    double text_top = top + first.y();
+    const double text_bottom = top + last.y() + last.height();
+    QTextTable* table = QTextCursor(block).currentTable();
+    int row = -1;
+    if (table != nullptr) {
+      // A table row is kept whole the same way: the first text of the row's cell that would
+      // be split says where the row begins, and every cell of the row starts on the next page.
+      row = table->cellAt(block.position()).row();
+      const QTextBlock row_first = table->cellAt(row, 0).firstCursorPosition().block();
+      if (const QTextLayout* l = row_first.layout(); l != nullptr && l->lineCount() > 0)
+        text_top = layout->blockBoundingRect(row_first).top() + l->lineAt(0).y();
+    } else if (lines->lineCount() < 2) {
+      continue;
+    }
     const double next_page = (std::floor(text_top / page_height) + 1) * page_height;
-    // A paragraph longer than half a page is split all the same.
+    // A paragraph or row longer than half a page is split all the same.
     if (text_bottom <= next_page || text_bottom - text_top > page_height / 2) continue;
-    QTextBlockFormat format = block.blockFormat();
-    format.setTopMargin(format.topMargin() + (next_page - text_top));
-    QTextCursor(block).setBlockFormat(format);
+    if (table != nullptr) {
+      for (int column = 0; column < table->columns(); ++column) {
+        QTextTableCell cell = table->cellAt(row, column);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setTopPadding(format.topPadding() + (next_page - text_top));
+        cell.setFormat(format);
+      }
+    } else {
+      QTextBlockFormat format = block.blockFormat();
+      format.setTopMargin(format.topMargin() + (next_page - text_top));
+      QTextCursor(block).setBlockFormat(format);
+    }
     layout->pageCount();
   }
 }
