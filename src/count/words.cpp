@@ -19,23 +19,6 @@ UChar32 At(std::u16string_view x, std::size_t& i) {
 
 bool IsCombiningMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
 
-// Scripts written without spaces between words: CAT tools count each of their letters a word.
-bool IsWordByItself(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  switch (uscript_getScript(c, &status)) {
-    case USCRIPT_HAN:
-    case USCRIPT_HIRAGANA:
-    case USCRIPT_KATAKANA:
-    case USCRIPT_THAI:
-    case USCRIPT_LAO:
-    case USCRIPT_KHMER:
-    case USCRIPT_MYANMAR:
-      return U_SUCCESS(status);
-    default:
-      return false;
-  }
-}
-
 constexpr UScriptCode kCjkScripts[] = {USCRIPT_HAN, USCRIPT_HIRAGANA, USCRIPT_KATAKANA,
                                        USCRIPT_HANGUL};
 
@@ -58,6 +41,22 @@ bool IsCjk(UChar32 c) {
 
 }  // namespace
 
+bool IsWordByItself(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(static_cast<UChar32>(c), &status)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_KHMER:
+    case USCRIPT_MYANMAR:
+      return U_SUCCESS(status);
+    default:
+      return false;
+  }
+}
+
 std::int64_t Palabras(std::u16string_view x, Host& host, std::int64_t* number_words) {
   std::int64_t count = 0;
   bool in_word = false, has_digit = false, hyphens_only = false;
@@ -76,7 +75,7 @@ std::int64_t Palabras(std::u16string_view x, Host& host, std::int64_t* number_wo
       continue;
     }
     if (u_isalpha(c)) {
-      if (IsWordByItself(c)) {
+      if (IsWordByItself(static_cast<char32_t>(c))) {
         end_word();
         ++count;
       } else {

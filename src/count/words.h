@@ -18,6 +18,11 @@ namespace verbadraft {
 // words that hold a digit whether they count or not. The count has no 16-bit limit.
 std::int64_t Palabras(std::u16string_view x, Host& host, std::int64_t* number_words = nullptr);
 
+// Whether c is a letter of a script written without spaces between words (Han, Hiragana,
+// Katakana, Thai, Lao, Khmer, Myanmar): CAT tools count each such letter a word, and score
+// matches by it.
+bool IsWordByItself(char32_t c);
+
 // The characters of x that quotes for Chinese, Japanese and Korean are made by: those of the
 // Han, Hiragana, Katakana and Hangul scripts, and the letters these scripts share (the prolonged
 // sound mark of kana). Their shared punctuation counts nothing.

@@ -1,11 +1,12 @@
 #include "tm/match.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
 #include <functional>
+
+#include "count/words.h"
 
 namespace verbadraft::tm {
 
@@ -13,22 +14,6 @@ namespace {
 
 // Code texts and text runs apart in a key: characters no drawing text carries.
 constexpr char16_t kCodeOpen = 0xFDD0, kCodeClose = 0xFDD1;
-
-bool WrittenWithoutSpaces(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  switch (uscript_getScript(c, &status)) {
-    case USCRIPT_HAN:
-    case USCRIPT_HIRAGANA:
-    case USCRIPT_KATAKANA:
-    case USCRIPT_THAI:
-    case USCRIPT_LAO:
-    case USCRIPT_KHMER:
-    case USCRIPT_MYANMAR:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::uint64_t Hash(std::u16string_view word, bool code) {
   return std::hash<std::u16string_view>()(word) * 2 + (code ? 1 : 0);
@@ -47,8 +32,9 @@ void TextWords(std::u16string_view text, Words& words) {
     U16_NEXT(text.data(), i, text.size(), c);
     if (u_isUWhiteSpace(c)) {
       end_word(at);
-    } else if (WrittenWithoutSpaces(c) || !(u_isalnum(c) || u_getCombiningClass(c) != 0 ||
-                                            u_charType(c) == U_NON_SPACING_MARK)) {
+    } else if (IsWordByItself(static_cast<char32_t>(c)) ||
+               !(u_isalnum(c) || u_getCombiningClass(c) != 0 ||
+                 u_charType(c) == U_NON_SPACING_MARK)) {
       end_word(at);
       words.push_back(Hash(text.substr(at, i - at), false));
     } else if (start == std::u16string_view::npos) {

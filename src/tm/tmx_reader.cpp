@@ -92,20 +92,7 @@ class TmxReader {
     if (self->error_.size() > 300) self->error_.resize(300);
   }
 
-  int Feed(char* buffer, int len) {
-    while (ready_at_ == ready_.size()) {
-      ready_.clear();
-      ready_at_ = 0;
-      raw_.resize(64 * 1024);
-      const std::size_t n = std::fread(raw_.data(), 1, raw_.size(), file_);
-      if (n == 0) return std::ferror(file_) ? -1 : 0;
-      if (!guard_.Filter(std::string_view(raw_.data(), n), ready_)) return -1;
-    }
-    const std::size_t n = std::min(static_cast<std::size_t>(len), ready_.size() - ready_at_);
-    std::memcpy(buffer, ready_.data() + ready_at_, n);
-    ready_at_ += n;
-    return static_cast<int>(n);
-  }
+  int Feed(char* buffer, int len) { return input_.Read(file_, guard_, buffer, len); }
 
   std::uint64_t Line() {
     const int line = xmlTextReaderGetParserLineNumber(xml_);
@@ -228,8 +215,7 @@ class TmxReader {
   std::string path_;
   std::FILE* file_ = nullptr;
   xliff::StreamGuard guard_;
-  std::string raw_, ready_;
-  std::size_t ready_at_ = 0;
+  xliff::GuardedInput input_;
   xmlTextReader* xml_ = nullptr;
   std::string error_;
   bool root_seen_ = false;

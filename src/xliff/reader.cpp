@@ -229,18 +229,7 @@ Reader::~Reader() {
 int Reader::Feed(char* buffer, int len) {
   // The line ends left out before what the parser has read are no longer needed.
   if (xml_ != nullptr) ParserLine();
-  while (ready_at_ == ready_.size()) {
-    ready_.clear();
-    ready_at_ = 0;
-    raw_.resize(64 * 1024);
-    const std::size_t n = std::fread(raw_.data(), 1, raw_.size(), file_);
-    if (n == 0) return std::ferror(file_) ? -1 : 0;
-    if (!guard_.Filter(std::string_view(raw_.data(), n), ready_)) return -1;
-  }
-  const std::size_t n = std::min(static_cast<std::size_t>(len), ready_.size() - ready_at_);
-  std::memcpy(buffer, ready_.data() + ready_at_, n);
-  ready_at_ += n;
-  return static_cast<int>(n);
+  return input_.Read(file_, guard_, buffer, len);
 }
 
 std::uint64_t Reader::ParserLine() {

@@ -75,8 +75,7 @@ class Reader : public UnitReader {
   std::string path_;
   std::FILE* file_ = nullptr;
   StreamGuard guard_;
-  std::string raw_, ready_;  // bytes read, and those let through not yet taken by the parser
-  std::size_t ready_at_ = 0;
+  GuardedInput input_;
   xmlTextReader* xml_ = nullptr;
   std::string parse_error_;
   // An encoding error among the parser's: bytes its encoding cannot read, or an encoding it lacks.

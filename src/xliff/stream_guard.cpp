@@ -1,6 +1,7 @@
 #include "xliff/stream_guard.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace verbadraft::xliff {
 
@@ -276,6 +277,21 @@ void StreamGuard::Unit(char32_t c, std::string_view bytes, std::string& out) {
   if (c == U'\n') ++line_;
   p2_ = p1_;
   p1_ = c;
+}
+
+int GuardedInput::Read(std::FILE* file, StreamGuard& guard, char* buffer, int len) {
+  while (ready_at_ == ready_.size()) {
+    ready_.clear();
+    ready_at_ = 0;
+    raw_.resize(64 * 1024);
+    const std::size_t n = std::fread(raw_.data(), 1, raw_.size(), file);
+    if (n == 0) return std::ferror(file) ? -1 : 0;
+    if (!guard.Filter(std::string_view(raw_.data(), n), ready_)) return -1;
+  }
+  const std::size_t n = std::min(static_cast<std::size_t>(len), ready_.size() - ready_at_);
+  std::memcpy(buffer, ready_.data() + ready_at_, n);
+  ready_at_ += n;
+  return static_cast<int>(n);
 }
 
 }  // namespace verbadraft::xliff

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <utility>
@@ -81,6 +82,18 @@ class StreamGuard {
   std::string cause_;
   Document document_;
   char32_t doctype_quote_ = 0;
+};
+
+// A file read through a guard in blocks and handed to libxml2's reader as much as it asks for.
+class GuardedInput {
+ public:
+  // libxml2's read callback: bytes into buffer, 0 at the file's end, -1 on a read error or
+  // when the guard refuses what it read (its cause says why).
+  int Read(std::FILE* file, StreamGuard& guard, char* buffer, int len);
+
+ private:
+  std::string raw_, ready_;  // bytes read, and those let through not yet taken by the parser
+  std::size_t ready_at_ = 0;
 };
 
 }  // namespace verbadraft::xliff
