@@ -2,14 +2,12 @@
 
 #include <libxml/xmlwriter.h>
 
-#include <charconv>
-#include <cmath>
-
 #include "codec/codec.h"
 #include "codec/error.h"
 #include "codec/utf8.h"
 #include "roundtrip/streams.h"
 #include "xliff/carried.h"
+#include "xliff/context_text.h"
 #include "xliff/reader.h"
 #include "xliff/xliff.h"
 
@@ -26,106 +24,7 @@ constexpr std::string_view kTextsLanguage = "en-US";
 // What libxml2 escapes in element content (as &lt; &gt; &amp; &quot; &#13;).
 constexpr const char* kEscaped = "<>&\"\r";
 
-std::u16string Trimmed(std::u16string_view s) {
-  while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
-  return std::u16string(s);
-}
-
-std::u16string Kind(const ValueContext& c) {
-  const std::u16string& o = c.object;
-  // A table's cell is offered in its drawn copy, the first in the file, and named by the
-  // table and the cell as the translator finds them in the CAD program.
-  if (o == u"ACAD_TABLE" || o == u"TABLECONTENT" || !c.table.empty()) {
-    std::u16string s = u"Table cell";
-    if (c.row > 0) {
-      const std::string at =
-          ", row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
-      s += std::u16string(at.begin(), at.end());
-    }
-    const std::u16string& table = c.table.empty() ? c.handle : c.table;
-    if (!table.empty()) s += u" of table " + table;
-    return s;
-  }
-  if (o == u"TEXT") return u"Single-line text";
-  if (o == u"MTEXT") return u"Paragraph text";
-  if (o == u"ATTRIB") {
-    std::u16string s = u"Attribute " + c.name;
-    if (!c.insert.empty()) s += u" of block " + c.insert;
-    return s;
-  }
-  if (o == u"ATTDEF") return u"Attribute definition " + c.name;
-  if (o == u"DIMENSION" || o == u"ARC_DIMENSION" || o == u"LARGE_RADIAL_DIMENSION")
-    return u"Dimension text override";
-  // The objects of the choice "Multileaders, tables and dimensions": the name the translator
-  // sees in the CAD program, not the DXF object name.
-  if (o == u"MULTILEADER" || o == u"MLEADER")
-    return c.insert.empty() ? u"Multileader text" : u"Multileader attribute of block " + c.insert;
-  if (o.empty()) return u"Object";
-  return o + u" object";
-}
-
-std::u16string Place(const ValueContext& c) {
-  if (!c.block.empty()) return u"block " + c.block;
-  if (c.paper_space || (!c.layout.empty() && c.layout != u"Model"))
-    return c.layout.empty() ? u"paper space" : u"layout " + c.layout;
-  return u"model space";
-}
-
-// A coordinate as a person reads it: rounded to 4 decimals, without trailing zeros; a value
-// that is no number as it stands.
-std::u16string Coordinate(std::u16string_view value) {
-  const std::u16string trimmed = Trimmed(value);
-  std::string ascii;
-  for (char16_t c : trimmed) {
-    if (c >= 0x80) return trimmed;
-    ascii.push_back(static_cast<char>(c));
-  }
-  double v = 0;
-  const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
-  if (ec != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v)) return trimmed;
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
-  if (r.ec != std::errc()) return trimmed;
-  std::string s(buffer, r.ptr);
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return std::u16string(s.begin(), s.end());
-}
-
-std::u16string Position(const ValueContext& c) {
-  if (c.x.empty()) return {};
-  std::u16string s = Coordinate(c.x);
-  if (!c.y.empty()) s += u", " + Coordinate(c.y);
-  if (!c.z.empty()) s += u", " + Coordinate(c.z);
-  return s;
-}
-
 }  // namespace
-
-namespace {
-
-// The note's text, from the place and position the context group shows too (each is worked out
-// once per value).
-std::u16string Describe(const ValueContext& c, std::u16string_view place, std::u16string_view at) {
-  std::u16string s = Kind(c);
-  if (!c.layer.empty()) {
-    s += u"; layer ";
-    s += c.layer;
-  }
-  s += u"; ";
-  s += place;
-  if (!at.empty()) {
-    s += u"; at ";
-    s += at;
-  }
-  return s;
-}
-
-}  // namespace
-
-std::u16string DescribeContext(const ValueContext& c) { return Describe(c, Place(c), Position(c)); }
 
 Writer::Writer(const XliffFile& file, const DrawingHeader& header, Utf16Writer& trans2, Host& host)
     : path_(file.path),
@@ -320,9 +219,9 @@ bool Writer::PlainContext(const ValueContext& c, const std::string& id, const Co
 
 Writer::ContextTexts Writer::TextsOf(const ValueContext& c) {
   ContextTexts t;
-  t.place = Place(c);
-  t.at = Position(c);
-  t.note = Describe(c, t.place, t.at);
+  t.place = ContextPlace(c);
+  t.at = ContextPosition(c);
+  t.note = ContextNote(c, t.place, t.at);
   t.tag = c.object == u"ATTRIB" || c.object == u"ATTDEF";
   return t;
 }

@@ -11,6 +11,7 @@
 #include "roundtrip/earlier.h"
 #include "roundtrip/languages.h"
 #include "roundtrip/xliff_format.h"
+#include "xliff/context_text.h"
 #include "xliff/units.h"
 
 typedef struct _xmlTextWriter xmlTextWriter;
@@ -91,8 +92,5 @@ class Writer : public XliffExtraction {
   std::uint64_t language_at_ = 0;
   ScriptTally scripts_;
 };
-
-// The note a unit carries: what the object is, where it stands and where it is placed.
-std::u16string DescribeContext(const ValueContext& context);
 
 }  // namespace verbadraft::xliff
