@@ -20,6 +20,13 @@ std::optional<double> ParseNumber(std::string_view value);
 // What strtod reads, without its locale.
 double LeadingNumber(std::string_view text, std::size_t* used = nullptr);
 
+// The number at the start of `text` as LeadingNumber reads it, or `otherwise` where there is none.
+inline double LeadingNumberOr(std::string_view text, double otherwise) {
+  std::size_t used = 0;
+  const double v = LeadingNumber(text, &used);
+  return used == 0 ? otherwise : v;
+}
+
 // `value` with exactly `decimals` digits after the point ("%.Nf" without the locale).
 std::string FormatFixed(double value, int decimals);
 

@@ -12,6 +12,7 @@
 #include "layout/check_report.h"
 #include "layout/fitting.h"
 #include "layout/fonts.h"
+#include "layout/style_table.h"
 #include "layout/text_metrics.h"
 #include "roundtrip/host.h"
 #include "roundtrip/names.h"
@@ -19,12 +20,6 @@
 namespace verbadraft::layout {
 
 namespace {
-
-double Number(std::string_view bytes, double otherwise) {
-  std::size_t used = 0;
-  const double v = LeadingNumber(bytes, &used);
-  return used == 0 ? otherwise : v;
-}
 
 // The face of a font collection for a text's script: Korean, Japanese or (by default) simplified
 // Chinese, as CAD users name the faces of the CJK collections.
@@ -37,11 +32,6 @@ std::string_view FaceForScript(std::u16string_view text) {
   }
   return han ? "SC" : "";
 }
-
-struct Style {
-  std::string file, big_font, family;  // UTF-8
-  double width_factor = 1.0, height = 0.0;
-};
 
 class DrawingReview : public ObjectReview {
  public:
@@ -62,7 +52,8 @@ class DrawingReview : public ObjectReview {
   void Review(std::vector<ReviewGroup>& object, bool with_source) override {
     if (object.empty()) return;
     const std::string& name = object.front().value;
-    if (name == "STYLE") return LearnStyle(object);
+    if (name == "STYLE")
+      return styles_.Learn(object, [this](std::string_view v) { return Decode(v); });
     if (name == "BLOCK" || name == "ENDBLK") {
       // A table's drawn copy stands in an anonymous block "*T...", its cells' texts wrapped at
       // their cells' widths.
@@ -127,7 +118,7 @@ class DrawingReview : public ObjectReview {
     host_.AppendLog(line + " - " + Shown(report_.path()) + "\r\n");
     // With a style font, the rebuild has named them already, with what it did for them.
     if (!setup_.style_font)
-      for (const std::string& s : missing_styles_)
+      for (const std::string& s : styles_.missing())
         host_.AppendLog("Style " + s +
                         " is not in the drawing: its texts are measured in the Standard style's "
                         "font\r\n");
@@ -165,50 +156,6 @@ class DrawingReview : public ObjectReview {
     }
   }
 
-  void LearnStyle(const std::vector<ReviewGroup>& object) {
-    Style style;
-    std::string name;
-    bool acad = false;
-    for (const ReviewGroup& g : object) {
-      switch (g.code) {
-        case 2:
-          name = utf8::Encode(Decode(g.value));
-          break;
-        case 3:
-          style.file = utf8::Encode(Decode(g.value));
-          break;
-        case 4:
-          style.big_font = utf8::Encode(Decode(g.value));
-          break;
-        case 40:
-          style.height = Number(g.value, 0);
-          break;
-        case 41:
-          style.width_factor = Number(g.value, 1);
-          break;
-        case 1001:
-          acad = g.value == "ACAD";
-          break;
-        case 1000:
-          if (acad && style.family.empty()) style.family = utf8::Encode(Decode(g.value));
-          break;
-        default:
-          break;
-      }
-    }
-    if (!name.empty()) styles_[AsciiLower(name)] = style;
-  }
-
-  const Style& StyleOf(const std::string& name) {
-    static const Style kNone;
-    const std::string key = AsciiLower(name.empty() ? "Standard" : name);
-    if (const auto it = styles_.find(key); it != styles_.end()) return it->second;
-    // CAD programs draw a text whose style is missing in Standard.
-    if (!name.empty() && !styles_.empty()) missing_styles_.insert(name);
-    const auto standard = styles_.find("standard");
-    return standard != styles_.end() ? standard->second : kNone;
-  }
-
   void ReviewText(const std::string& name, std::vector<ReviewGroup>& object, bool with_source) {
     const bool single_line = name == "TEXT" || name == "ATTRIB" || name == "ATTDEF";
     const bool paragraph = name == "MTEXT";
@@ -224,17 +171,17 @@ class DrawingReview : public ObjectReview {
       if (g.code == 8) layer = Decode(g.value);
       if (g.code == 7) style_name = utf8::Encode(Decode(g.value));
       if (g.code == 40) {
-        height = Number(g.value, 0);
+        height = LeadingNumberOr(g.value, 0);
         height_group = static_cast<std::ptrdiff_t>(i);
       }
       if (g.code == 41 && single_line) {
-        width_factor = Number(g.value, 1);
+        width_factor = LeadingNumberOr(g.value, 1);
         width_group = static_cast<std::ptrdiff_t>(i);
       }
-      if (g.code == 41 && paragraph) wrap = Number(g.value, 0);
-      if (g.code == 72) alignment = static_cast<int>(Number(g.value, 0));
+      if (g.code == 41 && paragraph) wrap = LeadingNumberOr(g.value, 0);
+      if (g.code == 72) alignment = static_cast<int>(LeadingNumberOr(g.value, 0));
     }
-    const Style& style = StyleOf(style_name);
+    const Style& style = styles_.Of(style_name);
     Font& font = fonts_.StyleFont(style.file, style.big_font, style.family);
     if (height <= 0) height = style.height > 0 ? style.height : 2.5;
 
@@ -470,8 +417,7 @@ class DrawingReview : public ObjectReview {
   const int minimum_;
   CheckReport report_;
   FontCatalog fonts_;
-  std::map<std::string, Style> styles_;  // by lower-case name
-  std::set<std::string> missing_styles_;
+  StyleTable styles_;
   std::map<std::u16string, std::uint32_t> units_with_dictionaries_;  // by handle
   bool table_block_ = false;  // the objects are in a table's drawn copy
   // The width factors of the drawn copies' texts that were narrowed, by their first identifier.
