@@ -43,16 +43,18 @@ int DefaultJobs() {
   return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-bool ParseJobs(const std::string& value, int& jobs) {
-  if (value.empty() || value.size() > 3) return false;
+std::optional<int> TakeJobs(const std::vector<std::string>& args, std::size_t& i) {
+  if (i + 1 >= args.size()) return std::nullopt;
+  const std::string& value = args[i + 1];
+  if (value.empty() || value.size() > 3) return std::nullopt;
   int n = 0;
   for (char c : value) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > 256) return false;
-  jobs = n;
-  return true;
+  if (n < 1 || n > 256) return std::nullopt;
+  ++i;
+  return n;
 }
 
 }  // namespace verbadraft

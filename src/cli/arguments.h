@@ -2,6 +2,8 @@
 // UTF-8 on Windows.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // How many files a run works on at once by default: one per core.
 int DefaultJobs();
-// The value of --jobs: a whole number from 1 to 256; false for anything else.
-bool ParseJobs(const std::string& value, int& jobs);
+// The value of the --jobs at args[i], a whole number from 1 to 256, taken with it (i moves onto
+// the value); nullopt for a missing or other value, whose usage line is kJobsUsage.
+std::optional<int> TakeJobs(const std::vector<std::string>& args, std::size_t& i);
+inline constexpr const char* kJobsUsage =
+    "--jobs needs a number of files to work on at once, from 1 to 256";
 
 }  // namespace verbadraft

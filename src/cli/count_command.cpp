@@ -219,11 +219,9 @@ int RunCountCommand(const std::vector<std::string>& args) {
             "--band-weights needs six whole percentages from 0 to 100, such as "
             "30,60,70,80,100,100");
     } else if (a == "--jobs") {
-      int jobs = 1;
-      if (i + 1 >= args.size() || !ParseJobs(args[i + 1], jobs))
-        return Usage("--jobs needs a number of files to work on at once, from 1 to 256");
-      host.SetJobs(jobs);
-      ++i;
+      const auto jobs = TakeJobs(args, i);
+      if (!jobs) return Usage(kJobsUsage);
+      host.SetJobs(*jobs);
     } else if (a == "--repetition-weight") {
       if (i + 1 >= args.size() || !ParsePercent(args[i + 1], weight))
         return Usage("--repetition-weight needs a whole percentage from 0 to 100");

@@ -176,11 +176,9 @@ int main(int argc, char** argv) {
       std::cout << UsageOf(command);
       return 0;
     } else if (a == "--jobs") {
-      int jobs = 1;
-      if (i + 1 >= args.size() || !verbadraft::ParseJobs(args[i + 1], jobs))
-        return Usage("--jobs needs a number of files to work on at once, from 1 to 256");
-      host.SetJobs(jobs);
-      ++i;
+      const auto jobs = verbadraft::TakeJobs(args, i);
+      if (!jobs) return Usage(verbadraft::kJobsUsage);
+      host.SetJobs(*jobs);
     } else if (a == "--yes") {
       host.answer = true;
     } else if (a == "--no") {

@@ -126,11 +126,9 @@ int RunPreviewCommand(const std::vector<std::string>& args) {
     } else if (a == "--yes" || a == "--no") {
       host.answer = a == "--yes";
     } else if (a == "--jobs") {
-      int jobs = 1;
-      if (i + 1 >= args.size() || !ParseJobs(args[i + 1], jobs))
-        return Usage("--jobs needs a number of files to work on at once, from 1 to 256");
-      host.SetJobs(jobs);
-      ++i;
+      const auto jobs = TakeJobs(args, i);
+      if (!jobs) return Usage(kJobsUsage);
+      host.SetJobs(*jobs);
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return Usage("unknown option \"" + a + "\" for preview");
     } else if (std::find(drawings.begin(), drawings.end(), a) != drawings.end()) {
