@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout/review.h"
+#include "layout/reviewing_host.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
@@ -14,23 +15,14 @@
 namespace verbadraft::layout {
 namespace {
 
+using verbadraft::testing::Lines;
 using verbadraft::testing::ReadBytes;
 using verbadraft::testing::RecordingHost;
 using verbadraft::testing::TempDir;
 using verbadraft::testing::WriteBytes;
 using verbadraft::testing::WriteUtf16;
 
-class ReviewingHost : public RecordingHost {
- public:
-  ReviewingHost() { flags[Flag::kFit] = true; }
-  const ReviewFormat* Review() override { return &layout::Review(); }
-};
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
+using verbadraft::testing::ReviewingHost;
 
 std::string Paragraph(const std::string& handle, const std::string& value,
                       const std::vector<std::string>& before_entity,

@@ -12,6 +12,7 @@
 
 #include "layout/check_report.h"
 #include "layout/fitting.h"
+#include "layout/reviewing_host.h"
 #include "layout/text_metrics.h"
 #include "roundtrip/copy_drawings.h"
 #include "roundtrip/runs.h"
@@ -29,11 +30,7 @@ using verbadraft::testing::TempDir;
 using verbadraft::testing::WriteBytes;
 using verbadraft::testing::WriteUtf16;
 
-class ReviewingHost : public RecordingHost {
- public:
-  ReviewingHost() { flags[Flag::kFit] = true; }
-  const ReviewFormat* Review() override { return &layout::Review(); }
-};
+using verbadraft::testing::ReviewingHost;
 
 struct Entity {
   std::string source, translation;

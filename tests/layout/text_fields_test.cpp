@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout/review.h"
+#include "layout/reviewing_host.h"
 #include "roundtrip/runs.h"
 #include "support/files.h"
 #include "support/recording_host.h"
@@ -14,22 +15,14 @@
 namespace verbadraft::layout {
 namespace {
 
+using verbadraft::testing::Lines;
 using verbadraft::testing::ReadBytes;
 using verbadraft::testing::RecordingHost;
 using verbadraft::testing::TempDir;
 using verbadraft::testing::WriteBytes;
 using verbadraft::testing::WriteUtf16;
 
-class ReviewingHost : public RecordingHost {
- public:
-  const ReviewFormat* Review() override { return &layout::Review(); }
-};
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
+using verbadraft::testing::ReviewingHost;
 
 // A paragraph text whose extension dictionary leads to its text field, which holds one child
 // field (the drawing's file name), as AutoCAD writes them.
@@ -158,7 +151,7 @@ TEST(TextFields, FollowTheirParagraphTextsTranslation) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteBytes(dir / "plan.dxf", Drawing(source));
-    ReviewingHost host;
+    ReviewingHost host(/*fit=*/false);
     ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
     WriteUtf16(dir / "plan-trans1.txt", "##000001##\r\n" + c.translation + "\r\n");
     ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
@@ -184,7 +177,7 @@ TEST(TextFields, AnUntouchedTextLeavesItsFieldAlone) {
   TempDir dir;
   const std::string drawing = Drawing("Sheet file: plan.dxf done");
   WriteBytes(dir / "plan.dxf", drawing);
-  ReviewingHost host;
+  ReviewingHost host(/*fit=*/false);
   ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
   ASSERT_TRUE(ReconstructDxf(host, {dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
   EXPECT_EQ(ReadBytes(dir / "plan-trans.dxf"), drawing);

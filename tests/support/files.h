@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "codec/utf8.h"
 
@@ -45,8 +46,7 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 // DXF lines joined with the given line end.
-inline std::string Lines(std::initializer_list<std::string> lines,
-                         const std::string& eol = "\r\n") {
+inline std::string Lines(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
   std::string s;
   for (const auto& l : lines) s += l + eol;
   return s;
