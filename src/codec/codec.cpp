@@ -40,14 +40,14 @@ std::u16string DecodeUTF8(std::string_view cnvUni) {
   return basInCodePage::FromCodePage(cnvUni, *CodePage::Utf8());
 }
 
-namespace {
-
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   return -1;
 }
+
+namespace {
 
 // One pair of an escape read as a number from 0 to 255; a single digit at the very end of the
 // text counts as a pair on its own.

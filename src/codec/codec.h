@@ -30,6 +30,9 @@ void DecodificarAppend(std::string_view x, int ver, const CodePage& ansi, std::u
 // The bytes of a raw value read as UTF-8, up to its first NUL byte.
 std::u16string DecodeUTF8(std::string_view cnvUni);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char16_t c);
+
 // Turns every "\U+XXXX" escape into the one code unit it stands for. Throws Error on an escape
 // whose digits are not hexadecimal. With keep_line_breaks, escapes of CR and LF stay as they
 // are, so that a decoded text stays on one line.

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "codec/codec.h"
 #include "roundtrip/segmentation.h"
 
 namespace verbadraft {
@@ -20,13 +21,6 @@ void AddCode(std::u16string_view run, std::size_t start, std::size_t end,
   } else {
     codes.push_back(code);
   }
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
 }
 
 // The character of a "\U+XXXX" escape standing at i; -1 when none stands there.

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "codec/codec.h"
 #include "roundtrip/paragraphs.h"
 #include "roundtrip/scanner.h"
 
@@ -13,19 +14,12 @@ namespace {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
 // The code unit of a "\U+XXXX" escape at the start of s; -1 when s does not start with one.
 long EscapeAt(std::u16string_view s) {
   if (s.size() < 7 || s[0] != u'\\' || s[1] != u'U' || s[2] != u'+') return -1;
   long v = 0;
   for (int i = 3; i < 7; ++i) {
-    int h = HexValue(s[i]);
+    int h = HexDigit(s[i]);
     if (h < 0) return -1;
     v = v * 16 + h;
   }
