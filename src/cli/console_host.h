@@ -38,6 +38,7 @@ class ConsoleHost : public Host {
   void HideStatus() override {}
   void MessageBox(std::string_view text, std::string_view title, Icon icon) override;
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override;
+  std::optional<bool> StandingAnswer() const override { return answer; }
   bool Option(Flag flag) override { return flags[flag]; }
   std::string FontName() override { return font; }
   std::string StyleFontName() override { return style_font; }

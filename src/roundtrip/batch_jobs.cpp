@@ -2,7 +2,9 @@
 // to the host: each file's thread has a host of its own that keeps what it would show (the log,
 // the status window, boxes) and hands its questions over; the run's thread shows the files'
 // logs in the order of the names, asks their questions in turn, and tells the host the progress
-// of the first file not yet logged. A file replaces its targets only in its turn, once the files
+// of the first file not yet logged. A file whose answer is known beforehand (the host answers
+// every question alike, or Yes to All or No to All was given) goes on without waiting for its
+// turn to be asked. A file replaces its targets only in its turn, once the files
 // before it are done and its log is out; a Cancel stops every file being worked on, and those
 // after the one it stopped are told as not started, their logs dropped: nothing of theirs was
 // written, as in a run of one file after the other.
@@ -28,13 +30,6 @@ constexpr Flag kFlags[] = {
     Flag::kCoordinates,    Flag::kReplaceFont, Flag::kAnnotations, Flag::kReplaceStyleFont,
     Flag::kEscapeAbove255, Flag::kXliff,       Flag::kFit,         Flag::kCopySource};
 
-// What a file's thread would have shown, in order.
-struct Showing {
-  enum Kind { kLog, kNote, kDot, kStatus, kRepaint, kBox } kind;
-  std::string text = {}, title = {};
-  Icon icon = Icon::kNone;
-};
-
 // A question a file's thread waits on until the run's thread has asked it.
 struct Question {
   bool overwrite = false;
@@ -42,6 +37,15 @@ struct Question {
   Icon icon = Icon::kNone;
   bool several = false;
   std::optional<Answer> answer = std::nullopt;
+};
+
+// What a file's thread would have shown, in order: a question whose answer was known
+// beforehand among it, to be put to the host in its place.
+struct Showing {
+  enum Kind { kLog, kNote, kDot, kStatus, kRepaint, kBox, kAsked } kind;
+  std::string text = {}, title = {};
+  Icon icon = Icon::kNone;
+  Question asked = {};
 };
 
 // The host's settings, read once on the run's thread.
@@ -53,6 +57,7 @@ struct Settings {
   int fit_minimum = 70;
   const MemoryFormat* memory = nullptr;
   std::vector<std::string> earlier_files;
+  std::optional<bool> standing_answer;
 };
 
 }  // namespace
@@ -109,12 +114,25 @@ class Batch::AtOnce {
     }
     Answer Ask(Question question) {
       std::unique_lock lock(run_.mutex_);
+      // A host that answers everything alike is asked in turn but not waited for.
+      if (const std::optional<bool> standing = run_.settings_.standing_answer) {
+        const Answer answer = *standing ? Answer::kYes : Answer::kNo;
+        file_.shown.push_back({Showing::kAsked, {}, {}, Icon::kNone, std::move(question)});
+        run_.changed_.notify_all();
+        return answer;
+      }
       file_.question = std::move(question);
       run_.changed_.notify_all();
-      // A file after the one a Cancel stopped is never asked.
-      run_.changed_.wait(lock,
-                         [&] { return file_.question->answer.has_value() || run_.cancelled_; });
-      const std::optional<Answer> answer = file_.question->answer;
+      // A file after the one a Cancel stopped is never asked; an overwrite question that an
+      // earlier file's Yes to All or No to All answered is not asked either.
+      const bool overwrite = file_.question->overwrite;
+      run_.changed_.wait(lock, [&] {
+        return file_.question->answer.has_value() || run_.cancelled_ ||
+               (overwrite && run_.to_all_.has_value());
+      });
+      std::optional<Answer> answer = file_.question->answer;
+      if (!answer && overwrite && run_.to_all_)
+        answer = *run_.to_all_ ? Answer::kYesToAll : Answer::kNoToAll;
       file_.question.reset();
       if (!answer) throw RunCancelled();
       return *answer;
@@ -150,6 +168,7 @@ class Batch::AtOnce {
     settings_.fit_minimum = host.FitMinimum();
     settings_.memory = host.Memory();
     settings_.earlier_files = host.EarlierFiles();
+    settings_.standing_answer = host.StandingAnswer();
     threads_ = std::min<std::size_t>(static_cast<std::size_t>(jobs), files_.size());
   }
 
@@ -169,7 +188,9 @@ class Batch::AtOnce {
         const bool done = file.done;
         const bool turn = file.waiting && !file.turn;
         std::optional<Question> question;
-        if (file.question && !file.question->answer) question = file.question;
+        // One that an answer for all has answered is the file's own to take.
+        if (file.question && !file.question->answer && !(file.question->overwrite && to_all_))
+          question = file.question;
         const double share = file.share;
         lock.unlock();
         for (const Showing& s : shown) Show(s);
@@ -187,6 +208,7 @@ class Batch::AtOnce {
         }
         lock.lock();
         if (answer) file.question->answer = answer;
+        if (run_.to_all_) to_all_ = run_.to_all_;
         if (turn) file.turn = true;
         if (!go_on) cancelled_ = true;
         changed_.notify_all();
@@ -275,6 +297,9 @@ class Batch::AtOnce {
       case Showing::kBox:
         host.MessageBox(s.text, s.title, s.icon);
         break;
+      case Showing::kAsked:
+        AskHost(s.asked);  // the answer the file went on with: the host's for every question
+        break;
     }
   }
 
@@ -300,6 +325,7 @@ class Batch::AtOnce {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool cancelled_ = false;
+  std::optional<bool> to_all_;  // the run's Yes to All or No to All, once given
   std::exception_ptr escaped_;
 };
 

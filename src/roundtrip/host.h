@@ -3,6 +3,7 @@
 // file list. The desktop window, the command line and the tests each provide one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ class Host {
                               bool /*several*/) {
     return AskYesNo(text, title, icon) ? Answer::kYes : Answer::kNo;
   }
+  // The answer this host gives to every question without waiting for anyone (the command
+  // line's --yes or --no), if it has one: files worked on at once then go on at once instead of
+  // waiting for their turn to be asked. The questions are still put to the host, in turn.
+  virtual std::optional<bool> StandingAnswer() const { return std::nullopt; }
 
   virtual bool Option(Flag flag) = 0;
   // The text of txtFont, exactly as typed.

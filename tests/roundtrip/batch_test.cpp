@@ -1,9 +1,15 @@
 // Runs over several files: each file's outcome is its own, a missing translation keeps the
 // drawing's text, and Cancel keeps what was finished and touches nothing else.
+#include "roundtrip/batch.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "roundtrip/drawings.h"
 #include "roundtrip/runs.h"
@@ -217,6 +223,51 @@ TEST(Batch, YesToAllAndNoToAll) {
       EXPECT_EQ(result.skipped, 3 - r.processed) << r.name;
       EXPECT_EQ(ReadBytes(dir / "c-trans2.txt") != "old", r.last_replaced) << r.name;
     }
+}
+
+// A file whose overwrite question is answered beforehand (the host's answer for every question,
+// or an earlier file's Yes to All) goes on while the files before it are still being worked on,
+// instead of waiting for its turn to be asked; the questions are still put to the host in turn.
+TEST(Batch, AnAnswerKnownBeforehandIsNotWaitedFor) {
+  struct Row {
+    const char* name;
+    std::optional<bool> standing;
+    std::vector<Answer> answers;
+    std::vector<std::string> asked;
+  } rows[] = {
+      {"an answer for every question", true, {}, {"a exists", "b exists"}},
+      {"Yes to All at the first file", std::nullopt, {Answer::kYesToAll}, {"a exists [to all]"}},
+  };
+  for (const auto& r : rows) {
+    RecordingHost host;
+    host.standing = r.standing;
+    host.overwrite_answers.assign(r.answers.begin(), r.answers.end());
+    host.SetJobs(2);
+    RunResult result;
+    const std::vector<std::string> names = {"a", "b"};
+    Batch run(host, result, {"drawing", "drawings", "extracted"}, "", names);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool b_answered = false, a_saw_b = false;
+    run.ForEach(2, [&](Host&, Batch& batch, RunResult&, std::size_t i) {
+      batch.Begin(names[i]);
+      const bool yes = batch.Overwrite(names[i] + " exists", "");
+      std::unique_lock lock(mutex);
+      if (i == 0) {  // a is not done until b has its answer, or a long while has passed
+        a_saw_b = changed.wait_for(lock, std::chrono::seconds(20), [&] { return b_answered; });
+      } else {
+        b_answered = yes;
+        changed.notify_all();
+      }
+      lock.unlock();
+      batch.Done();
+      return true;
+    });
+    EXPECT_TRUE(a_saw_b) << r.name;
+    std::vector<std::string> asked;
+    for (const auto& box : host.boxes) asked.push_back(box.text);
+    EXPECT_EQ(asked, r.asked) << r.name;
+  }
 }
 
 // Files worked on at once: the drawings and pairs written are byte for byte those of a run that

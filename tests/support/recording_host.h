@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,15 @@ class RecordingHost : public Host {
   }
   bool AskYesNo(std::string_view text, std::string_view title, Icon icon) override {
     boxes.push_back({std::string(text), std::string(title), icon, true});
+    if (standing) return *standing;
     if (answers.empty()) return true;
     bool a = answers.front();
     answers.pop_front();
     return a;
   }
+  // The answer to every question, given without waiting (as the command line's --yes).
+  std::optional<bool> standing;
+  std::optional<bool> StandingAnswer() const override { return standing; }
   // Answers to the overwrite question, in order; when none is left it goes to AskYesNo.
   std::deque<Answer> overwrite_answers;
   Answer AskOverwrite(std::string_view text, std::string_view title, Icon icon,
