@@ -107,10 +107,11 @@ class Batch::AtOnce {
     std::vector<std::string> EarlierFiles() override { return run_.settings_.earlier_files; }
 
    private:
+    // The run's thread looks for what was kept every few hundredths of a second: waking it for
+    // every line and progress dot would cost a thread switch each.
     void Keep(Showing shown) {
       std::lock_guard lock(run_.mutex_);
       file_.shown.push_back(std::move(shown));
-      run_.changed_.notify_all();
     }
     Answer Ask(Question question) {
       std::unique_lock lock(run_.mutex_);
