@@ -1,5 +1,5 @@
-// The merge pass of the re-construction: the trans2 file, line by line, into the intermediate
-// file, each identifier token replaced by its translation from the text pair or by its XLIFF
+// The merge pass of the re-construction: the trans2 file, line by line, into the rebuilt
+// drawing, each identifier token replaced by its translation from the text pair or by its XLIFF
 // units, with the font and style font replacements on the way. Its members are defined by
 // responsibility: merge.cpp (the line walk, the text pair's lookup, the encoding of what is
 // written and the font codes), merge_units.cpp (the writing of XLIFF units and their copies),
@@ -32,7 +32,7 @@
 
 namespace verbadraft {
 
-// The merge pass: the trans2 file line by line into the intermediate file, each identifier
+// The merge pass: the trans2 file line by line into the rebuilt drawing, each identifier
 // token replaced by its translation, looked up by its number.
 class Merge {
  public:

@@ -1,7 +1,7 @@
 // The re-construction run: each selected translation file with its trans2 file checked, the
-// merge pass made (again, with the drawing's source texts, where translations are missing), the
-// values cut back into chunks and the rebuilt drawing put in place of the target, with what was
-// missing or left out reported.
+// merge pass made (again, with the drawing's source texts, where translations are missing) with
+// the values cut back into chunks as they are written, and the rebuilt drawing put in place of
+// the target, with what was missing or left out reported.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -167,9 +167,9 @@ int ReportChangedSources(Host& host, const XliffFormat& xliff, const std::string
   return static_cast<int>(changed.size());
 }
 
-// The intermediate file is a temporary file beside the rebuilt drawing, gone when the
-// drawing is written (or the run fails); a user's own file of any name is never touched.
-// Returns the problems the drawing was made with.
+// The rebuilt drawing is written as a temporary file beside its target, which it replaces once
+// it is complete; a run that fails leaves nothing behind, and a user's own file of any name is
+// never touched. Returns the problems the drawing was made with.
 int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
                    const std::string& trans2_path, const DrawingHeader& header,
                    Translations& translations, const std::string& dxf, RunResult& result) {
@@ -211,24 +211,26 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
                        "gets the font\r\n");
     }
   }
-  std::optional<FileWriter> intermediate;
+  std::optional<FileWriter> out;
   std::vector<std::u16string> missing;
   UnitSourceTexts unit_sources(host, DropLastChars(trans1_path, 11) + ".dxf");
   int missing_units = 0;
   auto merge_pass = [&](bool log) {
-    intermediate.reset();
-    intermediate.emplace(dxf, FileWriter::Temporary{});
+    out.reset();
+    out.emplace(dxf, FileWriter::Temporary{});
     TemplateReader trans2(trans2_path);
     // A second pass starts its review afresh: the first one's findings are not the drawing's.
     review = StartReview(host, trans1_path, dxf, header);
-    ReviewOutput output(*intermediate, review.get(), review ? SourceDrawing(trans1_path) : "",
-                        &header);
+    TextFields fields(*out, header, review.get());
+    ChunkedOutput chunked(*out, header, &fields);
+    ReviewOutput output(chunked, review.get(), review ? SourceDrawing(trans1_path) : "", &header);
     Merge merge(host, translations, trans2, output, header, style_font, result);
     if (units) merge.TakeUnits(*units, unit_sources);
     merge.TakeTextFile(trans1_path);
     merge.TakeProgress(batch, size_error ? 0 : trans2_size);
     merge.Run();
     output.Finish();
+    chunked.Finish();
     missing = merge.missing();
     missing_units = merge.missing_units();
     if (units && log)
@@ -260,18 +262,12 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   }
   if (xliff)
     problems += ReportChangedSources(host, *xliff, trans1_path, trans2_path, review.get(), result);
-  intermediate->Close();
+  out->Close();
   ReportNotes(host, trans1_path, translations, result);
   problems += result.lines_left_out - left_out_before;
-  FileWriter out(dxf, FileWriter::Temporary{});
-  {
-    ByteLineReader in(intermediate->path());
-    TextFields fields(intermediate->path(), header, review.get());
-    ChunkValues(in, out, header, &fields);
-  }
   batch.Progress(1.0);
   batch.TakeTurn();
-  out.ReplaceTarget();
+  out->ReplaceTarget();
   if (review) review->Finish();
   // What was translated goes on to CAT tools and later revisions.
   if (const MemoryFormat* memory = xliff ? host.Memory() : nullptr)

@@ -7,7 +7,7 @@
 
 namespace verbadraft {
 
-ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source,
+ReviewOutput::ReviewOutput(ChunkedOutput& out, ObjectReview* review, const std::string& source,
                            const DrawingHeader* header)
     : out_(out), review_(review), header_(header) {
   if (review_ != nullptr && !source.empty()) source_.emplace(source);
@@ -15,7 +15,7 @@ ReviewOutput::ReviewOutput(FileWriter& out, ObjectReview* review, const std::str
 
 void ReviewOutput::Write(std::string_view bytes, bool from_source, int code) {
   if (review_ == nullptr) {
-    out_.WriteLine(bytes);
+    out_.WriteLine(bytes, code);
     return;
   }
   if (from_source) {
@@ -28,7 +28,7 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source, int code) {
   if (code_position) {
     code_ = code == kReadHere ? GroupCode(bytes) : code;
     if (code_ != 0 && !holding_) {  // most lines: straight on
-      out_.WriteLine(bytes);
+      out_.WriteLine(bytes, code_);
       return;
     }
     code_line_.assign(bytes);  // kept with its value
@@ -39,12 +39,12 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source, int code) {
     source_chunks_.clear();
     holding_ = review_->Wants(bytes);
     if (!holding_) {
-      out_.WriteLine(code_line_);
-      out_.WriteLine(bytes);
+      out_.WriteLine(code_line_, code_);
+      out_.WriteLine(bytes, code_);
       return;
     }
   } else if (!holding_) {
-    out_.WriteLine(bytes);
+    out_.WriteLine(bytes, code_);
     id_ = 0;
     return;
   }
@@ -70,10 +70,10 @@ void ReviewOutput::Write(std::string_view bytes, bool from_source, int code) {
 }
 
 bool ReviewOutput::WriteAsciiLine(std::u16string_view line, int code) {
-  if (review_ == nullptr) return out_.WriteAsciiLine(line);
+  if (review_ == nullptr) return out_.WriteAsciiLine(line, code);
   // An object name decides what is held, and a held object keeps its lines.
   if (holding_ || code == kReadHere || (code_position_ ? code == 0 : code_ == 0)) return false;
-  if (!out_.WriteAsciiLine(line)) return false;
+  if (!out_.WriteAsciiLine(line, code)) return false;
   // The source line is only compared with an object name's, which this is not.
   FollowSource({}, /*keep=*/false);
   if (code_position_) {
@@ -126,8 +126,8 @@ void ReviewOutput::Flush() {
   if (!holding_) return;
   review_->Review(object_, source_.has_value());
   for (const ReviewGroup& g : object_) {
-    out_.WriteLine(g.code_line);
-    out_.WriteLine(g.value);
+    out_.WriteLine(g.code_line, g.code);
+    out_.WriteLine(g.value, g.code);
   }
   object_.clear();
   holding_ = false;
@@ -139,7 +139,7 @@ void ReviewOutput::Finish() {
   // of an object held) is written after the object.
   const bool code_held = !code_position_ && (holding_ || code_ == 0);
   Flush();
-  if (code_held) out_.WriteLine(code_line_);
+  if (code_held) out_.WriteLine(code_line_, code_);
 }
 
 }  // namespace verbadraft

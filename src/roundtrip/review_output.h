@@ -1,4 +1,4 @@
-// The merge pass's output when a review follows the rebuild: lines go on to the intermediate file
+// The merge pass's output when a review follows the rebuild: lines go on to the rebuilt drawing
 // as they come, except the objects the review wants, which are held whole (an object is a few
 // dozen lines) and handed to it with the source drawing's lines beside them.
 #pragma once
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "roundtrip/chunking.h"
 #include "roundtrip/review.h"
 #include "roundtrip/streams.h"
 
@@ -19,14 +20,14 @@ class ReviewOutput {
  public:
   // review may be null: every line then goes straight on. source is the drawing the pair was
   // extracted from, or empty; header is the drawing's, to read its values.
-  ReviewOutput(FileWriter& out, ObjectReview* review, const std::string& source,
+  ReviewOutput(ChunkedOutput& out, ObjectReview* review, const std::string& source,
                const DrawingHeader* header = nullptr);
 
   // The next value line written holds a translated value whose first identifier is id.
   void Translated(std::uint32_t id) { id_ = id; }
   // A line of the drawing and the group code of its group, as the merge read it from the
   // template (kReadHere: read from the line where it is a group-code line).
-  static constexpr int kReadHere = -1000001;
+  static constexpr int kReadHere = ChunkedOutput::kReadHere;
   void WriteLine(std::string_view bytes, int code = kReadHere) {
     Write(bytes, /*from_source=*/true, code);
   }
@@ -46,7 +47,7 @@ class ReviewOutput {
   // object takes with its source value.
   void FollowSource(std::string_view written, bool keep);
   bool SameText(std::string_view a, std::string_view b);
-  FileWriter& out_;
+  ChunkedOutput& out_;
   ObjectReview* review_;
   const DrawingHeader* header_;
   std::u16string text_a_, text_b_;

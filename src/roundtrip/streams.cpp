@@ -266,7 +266,14 @@ void FileWriter::Flush() {
   if (used_ == 0) return;
   if (std::fwrite(buffer_.data(), 1, used_, file_) != used_)
     throw Error(SystemCause("The file cannot be written"), target_);
+  flushed_ += used_;
   used_ = 0;
+}
+
+void FileWriter::Sync() {
+  if (!file_) throw Error("The file is already closed", target_);
+  Flush();
+  if (std::fflush(file_) != 0) throw Error(SystemCause("The file cannot be written"), target_);
 }
 
 void FileWriter::WriteSlow(std::string_view bytes) {
@@ -275,6 +282,7 @@ void FileWriter::WriteSlow(std::string_view bytes) {
   if (bytes.size() > buffer_.size()) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
       throw Error(SystemCause("The file cannot be written"), target_);
+    flushed_ += bytes.size();
     return;
   }
   std::memcpy(buffer_.data(), bytes.data(), bytes.size());

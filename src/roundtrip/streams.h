@@ -131,6 +131,10 @@ class FileWriter {
     used_ += n;
     return true;
   }
+  // The bytes written so far: where the next line starts.
+  std::uint64_t offset() const { return flushed_ + used_; }
+  // Hands what is written to the file, so that a reader of the file sees it.
+  void Sync();
   // Flushes and closes; throws Error when the data could not all be written.
   void Close();
   // Closes the temporary file and renames it over the target. A target that is a symbolic
@@ -149,6 +153,7 @@ class FileWriter {
   std::FILE* file_ = nullptr;
   std::string buffer_;  // its whole size is the buffer; used_ bytes of it are filled
   std::size_t used_ = 0;
+  std::uint64_t flushed_ = 0;  // bytes handed to the file
 };
 
 // A UTF-16 little-endian text file that begins with the byte-order mark.

@@ -59,8 +59,8 @@ std::string CodeLineLike(const std::string& model, int code) {
 
 }  // namespace
 
-TextFields::TextFields(const std::string& merged, const DrawingHeader& header, ObjectReview* review)
-    : header_(header), review_(review), merged_(PathOf(merged), std::ios::binary) {}
+TextFields::TextFields(FileWriter& out, const DrawingHeader& header, ObjectReview* review)
+    : out_(out), header_(header), review_(review) {}
 
 std::u16string TextFields::Decode(std::string_view bytes) const {
   return Decodificar(bytes, header_.version, *header_.ansi);
@@ -73,7 +73,7 @@ std::string TextFields::Encode(std::u16string_view text) const {
 }
 
 void TextFields::EndObject() {
-  if (object_ == "MTEXT" && !xdictionary_.empty() && has_value_)
+  if (object_ == "MTEXT" && !xdictionary_.empty() && has_value_ && !text_changed_)
     by_xdictionary_[xdictionary_] = {handle_, layer_, value_offset_};
   // A dictionary's entries are all seen: the link to it is let go of.
   if (object_ == "DICTIONARY") {
@@ -85,24 +85,22 @@ void TextFields::EndObject() {
   layer_.clear();
   xdictionary_.clear();
   entry_.clear();
-  in_xdictionary_ = has_value_ = false;
+  in_xdictionary_ = has_value_ = text_changed_ = false;
 }
 
-void TextFields::See(int code, std::string_view value, std::uint64_t value_offset) {
+void TextFields::See(int code, std::string_view value) {
   if (code == 0) {
     EndObject();
     object_.assign(value);
+    in_text_ = object_ == "MTEXT";
+    follows_ = in_text_ || object_ == "DICTIONARY";
     return;
   }
   if (code == 5 && handle_.empty()) handle_.assign(value);
-  if (object_ == "MTEXT") {
+  if (in_text_) {
     if (code == 102) in_xdictionary_ = value == "{ACAD_XDICTIONARY";
     if (code == 360 && in_xdictionary_) xdictionary_.assign(value);
     if (code == 8) layer_.assign(value);
-    if ((code == 1 || code == 3) && !has_value_) {
-      has_value_ = true;
-      value_offset_ = value_offset;
-    }
     return;
   }
   if (object_ != "DICTIONARY") return;
@@ -120,21 +118,22 @@ void TextFields::See(int code, std::string_view value, std::uint64_t value_offse
 }
 
 std::u16string TextFields::ReadText(std::uint64_t offset) {
-  // The paragraph text's value lines from the first: code-3 chunks (empty where extraction held
-  // them back) and the code-1 value.
-  merged_.clear();
-  merged_.seekg(static_cast<std::streamoff>(offset));
+  // The paragraph text's groups from the first as written: its code-3 chunks and its code-1
+  // value.
+  out_.Sync();
+  if (!written_.is_open()) written_.open(PathOf(out_.path()), std::ios::binary);
+  written_.clear();
+  written_.seekg(static_cast<std::streamoff>(offset));
   std::string bytes, line;
   auto next = [&](std::string& l) {
-    if (!std::getline(merged_, l)) return false;
+    if (!std::getline(written_, l)) return false;
     if (!l.empty() && l.back() == '\r') l.pop_back();
     return true;
   };
   while (next(line)) {
-    bytes += line;
-    if (!next(line)) break;
     const int code = GroupCode(line);
-    if (code != 3 && code != 1) break;
+    if ((code != 3 && code != 1) || !next(line)) break;
+    bytes += line;
   }
   return Decode(bytes);
 }
