@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "codec/codec.h"
@@ -130,7 +131,7 @@ class DrawingReview : public ObjectReview {
 
  private:
   // A translated paragraph text with an extension dictionary may hold a text field, which the
-  // rebuild's last pass tells about by handle: its unit is kept for the report.
+  // rebuild tells about by handle as it writes the field: its unit is kept for the report.
   void NoteDictionary(const std::vector<ReviewGroup>& object) {
     std::u16string handle;
     std::uint32_t unit = 0;
@@ -161,29 +162,41 @@ class DrawingReview : public ObjectReview {
     const bool paragraph = name == "MTEXT";
     std::u16string handle, layer;
     std::string style_name;
-    double height = 0, width_factor = 1, wrap = 0;
-    int alignment = 0;
-    std::ptrdiff_t width_group = -1, height_group = -1;
+    std::ptrdiff_t width_group = -1, height_group = -1, wrap_group = -1, alignment_group = -1;
     std::string chunks;  // the source's leading chunks of a paragraph text
     for (std::size_t i = 0; i < object.size(); ++i) {
       const ReviewGroup& g = object[i];
+      const auto at = static_cast<std::ptrdiff_t>(i);
       if (g.code == 5) handle = Decode(g.value);
       if (g.code == 8) layer = Decode(g.value);
       if (g.code == 7) style_name = utf8::Encode(Decode(g.value));
-      if (g.code == 40) {
-        height = LeadingNumberOr(g.value, 0);
-        height_group = static_cast<std::ptrdiff_t>(i);
-      }
-      if (g.code == 41 && single_line) {
-        width_factor = LeadingNumberOr(g.value, 1);
-        width_group = static_cast<std::ptrdiff_t>(i);
-      }
-      if (g.code == 41 && paragraph) wrap = LeadingNumberOr(g.value, 0);
-      if (g.code == 72) alignment = static_cast<int>(LeadingNumberOr(g.value, 0));
+      if (g.code == 40) height_group = at;
+      if (g.code == 41 && single_line) width_group = at;
+      if (g.code == 41 && paragraph) wrap_group = at;
+      if (g.code == 72) alignment_group = at;
     }
     const Style& style = styles_.Of(style_name);
-    Font& font = fonts_.StyleFont(style.file, style.big_font, style.family);
-    if (height <= 0) height = style.height > 0 ? style.height : 2.5;
+    // What measuring the text takes, read once a text is to be measured: a text left as its
+    // source was is not.
+    struct Measures {
+      Font* font;
+      double height, width_factor, wrap;
+      int alignment;
+    };
+    std::optional<Measures> measures;
+    auto measured = [&]() -> const Measures& {
+      if (measures) return *measures;
+      auto number = [&](std::ptrdiff_t group, double otherwise) {
+        return group < 0
+                   ? otherwise
+                   : LeadingNumberOr(object[static_cast<std::size_t>(group)].value, otherwise);
+      };
+      Measures m{&fonts_.StyleFont(style.file, style.big_font, style.family),
+                 number(height_group, 0), number(width_group, 1), number(wrap_group, 0),
+                 static_cast<int>(number(alignment_group, 0))};
+      if (m.height <= 0) m.height = style.height > 0 ? style.height : 2.5;
+      return measures.emplace(m);
+    };
 
     // A width factor group is set, or added, once the groups have all been read.
     double narrowed_to = 0;
@@ -208,26 +221,33 @@ class DrawingReview : public ObjectReview {
       const bool as_paragraph = !single_line;
       // Without fitting a text keeps its own width: that is the narrowest it may take.
       const int minimum = fit_ ? minimum_ : 100;
-      TextLook look{&font, height, single_line ? width_factor : style.width_factor};
+      auto look = [&] {
+        const Measures& m = measured();
+        return TextLook{m.font, m.height, single_line ? m.width_factor : style.width_factor};
+      };
       // Characters that the fonts lack are measured in fonts that have them: the rows about the
       // text's width and glyphs say in which.
-      const std::string substitutes = Substitutes(look, source, translation, as_paragraph);
+      std::optional<std::string> substitutes;
       auto add = [&](Problem problem, std::string detail) {
         finding.problem = problem;
         finding.detail = std::move(detail);
-        if (!substitutes.empty() &&
-            (problem == Problem::kNarrowed || problem == Problem::kTooWide ||
-             problem == Problem::kMissingGlyphs))
-          finding.detail += "; measured partly in " + substitutes;
+        if (problem == Problem::kNarrowed || problem == Problem::kTooWide ||
+            problem == Problem::kMissingGlyphs) {
+          if (!substitutes) substitutes = Substitutes(look(), source, translation, as_paragraph);
+          if (!substitutes->empty()) finding.detail += "; measured partly in " + *substitutes;
+        }
         report_.Add(finding);
       };
 
       // Fitting, or, with fitting off, the same measure at the text's own width: a translation
       // wider than its source at the narrowest width it may take is too wide.
       if (with_source && drawn_text && source != translation) {
+        const TextLook look_of = look();
+        const double width_factor = measured().width_factor, wrap = measured().wrap;
+        const int alignment = measured().alignment;
         if (single_line && alignment != 3 && alignment != 5) {
-          const Fit fit =
-              FitWidth(SingleLineWidth(look, source), SingleLineWidth(look, translation), minimum);
+          const Fit fit = FitWidth(SingleLineWidth(look_of, source),
+                                   SingleLineWidth(look_of, translation), minimum);
           if (fit.outcome != Fit::Outcome::kUnchanged) {
             const double to = width_factor * fit.factor;
             if (fit_) {
@@ -239,11 +259,11 @@ class DrawingReview : public ObjectReview {
         } else if (as_paragraph) {
           Fit fit;
           if (paragraph && wrap > 0) {
-            fit = FitWrapped(fonts_, look, source, translation, wrap, minimum,
+            fit = FitWrapped(fonts_, look_of, source, translation, wrap, minimum,
                              table_block_ ? Space::kCell : Space::kField);
           } else {
-            fit = FitWidth(MeasureParagraph(fonts_, look, source).width(),
-                           MeasureParagraph(fonts_, look, translation).width(), minimum);
+            fit = FitWidth(MeasureParagraph(fonts_, look_of, source).width(),
+                           MeasureParagraph(fonts_, look_of, translation).width(), minimum);
           }
           std::string lines;
           if (fit.source_lines > 0 && fit.lines != fit.source_lines)
@@ -275,7 +295,7 @@ class DrawingReview : public ObjectReview {
       std::u32string missing;
       std::string fonts_lacking;
       if (as_paragraph) {
-        for (const MissingGlyphs& m : MeasureParagraph(fonts_, look, translation).missing) {
+        for (const MissingGlyphs& m : MeasureParagraph(fonts_, look(), translation).missing) {
           std::u32string chars;
           for (char32_t c : m.characters)
             if (!Holds(source_chars, c)) chars.push_back(c);
@@ -284,6 +304,7 @@ class DrawingReview : public ObjectReview {
           fonts_lacking += (fonts_lacking.empty() ? "" : "; ") + m.font;
         }
       } else {
+        Font& font = *measured().font;
         for (char32_t c : MissingInSingleLine(font, translation))
           if (!Holds(source_chars, c)) missing.push_back(c);
         fonts_lacking = font.Describe();
