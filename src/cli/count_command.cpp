@@ -63,9 +63,8 @@ count  counts the words a translator gets to translate in each text DXF drawing,
          --band-weights P,P,P,P,P,P
                                    the grid: what a word of each band counts, in percent of a
                                    new word, exact first: 30,60,70,80,100,100 by default
-         --jobs N                  count N drawings at once (by default one per core); with
-                                   --report or --reuse the drawings are counted one after the
-                                   other, since repetitions are found in their order
+         --jobs N                  count N drawings at once (by default one per core); the
+                                   report and its repetitions are those of --jobs 1
 A word is a run of letters of any script, digits and hyphens (a hyphen standing alone is none);
 each Chinese, Japanese, Thai, Lao, Khmer and Myanmar character is a word by itself.
 Counts are grouped in thousands by the separator of the locale that LC_ALL, LC_NUMERIC or LANG

@@ -9,15 +9,30 @@
 
 namespace verbadraft {
 
-bool SeenTexts::Seen(std::u16string_view text) {
+bool DrawingTexts::Seen(std::u16string_view text, std::int64_t words) {
   if (texts_.find(text) != texts_.end()) return true;
-  added_.push_back(&*texts_.emplace(text).first);
+  last_ = texts_.emplace(std::u16string(text), First{words, -1}).first;
   return false;
 }
 
-void SeenTexts::Forget() {
-  for (const std::u16string* text : added_) texts_.erase(texts_.find(*text));
-  added_.clear();
+void DrawingTexts::Settle(SeenTexts& seen, DrawingCount& row, const BandWeights& weights) {
+  while (!texts_.empty()) {
+    auto node = texts_.extract(texts_.begin());
+    const First& first = node.mapped();
+    if (!seen.Has(node.key())) {
+      seen.Add(std::move(node.key()));
+      continue;
+    }
+    --row.unique_segments;
+    ++row.repeated_segments;
+    row.unique_words -= first.words;
+    row.repeated_words += first.words;
+    if (first.band >= 0) {
+      const auto band = static_cast<std::size_t>(first.band);
+      row.band_words[band] -= first.words;
+      row.band_hundredths -= first.words * weights[band];
+    }
+  }
 }
 
 namespace {
@@ -91,7 +106,7 @@ void CountTally::Unit(const std::vector<xliff::Inline>& unit, std::u16string_vie
   }
   ++row_.segments;
   row_.words += words;
-  if (seen_ != nullptr && seen_->Seen(RepetitionKey(unit))) {
+  if (seen_ != nullptr && seen_->Seen(RepetitionKey(unit), words)) {
     ++row_.repeated_segments;
     row_.repeated_words += words;
   } else {
@@ -104,6 +119,7 @@ void CountTally::Unit(const std::vector<xliff::Inline>& unit, std::u16string_vie
       const std::size_t band = BandOf(match.kind == EarlierMatch::kNone ? 0 : match.quality);
       row_.band_words[band] += words;
       row_.band_hundredths += words * weights_[band];
+      if (seen_ != nullptr) seen_->Band(band);
     }
   }
 }

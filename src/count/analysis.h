@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,15 +16,11 @@
 
 namespace verbadraft {
 
-// The texts met so far in a run, one copy of each, to tell repeated units. A drawing that
-// could not be counted takes back the texts it brought, so that it adds nothing to the report.
+// The texts met so far in a run, one copy of each, to tell repeated units.
 class SeenTexts {
  public:
-  // Whether an earlier unit had this text; remembers it if not.
-  bool Seen(std::u16string_view text);
-  // The drawing was counted: its texts stay. Or it was not: they go.
-  void Keep() { added_.clear(); }
-  void Forget();
+  bool Has(std::u16string_view text) const { return texts_.find(text) != texts_.end(); }
+  void Add(std::u16string text) { texts_.insert(std::move(text)); }
 
  private:
   struct Hash {
@@ -33,7 +30,36 @@ class SeenTexts {
     }
   };
   std::unordered_set<std::u16string, Hash, std::equal_to<>> texts_;
-  std::vector<const std::u16string*> added_;  // by the drawing being counted; nodes stay put
+};
+
+// The texts of one drawing's units, each with the words of its first occurrence in the drawing
+// and their band, so that a drawing is counted apart from the drawings before it: its units are
+// told new or repeated within it as they come, and against the drawings before it once those are
+// counted. A drawing that could not be counted adds nothing to the run's texts.
+class DrawingTexts {
+ public:
+  // Whether an earlier unit of the drawing had this text; remembers it if not, with its words.
+  bool Seen(std::u16string_view text, std::int64_t words);
+  // The band of the unit remembered last.
+  void Band(std::size_t band) { last_->second.band = static_cast<int>(band); }
+  // The units the drawing counted new whose text came in the drawings before it (in `seen`)
+  // become repeated units in row, their words leaving their bands; the others join `seen`.
+  void Settle(SeenTexts& seen, DrawingCount& row, const BandWeights& weights);
+
+ private:
+  struct First {
+    std::int64_t words = 0;
+    int band = -1;  // none: not quoted against earlier translations
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const {
+      return std::hash<std::u16string_view>{}(s);
+    }
+  };
+  using Texts = std::unordered_map<std::u16string, First, Hash, std::equal_to<>>;
+  Texts texts_;
+  Texts::iterator last_;
 };
 
 // What a unit is compared by: its text runs joined (formatting codes removed), each run of
@@ -41,11 +67,11 @@ class SeenTexts {
 std::u16string RepetitionKey(const std::vector<xliff::Inline>& unit);
 
 // Adds up the units of one drawing as the main scan finds them; the trans2 side is skipped.
-// Without SeenTexts no unit is told new or repeated.
+// Without DrawingTexts no unit is told new or repeated.
 class CountTally : public ScanSink {
  public:
   // page: the drawing's code page, which %%nnn names a character of.
-  CountTally(Host& host, DrawingCount& row, SeenTexts* seen, const CodePage* page = nullptr)
+  CountTally(Host& host, DrawingCount& row, DrawingTexts* seen, const CodePage* page = nullptr)
       : host_(host), row_(row), seen_(seen), page_(page) {}
   // Sorts the new words into the bands of their units' best matches among earlier
   // translations, weighted by `weights`.
@@ -66,7 +92,7 @@ class CountTally : public ScanSink {
 
   Host& host_;
   DrawingCount& row_;
-  SeenTexts* seen_;
+  DrawingTexts* seen_;
   const CodePage* page_;
   const EarlierTranslations* earlier_ = nullptr;
   BandWeights weights_ = kDefaultBandWeights;

@@ -19,7 +19,7 @@ namespace {
 
 // Reads the drawing as extraction does: what extraction refuses cannot be counted either.
 void CountOne(Host& host, Batch& batch, const std::string& drawing, DrawingCount& row,
-              SeenTexts* seen, const CountSettings& settings) {
+              DrawingTexts* seen, const CountSettings& settings) {
   RefuseNonTextDrawing(drawing);
   std::optional<ByteLineReader> in;
   in.emplace(drawing);
@@ -111,34 +111,36 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
   // Counting writes nothing, so nothing is ever held or left half done.
   Batch batch(host, result, {"drawing", "drawings", "counted", "was not counted"}, "",
               selection.names);
-  // The quote analysis finds repetitions in the order of the drawings: with one, or with earlier
-  // translations to quote against, they are counted one after the other. Each file has its own
-  // host, batch and result (the names hide the run's: a file that ran beside others must not reach
-  // them); its count is added up, and its figures formatted, on the run's thread.
+  // Each file has its own host, batch and result (the names hide the run's: a file that ran
+  // beside others must not reach them). The quote analysis finds repetitions in the order of the
+  // drawings: each drawing's units are told new or repeated within it as it is counted, and
+  // against the drawings before it on the run's thread, in their order, where its count is added
+  // up and its figures formatted.
   std::vector<DrawingCount> rows(selection.names.size());
+  std::vector<std::unique_ptr<DrawingTexts>> texts(selection.names.size());
   enum Outcome : char { kCounted, kNotCounted, kStopped };
   std::vector<Outcome> outcomes(selection.names.size(), kCounted);
   batch.ForEach(
-      seen != nullptr || settings.earlier != nullptr ? 1 : host.Jobs(),
+      host.Jobs(),
       [&](Host& host, Batch& batch, RunResult& result, std::size_t file) {
         result.selected = true;
         DrawingCount& row = rows[file];
         row.path = JoinPath(selection.folder, selection.names[file]);
         host.AppendLog(Shown(row.path));
+        if (seen != nullptr) texts[file] = std::make_unique<DrawingTexts>();
         try {
           batch.Begin(Shown(row.path));
-          CountOne(host, batch, row.path, row, seen, settings);
-          if (seen != nullptr) seen->Keep();
+          CountOne(host, batch, row.path, row, texts[file].get(), settings);
           batch.Done();
         } catch (const RunCancelled&) {
           // The drawing stopped half way adds nothing to the report.
-          if (seen != nullptr) seen->Forget();
+          texts[file].reset();
           host.AppendLog("\r\n");
           batch.Cancelled();
           outcomes[file] = kStopped;
           return false;
         } catch (const std::exception& e) {
-          if (seen != nullptr) seen->Forget();
+          texts[file].reset();
           const std::string path = std::move(row.path);
           row = DrawingCount();
           row.path = path;
@@ -156,6 +158,10 @@ RunResult CountWords(Host& host, const FileSelection& selection, const CountSett
         if (outcomes[file] == kCounted) {
           total += row.words;
           host.AppendLog("   -   Word count: " + format(row.words) + "\r\n");
+        }
+        if (texts[file] != nullptr) {
+          texts[file]->Settle(*seen, row, settings.band_weights);
+          texts[file].reset();
         }
         if (report != nullptr) {
           report->total.Add(row);

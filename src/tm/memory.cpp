@@ -113,7 +113,10 @@ EarlierMatch TranslationMemory::Find(const std::vector<UnitPiece>& source,
   if (exact.kind != EarlierMatch::kNone || entries_.empty()) return exact;
   // The words of the earlier sources are cut only when a first source is not found as it
   // stands: a revision with every text unchanged never pays for them.
-  if (!indexed_) IndexWords();
+  if (!indexed_) {
+    std::lock_guard lock(indexing_);
+    if (!indexed_) IndexWords();
+  }
   const Words words = WordsOf(source);
   if (words.empty()) return {};
   // Words shared with each entry (as many times as both hold them): a bound of the score, since

@@ -3,7 +3,9 @@
 // by its source exactly, by its object's handle and source, or by similarity.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,7 +71,9 @@ class TranslationMemory : public EarlierTranslations {
   // For fuzzy matches: which entries hold a word, so that only sources sharing words are
   // scored.
   mutable std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_word_;
-  mutable bool indexed_ = false;
+  // Drawings counted at once look up the same memory: the first to need the words cuts them.
+  mutable std::atomic<bool> indexed_ = false;
+  mutable std::mutex indexing_;
   std::vector<Conflict> conflicts_;
 };
 

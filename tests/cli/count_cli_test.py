@@ -71,6 +71,40 @@ class Count(unittest.TestCase):
         self.assertEqual(run("--jobs", "2", *paths), alone)
         self.assertEqual(run("--jobs", "0", self.dxf)[0], 2)
 
+    def test_reports_counted_at_once_are_those_of_one_after_the_other(self):
+        # The first drawing is the longest, so that the ones after it are done first with
+        # --jobs 2; their units that repeat its texts are repetitions all the same.
+        many = ["word %d" % n for n in range(3000)]
+        paths = []
+        for i, values in enumerate([many + ["one two", "Main Hall"], ["three"], None,
+                                    ["four five six", "one two"],
+                                    ["Main Hall", "three", "one two"]]):
+            path = os.path.join(self.dir, f"d{i}.dxf")
+            with open(path, "w", newline="") as f:
+                f.write(drawing(values) if values else "junk\n")
+            paths.append(path)
+        earlier = os.path.join(self.dir, "old-trans1.xlf")
+        with open(earlier, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0"?>\n<xliff version="1.2" '
+                    'xmlns="urn:oasis:names:tc:xliff:document:1.2"><file original="a.dxf" '
+                    'source-language="en-US" datatype="x-dxf"><body>'
+                    '<trans-unit id="1"><source>Main Hall</source><target>Aula</target>'
+                    '</trans-unit><trans-unit id="2"><source>four five seven</source>'
+                    '<target>vier</target></trans-unit></body></file></xliff>\n')
+        for extra in ([], ["--reuse", earlier]):
+            outcomes = []
+            for jobs in ("1", "2"):
+                csv = os.path.join(self.dir, "words-%s.csv" % jobs)
+                result = run("--jobs", jobs, "--report", csv, *extra, *paths)
+                with open(csv, newline="") as f:
+                    outcomes.append((result, f.read()))
+            self.assertEqual(outcomes[1], outcomes[0], extra)
+            # 3,008 units, four of them repeated; the drawing that is no drawing is listed.
+            self.assertIn("\r\nTotal,3008,", outcomes[0][1])
+            total = outcomes[0][1].split("\r\nTotal,")[1].split(",")
+            self.assertEqual(total[3], "4", outcomes[0][1])
+            self.assertIn("d2.dxf", outcomes[0][1])
+
     def test_options(self):
         # The sample: single-line texts of 3 words, paragraph texts of 13.
         for args, words in [([], 16), (["--no-mtext"], 3), (["--no-dtext"], 13),

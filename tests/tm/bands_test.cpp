@@ -41,6 +41,21 @@ TEST(MatchBands, NewWordsGoToTheBandOfTheirBestMatch) {
   CountSettings settings{"en", &report};
   settings.earlier = earlier.get();
   ASSERT_TRUE(CountWords(host, {dir.str(), {"a.dxf", "b.dxf"}}, settings).ok()) << host.log;
+  // Counted at once, b (the smaller) may be done first: its units are still repetitions of a's,
+  // in no band.
+  host.SetJobs(2);
+  for (int run = 0; run < 5; ++run) {
+    CountReport at_once;
+    CountSettings again = settings;
+    again.report = &at_once;
+    ASSERT_TRUE(CountWords(host, {dir.str(), {"a.dxf", "b.dxf"}}, again).ok()) << host.log;
+    for (std::size_t d = 0; d < 2; ++d) {
+      EXPECT_EQ(at_once.drawings[d].band_words, report.drawings[d].band_words) << d;
+      EXPECT_EQ(at_once.drawings[d].band_hundredths, report.drawings[d].band_hundredths) << d;
+      EXPECT_EQ(at_once.drawings[d].repeated_words, report.drawings[d].repeated_words) << d;
+      EXPECT_EQ(at_once.drawings[d].unique_segments, report.drawings[d].unique_segments) << d;
+    }
+  }
 
   using Bands = std::array<std::int64_t, kBands>;
   EXPECT_EQ(report.drawings[0].band_words, (Bands{2, 0, 10, 10, 10, 3}));
