@@ -269,9 +269,10 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   batch.TakeTurn();
   out->ReplaceTarget();
   if (review) review->Finish();
-  // What was translated goes on to CAT tools and later revisions.
+  // What was translated goes on to CAT tools and later revisions; a file that translates
+  // nothing is not read again for it.
   if (const MemoryFormat* memory = xliff ? host.Memory() : nullptr)
-    memory->WriteTmx(trans1_path, host);
+    if (units->AnyTranslationRead()) memory->WriteTmx(trans1_path, host);
   return problems;
 }
 

@@ -45,6 +45,7 @@ UnitStore::UnitStore(UnitReader& reader) {
       texts_ += unit.spelling;
     }
     entries_.push_back(e);
+    translation_read_ = translation_read_ || (!unit.untranslated && !unit.identical);
   }
   // File order is kept among units of one id: the first stays first and counts.
   std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {

@@ -51,6 +51,9 @@ class UnitStore {
 
   // Whether any unit's target differs from its source: a file that changes no text.
   bool AnyTranslation() const;
+  // The same over every unit of the file, those given twice too: a file without any is no
+  // translation memory.
+  bool AnyTranslationRead() const { return translation_read_; }
 
   // The texts of the units one after the other, their codes among them.
   std::u16string_view texts() const { return texts_; }
@@ -76,6 +79,7 @@ class UnitStore {
   std::vector<StoredPiece> pieces_;
   std::vector<Entry> entries_;  // by id and paragraph, after reading
   std::vector<Unused> repeated_;
+  bool translation_read_ = false;
 };
 
 }  // namespace verbadraft
