@@ -53,9 +53,7 @@ void CopyUnits::Line(std::u16string_view line) {
 }
 
 void CopyUnits::Merged(std::uint32_t id, int paragraph, std::u16string_view span) {
-  // The values whose copies come later: those in a drawn copy's block, a table's cells (whose
-  // table content follows in the OBJECTS section) and a table content's cell values.
-  if (!in_copy_block_ && object_ != u"ACAD_TABLE" && object_ != u"TABLECONTENT") return;
+  if (!MayHaveCopies()) return;
   kept_.emplace((std::uint64_t{id} << 32) | static_cast<std::uint32_t>(paragraph), span);
 }
 

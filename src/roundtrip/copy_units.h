@@ -31,6 +31,14 @@ class CopyUnits {
   void Merged(std::uint32_t id, int paragraph, std::u16string_view span);
   // The span of the original of a copy of this unit, or null when none was merged before.
   const std::u16string* Original(std::uint32_t id, int paragraph) const;
+  // The group code of the line just followed when it was a value line; -1 for a code line.
+  int value_code() const { return code_position_ ? code_ : -1; }
+  // Whether the values of the lines just followed may have copies after them: those in a drawn
+  // copy's block, a table's cells (whose table content follows in the OBJECTS section) and a
+  // table content's cell values.
+  bool MayHaveCopies() const {
+    return in_copy_block_ || object_ == u"ACAD_TABLE" || object_ == u"TABLECONTENT";
+  }
 
  private:
   bool code_position_ = true, block_start_ = false, in_copy_block_ = false;

@@ -29,6 +29,12 @@ enum class Flag {
   kCopySource,        // the XLIFF targets start as copies of their sources
 };
 
+// Every flag, for what keeps a run's settings apart from its host.
+inline constexpr Flag kAllFlags[] = {
+    Flag::kMText,          Flag::kDText,       Flag::kOthers,      Flag::kNumbers,
+    Flag::kCoordinates,    Flag::kReplaceFont, Flag::kAnnotations, Flag::kReplaceStyleFont,
+    Flag::kEscapeAbove255, Flag::kXliff,       Flag::kFit,         Flag::kCopySource};
+
 enum class Icon { kNone, kExclamation };
 
 // An answer to the overwrite question of a run of several files: "Yes to All" and "No to All"

@@ -11,6 +11,7 @@
 #include "codec/utf8.h"
 #include "roundtrip/batch.h"
 #include "roundtrip/chunking.h"
+#include "roundtrip/drawing_pass.h"
 #include "roundtrip/earlier.h"
 #include "roundtrip/merge.h"
 #include "roundtrip/names.h"
@@ -141,27 +142,28 @@ int ReportMissing(Host& host, const std::vector<std::u16string>& missing,
 // An XLIFF file of an earlier revision rebuilt with a revised drawing's trans2 file would put
 // each translation where its id now stands: with the drawing beside the pair, every unit whose
 // source is no longer the drawing's text there is named. Returns how many.
-int ReportChangedSources(Host& host, const XliffFormat& xliff, const std::string& trans1_path,
-                         const std::string& trans2_path, ObjectReview* review, RunResult& result) {
-  const std::string drawing = SourceDrawing(trans1_path);
-  if (drawing.empty()) return 0;
+int ReportChangedSources(Host& host, DrawingPass& pass, SourceCheck& check, ObjectReview* review,
+                         RunResult& result) {
+  const DrawingPassEnd& end = pass.Finish();
   std::string cause;
-  std::vector<ChangedSource> changed;
-  try {
-    changed = xliff.ChangedSources(trans1_path, drawing, trans2_path, host, cause);
-  } catch (const Error& e) {
-    cause = "the drawing cannot be read: " + e.Describe();
+  if (end.error) {
+    cause = "the drawing cannot be read: " + end.error->Describe();
+  } else if (end.mismatch != 0) {
+    cause = "the drawing " + Shown(pass.drawing()) + " does not give the trans2 file (from line " +
+            std::to_string(end.mismatch) +
+            "): it is not the drawing the pair was extracted from, or other options were used";
   }
   if (!cause.empty()) {
     host.AppendLog("The units' sources are not compared with the drawing: " + cause + "\r\n");
     return 0;
   }
+  const std::vector<ChangedSource> changed = check.Changed();
   UnitList list;
   for (const ChangedSource& c : changed) {
     list.Add(c.unit, c.handle);
     if (review != nullptr) review->SourceChanged(c);
   }
-  list.Log(host, "Units whose source differs from the text of " + Shown(drawing) +
+  list.Log(host, "Units whose source differs from the text of " + Shown(pass.drawing()) +
                      " (a translation file of another revision)");
   result.changed_sources += static_cast<int>(changed.size());
   return static_cast<int>(changed.size());
@@ -185,6 +187,20 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   // An XLIFF file's units are read once, by id: the merge finds each wherever it stands.
   std::optional<UnitStore> units;
   if (xliff) units.emplace(*xliff->Read(trans1_path));
+  // The drawing beside an XLIFF file is read once, on a thread of its own beside the merge: for
+  // the source texts of the values whose units the file lacks, and for the units' sources.
+  const std::string beside = xliff ? SourceDrawing(trans1_path) : std::string();
+  std::optional<UnitSourceTexts> unit_sources;
+  if (units) unit_sources.emplace(*units, !beside.empty());
+  std::unique_ptr<SourceCheck> source_check;
+  std::optional<DrawingPass> pass;
+  if (!beside.empty()) {
+    source_check = xliff->CheckSources(*units);
+    pass.emplace(host, beside, trans2_path);
+    pass->Add(*unit_sources);
+    pass->Add(*source_check);
+    pass->Start();
+  }
   // The STYLE table stands before the texts that use it: the styles to change are gathered
   // first, in a pass of their own over the trans2 file.
   std::optional<StyleFont> style_font;
@@ -213,7 +229,6 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   }
   std::optional<FileWriter> out;
   std::vector<std::u16string> missing;
-  UnitSourceTexts unit_sources(host, DropLastChars(trans1_path, 11) + ".dxf");
   int missing_units = 0;
   auto merge_pass = [&](bool log) {
     out.reset();
@@ -225,7 +240,7 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     ChunkedOutput chunked(*out, header, &fields);
     ReviewOutput output(chunked, review.get(), review ? SourceDrawing(trans1_path) : "", &header);
     Merge merge(host, translations, trans2, output, header, style_font, result);
-    if (units) merge.TakeUnits(*units, unit_sources);
+    if (units) merge.TakeUnits(*units, *unit_sources);
     merge.TakeTextFile(trans1_path);
     merge.TakeProgress(batch, size_error ? 0 : trans2_size);
     merge.Run();
@@ -260,8 +275,7 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     problems += ReportMissing(host, missing, sources, restored);
     result.identifier_errors += static_cast<int>(missing.size());
   }
-  if (xliff)
-    problems += ReportChangedSources(host, *xliff, trans1_path, trans2_path, review.get(), result);
+  if (pass) problems += ReportChangedSources(host, *pass, *source_check, review.get(), result);
   out->Close();
   ReportNotes(host, trans1_path, translations, result);
   problems += result.lines_left_out - left_out_before;

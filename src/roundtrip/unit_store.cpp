@@ -14,6 +14,14 @@ bool Before(std::uint32_t a_id, int a_paragraph, std::uint32_t b_id, int b_parag
   return a_id != b_id ? a_id < b_id : a_paragraph < b_paragraph;
 }
 
+// The words of a part: its text pieces one after the other.
+std::u16string WordsOf(const std::vector<UnitPiece>& part) {
+  std::u16string words;
+  for (const UnitPiece& p : part)
+    if (!p.code) words += p.text;
+  return words;
+}
+
 }  // namespace
 
 UnitStore::UnitStore(UnitReader& reader) {
@@ -22,19 +30,25 @@ UnitStore::UnitStore(UnitReader& reader) {
     if (pieces_.size() + unit.pieces.size() > UINT32_MAX)
       throw Error("The XLIFF file holds more inline pieces than can be read", reader.path(),
                   unit.line);
+    // Most sources read as their pieces do (no target, or the source copied): their words are
+    // not kept twice.
+    std::u16string source_words = WordsOf(unit.source);
+    const bool own_source = source_words != WordsOf(unit.pieces);
     Entry e{unit.id,
             unit.paragraph,
             unit.line,
             SourceShape(unit.source),
             static_cast<std::uint32_t>(pieces_.size()),
             static_cast<std::uint32_t>(unit.pieces.size()),
+            static_cast<std::uint32_t>(entries_.size()),
             unit.untranslated,
             unit.identical,
             unit.translatable,
             unit.codes_changed,
             unit.foreign,
-            false,
-            !unit.spelling.empty()};
+            !unit.spelling.empty(),
+            own_source,
+            false};
     for (const UnitPiece& p : unit.pieces) {
       pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(p.text.size()), p.code});
       texts_ += p.text;
@@ -43,6 +57,10 @@ UnitStore::UnitStore(UnitReader& reader) {
     if (e.spelled) {
       pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(unit.spelling.size()), false});
       texts_ += unit.spelling;
+    }
+    if (own_source) {
+      pieces_.push_back({texts_.size(), static_cast<std::uint32_t>(source_words.size()), false});
+      texts_ += source_words;
     }
     entries_.push_back(e);
     translation_read_ = translation_read_ || (!unit.untranslated && !unit.identical);
@@ -67,12 +85,34 @@ UnitStore::UnitStore(UnitReader& reader) {
   texts_.shrink_to_fit();
 }
 
-bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {
+const UnitStore::Entry* UnitStore::Lookup(std::uint32_t id, int paragraph) const {
   auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair{id, paragraph},
                              [](const Entry& e, const std::pair<std::uint32_t, int>& key) {
                                return Before(e.id, e.paragraph, key.first, key.second);
                              });
-  if (at == entries_.end() || at->id != id || at->paragraph != paragraph) return false;
+  if (at == entries_.end() || at->id != id || at->paragraph != paragraph) return nullptr;
+  return &*at;
+}
+
+bool UnitStore::SourceWords(std::uint32_t id, int paragraph, std::u16string& words,
+                            std::uint32_t& order) const {
+  const Entry* at = Lookup(id, paragraph);
+  if (at == nullptr) return false;
+  order = at->order;
+  words.clear();
+  if (at->own_source) {
+    const StoredPiece& p = pieces_[at->first_piece + at->pieces + (at->spelled ? 1 : 0)];
+    words.assign(texts_, p.offset, p.size);
+    return true;
+  }
+  for (std::size_t i = at->first_piece; i < at->first_piece + at->pieces; ++i)
+    if (!pieces_[i].code) words.append(texts_, pieces_[i].offset, pieces_[i].size);
+  return true;
+}
+
+bool UnitStore::Find(std::uint32_t id, int paragraph, Found& found) {
+  Entry* at = const_cast<Entry*>(Lookup(id, paragraph));
+  if (at == nullptr) return false;
   at->used = true;
   found.pieces.clear();
   for (std::size_t i = at->first_piece; i < at->first_piece + at->pieces; ++i)

@@ -49,6 +49,15 @@ class UnitStore {
   // codes; no unit is marked as used.
   std::u16string TextOf(std::uint32_t id) const;
 
+  // Whether the file has a unit for a value's paragraph (0: the whole value). Unlike Find it
+  // marks nothing: a reader on another thread may ask while the merge finds units.
+  bool Has(std::uint32_t id, int paragraph) const { return Lookup(id, paragraph) != nullptr; }
+  // The words of the <source> of a value's paragraph (its text runs one after the other, codes
+  // left out) and the unit's place among the file's units; false when the file has none. Marks
+  // nothing, as Has.
+  bool SourceWords(std::uint32_t id, int paragraph, std::u16string& words,
+                   std::uint32_t& order) const;
+
   // Whether any unit's target differs from its source: a file that changes no text.
   bool AnyTranslation() const;
   // The same over every unit of the file, those given twice too: a file without any is no
@@ -71,10 +80,16 @@ class UnitStore {
     std::uint64_t line;
     std::uint64_t source_shape;
     std::uint32_t first_piece, pieces;
+    std::uint32_t order;  // among the file's units
     bool untranslated : 1, identical : 1, translatable : 1, codes_changed : 1, foreign : 1;
-    bool used : 1;
     bool spelled : 1;  // a piece after its own holds its spelling
+    // The source's words are not those of the pieces: a piece after the pieces (and the
+    // spelling) holds them.
+    bool own_source : 1;
+    // Apart from the other flags, which readers on another thread read while the merge sets it.
+    bool used;
   };
+  const Entry* Lookup(std::uint32_t id, int paragraph) const;
   std::u16string texts_;
   std::vector<StoredPiece> pieces_;
   std::vector<Entry> entries_;  // by id and paragraph, after reading

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "roundtrip/drawing_pass.h"
 #include "roundtrip/scanner.h"
 
 namespace verbadraft {
 
+class UnitStore;
 class Utf16Writer;
 class EarlierTranslations;
 class CarryTally;
@@ -80,20 +82,25 @@ struct ChangedSource {
   std::u16string file_source, drawing_text;  // their words, codes left out
 };
 
+// The check of a file's units against the drawing beside it, as a reader of the rebuild's pass
+// over that drawing.
+class SourceCheck : public DrawingReader {
+ public:
+  // The units whose source wording differs from the text the drawing (extracted as the host's
+  // options say) gives that unit, in file order. Only meaningful when the pass found the drawing
+  // to give the trans2 file line for line.
+  virtual std::vector<ChangedSource> Changed() = 0;
+};
+
 class XliffFormat {
  public:
   virtual ~XliffFormat() = default;
   virtual std::unique_ptr<XliffExtraction> Write(const XliffFile& file, const DrawingHeader& header,
                                                  Utf16Writer& trans2, Host& host) const = 0;
   virtual std::unique_ptr<UnitReader> Read(const std::string& path) const = 0;
-  // The units of the file at `path` whose source wording differs from the text the drawing
-  // (extracted as the host's options say) gives that unit, in file order. Empty, with `cause`
-  // set, when the drawing does not give the trans2 file line for line (it is not the one the
-  // pair was extracted from, or other options were used).
-  virtual std::vector<ChangedSource> ChangedSources(const std::string& path,
-                                                    const std::string& drawing,
-                                                    const std::string& trans2, Host& host,
-                                                    std::string& cause) const = 0;
+  // The check of the units of a file, read into `units`, against the drawing beside it; the
+  // units outlive the check.
+  virtual std::unique_ptr<SourceCheck> CheckSources(const UnitStore& units) const = 0;
 };
 
 }  // namespace verbadraft

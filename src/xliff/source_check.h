@@ -2,16 +2,14 @@
 // units the drawing beside it gives, by their words.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <memory>
 
+#include "roundtrip/unit_store.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft::xliff {
 
-// As XliffFormat::ChangedSources.
-std::vector<ChangedSource> ChangedSources(const std::string& path, const std::string& drawing,
-                                          const std::string& trans2, Host& host,
-                                          std::string& cause);
+// As XliffFormat::CheckSources.
+std::unique_ptr<SourceCheck> CheckSources(const UnitStore& units);
 
 }  // namespace verbadraft::xliff

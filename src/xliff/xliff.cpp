@@ -17,10 +17,8 @@ class Xliff12 : public XliffFormat {
   std::unique_ptr<UnitReader> Read(const std::string& path) const override {
     return std::make_unique<Reader>(path);
   }
-  std::vector<ChangedSource> ChangedSources(const std::string& path, const std::string& drawing,
-                                            const std::string& trans2, Host& host,
-                                            std::string& cause) const override {
-    return xliff::ChangedSources(path, drawing, trans2, host, cause);
+  std::unique_ptr<SourceCheck> CheckSources(const UnitStore& units) const override {
+    return xliff::CheckSources(units);
   }
 };
 

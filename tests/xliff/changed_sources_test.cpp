@@ -84,5 +84,26 @@ TEST(ChangedSources, ADrawingThatIsNotThePairsIsNotComparedButSaidSo) {
       << host.log;
 }
 
+// The units are named in the order the file has them, which a CAT tool may have changed.
+TEST(ChangedSources, NamedInTheOrderOfTheFile) {
+  Files f;
+  XliffHost host;
+  WriteBytes(f.drawing, Drawing("AC1015", Texts({{"2A", "Hall"}, {"2B", "Room"}, {"2C", "Desk"}})));
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  std::string xlf = ReadBytes(f.xlf);
+  const std::size_t last = xlf.rfind("<trans-unit"), end = xlf.rfind("</trans-unit>") + 13;
+  const std::string moved = xlf.substr(last, end - last);
+  xlf.erase(last, end - last);
+  xlf.insert(xlf.find("<trans-unit"), moved + "\n");
+  WriteBytes(f.drawing,
+             Drawing("AC1015", Texts({{"2A", "Hall 1"}, {"2B", "Room"}, {"2C", "Desk 3"}})));
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  WriteBytes(f.xlf, xlf);
+  const RunResult result = ReconstructDxf(host, {f.dir.str(), {"plan-trans1.xlf"}});
+  EXPECT_EQ(result.changed_sources, 2);
+  EXPECT_NE(host.log.find("to check: 3 (handle 2C), 1 (handle 2A)\r\n"), std::string::npos)
+      << host.log;
+}
+
 }  // namespace
 }  // namespace verbadraft::testing

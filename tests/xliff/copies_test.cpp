@@ -75,6 +75,26 @@ TEST(XliffCopies, OneUnitWrittenIntoEveryCopy) {
   }
 }
 
+// A cell whose unit the file lacks keeps the drawing's text in every copy, as the drawing beside
+// the file gives it: its copies stand far from the drawn copy that offered it.
+TEST(XliffCopies, AMissingUnitKeepsItsSourceTextInEveryCopy) {
+  TempDir dir;
+  WriteBytes(dir / "plan.dxf", SectionedDrawing({}, kTableBlock, kTable, kTableObjects));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok());
+  std::string xml = Translate(ReadBytes(dir / "plan-trans1.xlf"), "Steel", "Stahl");
+  const std::size_t source = xml.find("<source>Title</source>");
+  ASSERT_NE(source, std::string::npos);
+  const std::size_t from = xml.rfind("<trans-unit", source);
+  xml.erase(from, xml.find("</trans-unit>", source) + 13 - from);
+  WriteBytes(dir / "plan-trans1.xlf", xml);
+  ReconstructDxf(host, {dir.str(), {"plan-trans1.xlf"}});
+  EXPECT_NE(host.log.find("the drawing keeps its source text"), std::string::npos) << host.log;
+  const std::string rebuilt = ReadBytes(dir / "plan-trans.dxf");
+  EXPECT_EQ(Count(rebuilt, "\r\nTitle\r\n"), 5u);
+  EXPECT_EQ(Count(rebuilt, "\r\n\\pxqc;Stahl\\PGrade 2\r\n"), 1u);
+}
+
 // The drawn copy is the unit a table cell is offered in; its note names the table and the cell,
 // as the translator finds them in a CAD program, not the anonymous block.
 TEST(XliffCopies, TheDrawnCopyOfACellIsNamedByItsTableAndCell) {

@@ -10,6 +10,7 @@
 namespace verbadraft::xliff {
 namespace {
 
+using verbadraft::testing::Count;
 using verbadraft::testing::Drawing;
 using verbadraft::testing::Files;
 using verbadraft::testing::MText;
@@ -360,6 +361,50 @@ TEST(XliffRebuild, MalformedXmlNamesLineAndColumn) {
   EXPECT_NE(rebuild.boxes[0].text.find(", column "), std::string::npos);
   EXPECT_NE(rebuild.boxes[0].text.find("plan-trans1.xlf, line 5)"), std::string::npos)
       << rebuild.boxes[0].text;
+}
+
+// The drawing beside the file is read in step with the merge: a file that lacks every unit of a
+// long drawing gets every source text back, and a drawing that no longer gives the trans2 file
+// from some line on gives its texts only up to there.
+TEST(XliffRebuild, MissingUnitsKeepTheSourceTextsOfTheDrawingBesideTheFile) {
+  constexpr int kTexts = 700;  // more than the lines the drawing's reading holds ahead
+  std::vector<std::string> texts;
+  for (int i = 1; i <= kTexts; ++i) texts = texts + Text("Note " + std::to_string(i));
+  struct Row {
+    const char* name;
+    int inserted_before;  // a paragraph text put into the drawing after extraction; 0: none
+    int kept;             // the texts kept, from the first
+  } rows[] = {
+      {"the drawing as it was extracted", 0, kTexts},
+      {"a paragraph text inserted in the drawing after extraction", 400, 399},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Files f;
+    WriteBytes(f.drawing, Drawing("AC1015", texts));
+    XliffHost host;
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    std::string xml = ReadBytes(f.xlf);
+    const std::size_t from = xml.find("<trans-unit"), to = xml.rfind("</trans-unit>");
+    ASSERT_NE(to, std::string::npos);
+    WriteBytes(f.xlf, xml.erase(from, to + 13 - from));
+    if (r.inserted_before != 0) {
+      std::vector<std::string> revised;
+      for (int i = 1; i <= kTexts; ++i) {
+        if (i == r.inserted_before) revised = revised + MText("Inserted");
+        revised = revised + Text("Note " + std::to_string(i));
+      }
+      WriteBytes(f.drawing, Drawing("AC1015", revised));
+    }
+    XliffHost rebuild;
+    ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}});
+    EXPECT_EQ(Count(rebuild.log, "the drawing keeps its source text"), std::size_t(r.kept));
+    EXPECT_EQ(Count(rebuild.log, "its text is left out"), std::size_t(kTexts - r.kept));
+    const std::string rebuilt = ReadBytes(f.dxf);
+    for (int i = 1; i <= kTexts; ++i)
+      ASSERT_EQ(Count(rebuilt, "\r\nNote " + std::to_string(i) + "\r\n"), i <= r.kept ? 1u : 0u)
+          << i;
+  }
 }
 
 }  // namespace
