@@ -2,6 +2,8 @@
 // specials back as their codes, and a malformed file refused with its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "roundtrip/runs.h"
@@ -405,6 +407,27 @@ TEST(XliffRebuild, MissingUnitsKeepTheSourceTextsOfTheDrawingBesideTheFile) {
       ASSERT_EQ(Count(rebuilt, "\r\nNote " + std::to_string(i) + "\r\n"), i <= r.kept ? 1u : 0u)
           << i;
   }
+}
+
+// A Cancel halfway through the merge stops the reading of the drawing beside the file as well:
+// the run ends at once, nothing is written and no temporary file stays.
+TEST(XliffRebuild, CancelStopsTheReadingOfTheDrawingBesideTheFile) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 2000; ++i) texts = texts + Text("Note " + std::to_string(i));
+  Files f;
+  WriteBytes(f.drawing, Drawing("AC1015", texts));
+  XliffHost host;
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  XliffHost rebuild;
+  rebuild.cancel_at = 1;
+  rebuild.cancel_call = 3;  // after the calls as the file starts, in the merge
+  const RunResult result = ReconstructDxf(rebuild, {f.dir.str(), {"plan-trans1.xlf"}});
+  EXPECT_TRUE(result.cancelled);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir.str()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"plan-trans1.xlf", "plan-trans2.txt", "plan.dxf"}));
 }
 
 }  // namespace
