@@ -2,6 +2,7 @@
 // whose source is no longer the drawing's text at its id is named, and the run does not pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "roundtrip/runs.h"
@@ -69,19 +70,32 @@ TEST(ChangedSources, UnitsWhoseSourceTheRevisedDrawingNoLongerHasAreNamed) {
   }
 }
 
+// Named with the first line of the trans2 file that the drawing does not give, whatever the
+// line ends the trans2 file was saved with.
 TEST(ChangedSources, ADrawingThatIsNotThePairsIsNotComparedButSaidSo) {
-  Files f;
-  XliffHost host;
-  WriteBytes(f.drawing, Drawing("AC1015", HandledText("2A", "Main Hall")));
-  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
-  WriteBytes(f.drawing,
-             Drawing("AC1015", HandledText("2A", "Main Hall") + HandledText("2B", "Office")));
-  const RunResult result = ReconstructDxf(host, {f.dir.str(), {"plan-trans1.xlf"}});
-  EXPECT_EQ(result.changed_sources, 0);
-  EXPECT_NE(host.log.find("The units' sources are not compared with the drawing: the drawing " +
-                          f.drawing + " does not give the trans2 file"),
-            std::string::npos)
-      << host.log;
+  for (const bool line_feeds : {false, true}) {
+    Files f;
+    XliffHost host;
+    WriteBytes(f.drawing, Drawing("AC1015", HandledText("2A", "Main Hall")));
+    ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+    std::string trans2 = ReadUtf16(f.trans2);
+    // The text added stands where the trans2 file closes the ENTITIES section.
+    const auto line = std::count(trans2.begin(), trans2.begin() + trans2.rfind("ENDSEC"), '\n') + 1;
+    if (line_feeds) {
+      for (std::size_t at; (at = trans2.find("\r\n")) != std::string::npos;) trans2.erase(at, 1);
+      WriteUtf16(f.trans2, trans2);
+    }
+    WriteBytes(f.drawing,
+               Drawing("AC1015", HandledText("2A", "Main Hall") + HandledText("2B", "Office")));
+    const RunResult result = ReconstructDxf(host, {f.dir.str(), {"plan-trans1.xlf"}});
+    EXPECT_EQ(result.changed_sources, 0);
+    EXPECT_NE(host.log.find("The units' sources are not compared with the drawing: the drawing " +
+                            f.drawing + " does not give the trans2 file (from line " +
+                            std::to_string(line) + ")"),
+              std::string::npos)
+        << line_feeds << "\n"
+        << host.log;
+  }
 }
 
 // The units are named in the order the file has them, which a CAT tool may have changed.
