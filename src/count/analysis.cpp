@@ -88,7 +88,7 @@ void CountTally::Value(std::u16string_view template_line, const ValueContext& co
   if (mine.empty()) return;
   // A unit without a letter is marked not to translate, and nobody pays for it.
   for (const xliff::ValueUnit& unit :
-       xliff::BuildUnits(template_line, mine, {TextKindOf(context.object), page_}))
+       xliff::BuildUnits(template_line, mine, {TextKindOf(context.object), page_, &context.fields}))
     if (xliff::HasLetter(unit.content)) Unit(unit.content, context.handle);
 }
 

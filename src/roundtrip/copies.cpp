@@ -1,5 +1,7 @@
 #include "roundtrip/copies.h"
 
+#include <algorithm>
+
 #include "codec/error.h"
 #include "roundtrip/annotations.h"
 #include "roundtrip/group_code_lines.h"
@@ -135,8 +137,36 @@ CopyOwners GatherCopyOwners(ByteLineReader& in) {
   return owners;
 }
 
+namespace {
+
+// The text segments' parts where a text field's value stands become codes of their own.
+void KeepFields(std::u16string_view value, const std::vector<FieldSpan>& fields,
+                std::vector<ValuePiece>& pieces) {
+  std::vector<ValuePiece> cut;
+  for (const ValuePiece& p : pieces) {
+    if (!p.text) {
+      cut.push_back(p);
+      continue;
+    }
+    const std::size_t start = static_cast<std::size_t>(p.s.data() - value.data());
+    const std::size_t end = start + p.s.size();
+    std::size_t at = start;
+    for (const FieldSpan& f : fields) {
+      const std::size_t from = std::max(f.start, at), to = std::min(f.start + f.size, end);
+      if (from >= to) continue;
+      if (from > at) cut.push_back({true, value.substr(at, from - at)});
+      cut.push_back({false, value.substr(from, to - from), true});
+      at = to;
+    }
+    if (at < end) cut.push_back({true, value.substr(at, end - at)});
+  }
+  pieces = std::move(cut);
+}
+
+}  // namespace
+
 void CutValue(std::u16string_view value, ValueKind kind, bool dimension_text,
-              std::vector<ValuePiece>& pieces) {
+              std::vector<ValuePiece>& pieces, const std::vector<FieldSpan>* fields) {
   pieces.clear();
   SegmentValue(
       value, kind,
@@ -159,6 +189,7 @@ void CutValue(std::u16string_view value, ValueKind kind, bool dimension_text,
           if (segment.empty()) break;
         }
       });
+  if (fields != nullptr && !fields->empty()) KeepFields(value, *fields, pieces);
 }
 
 void CopyTracker::Gather() {
@@ -225,6 +256,7 @@ void CopyTracker::Fresh(const std::vector<ValuePiece>& pieces, const Offer& offe
   std::size_t k = 0;
   for (const ValuePiece& p : pieces) {
     if (!p.text) {
+      if (p.field) template_fields_.push_back({template_line.size(), p.s.size()});
       template_line += p.s;
       continue;
     }
@@ -238,10 +270,11 @@ void CopyTracker::Fresh(const std::vector<ValuePiece>& pieces, const Offer& offe
 void CopyTracker::Build(std::u16string_view value, ValueKind kind, bool dimension_text,
                         const Shown& shown, const Offer& offer,
                         const std::function<std::u16string(const std::string&)>& decode,
-                        std::u16string& template_line) {
+                        std::u16string& template_line, const std::vector<FieldSpan>* fields) {
   template_line.clear();
+  template_fields_.clear();
   cell_ = nullptr;
-  CutValue(value, kind, dimension_text, pieces_);
+  CutValue(value, kind, dimension_text, pieces_, fields);
   shown_.clear();
   for (const ValuePiece& p : pieces_)
     if (p.text) shown_.push_back(shown(p.s));
@@ -262,8 +295,10 @@ void CopyTracker::Build(std::u16string_view value, ValueKind kind, bool dimensio
   for (const std::u16string& s : shown_) copy = copy && record.count(s) > 0;
   if (!copy) return Fresh(pieces_, offer, &record, template_line);
   std::size_t k = 0;
-  for (const ValuePiece& p : pieces_)
+  for (const ValuePiece& p : pieces_) {
+    if (p.field) template_fields_.push_back({template_line.size(), p.s.size()});
     template_line += p.text ? IdentifierToken(record.at(shown_[k++])) : std::u16string(p.s);
+  }
 }
 
 void CopyTracker::FindCell(const CopyOwners::Block& block, const Shown& shown,

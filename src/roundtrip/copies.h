@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "roundtrip/scanner.h"
 #include "roundtrip/value_guard.h"
 
 namespace verbadraft {
@@ -48,13 +49,14 @@ CopyOwners GatherCopyOwners(ByteLineReader& in);
 
 // A value cut for the translator, as its kind reads it: runs of formatting codes and text
 // segments. In a dimension's text the measurement placeholder "<>" is a code of its own, never
-// offered.
+// offered, and so is the value of a text field where fields says one stands (see FieldCodes).
 struct ValuePiece {
   bool text = false;
   std::u16string_view s;
+  bool field = false;  // a text field's value
 };
 void CutValue(std::u16string_view value, ValueKind kind, bool dimension_text,
-              std::vector<ValuePiece>& pieces);
+              std::vector<ValuePiece>& pieces, const std::vector<FieldSpan>* fields = nullptr);
 
 // Follows the main scan's groups and decides, for each extracted value, whether it is a copy.
 class CopyTracker {
@@ -87,7 +89,9 @@ class CopyTracker {
   // override of a dimension's drawn copy comes from decode.
   void Build(std::u16string_view value, ValueKind kind, bool dimension_text, const Shown& shown,
              const Offer& offer, const std::function<std::u16string(const std::string&)>& decode,
-             std::u16string& template_line);
+             std::u16string& template_line, const std::vector<FieldSpan>* fields = nullptr);
+  // Where the text fields' values stand in the template line Build made last.
+  const std::vector<FieldSpan>& template_fields() const { return template_fields_; }
 
  private:
   const CopyOwners::Block* CurrentBlock() const;
@@ -116,6 +120,7 @@ class CopyTracker {
   std::string handle_;         // its handle
   std::uint64_t objects_ = 0;  // the objects read so far
   std::vector<ValuePiece> pieces_, copy_pieces_;
+  std::vector<FieldSpan> template_fields_;
   std::vector<std::u16string> shown_;
   // The cells of the tables whose drawn copies were read, by the text the translator sees in
   // them (their segments joined with U+0000): the first cell of each text, its row and column.

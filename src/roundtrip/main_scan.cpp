@@ -7,6 +7,7 @@
 #include "codec/codec.h"
 #include "roundtrip/annotations.h"
 #include "roundtrip/copies.h"
+#include "roundtrip/field_codes.h"
 #include "roundtrip/group_code_lines.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/segmentation.h"
@@ -24,7 +25,7 @@ class Scan {
 
  public:
   Scan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanSink& sink,
-       CopyTracker copies)
+       CopyTracker copies, FieldCodes fields)
       : in_(in),
         ver_(header.version),
         ansi_(*header.ansi),
@@ -36,7 +37,8 @@ class Scan {
         in_blocks_(want_trans2_ &&
                    (IsUtf8Version(ver_) || ansi_.is_utf8() || ansi_.is_single_byte())),
         annotations_(host),
-        copies_(std::move(copies)) {}
+        copies_(std::move(copies)),
+        fields_(std::move(fields)) {}
 
   void Run() {
     std::string_view line;
@@ -101,6 +103,10 @@ class Scan {
     if (code == 2 && section_start_) {
       in_header_ = value == "HEADER";
       in_classes_ = value == "CLASSES";
+    } else if (code == 2 && in_classes_ && value == "AcDbField") {
+      // Paragraph texts may hold text fields: the scan follows the objects for them.
+      fields_.Named();
+      fields_named_ = fields_.named();
     }
     section_start_ = false;
     return false;
@@ -144,6 +150,7 @@ class Scan {
 
   void ValueLine(std::string_view line) {
     if (want_values_) Context(line);
+    if (fields_named_) fields_.Group(value_code_, line);
     if (value_code_ == 0) object_.assign(line.begin(), line.end());  // names are ASCII
     annotations_.Follow(value_code_, line);
     copies_.Group(value_code_, line);
@@ -268,15 +275,20 @@ class Scan {
       sink_.Segment(id, suffix_, text);
       return id;
     };
-    auto decode = [&](const std::string& raw) { return Decodificar(raw, ver_, ansi_); };
-    copies_.Build(value_, kind, dimension_text, shown, offer, decode, template_);
+    const std::function<std::u16string(const std::string&)> decode = [&](const std::string& raw) {
+      return Decodificar(raw, ver_, ansi_);
+    };
+    const std::vector<FieldSpan>* fields =
+        fields_named_ && kind == ValueKind::kParagraph ? &fields_.Spans(value_, decode) : nullptr;
+    copies_.Build(value_, kind, dimension_text, shown, offer, decode, template_, fields);
     if (want_values_) {
       // A cell of a table is told by its row and column, from 1.
       int row = 0, column = 0;
       annotations_.Cell(row, column);
       std::string table;
       copies_.DrawnCell(table, row, column);
-      values_.push_back({template_, row, column, Decodificar(table, ver_, ansi_)});
+      values_.push_back(
+          {template_, row, column, Decodificar(table, ver_, ansi_), copies_.template_fields()});
     }
     if (want_trans2_ || !held_lines_.empty()) {
       if (!held_lines_.empty()) {
@@ -365,6 +377,7 @@ class Scan {
       context.row = v.row;
       context.column = v.column;
       context.table = v.table;
+      context.fields = v.fields;
       sink_.Value(v.template_line, context);
     }
     values_.clear();
@@ -431,11 +444,14 @@ class Scan {
   std::map<std::string, std::string> block_names_;  // block record handles and their names
   struct PendingValue {
     std::u16string template_line;
-    int row, column;       // of a table cell; 0 elsewhere
-    std::u16string table;  // the table whose cell a drawn copy's text shows
+    int row, column;                // of a table cell; 0 elsewhere
+    std::u16string table;           // the table whose cell a drawn copy's text shows
+    std::vector<FieldSpan> fields;  // where text fields' values stand in the template line
   };
   std::vector<PendingValue> values_;  // the object's values
   CopyTracker copies_;
+  FieldCodes fields_;
+  bool fields_named_ = false;  // the drawing's classes name AcDbField
 };
 
 }  // namespace
@@ -448,7 +464,11 @@ void MainScan(ByteLineReader& in, const DrawingHeader& header, Host& host, ScanS
       return GatherCopyOwners(first_pass);
     });
   }
-  Scan(in, header, host, sink, std::move(copies)).Run();
+  FieldCodes fields([&in] {
+    ByteLineReader first_pass(in.path());
+    return GatherFieldTemplates(first_pass);
+  });
+  Scan(in, header, host, sink, std::move(copies), std::move(fields)).Run();
 }
 
 }  // namespace verbadraft

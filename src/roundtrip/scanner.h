@@ -47,21 +47,27 @@ inline constexpr std::size_t kTailAfterEof = 4096;
 // The identifier token of a segment, "##000001##". Throws Error past 999999.
 std::u16string IdentifierToken(std::uint32_t id);
 
+// Where a text field's value stands in a paragraph text or its template line.
+struct FieldSpan {
+  std::size_t start = 0, size = 0;
+};
+
 // Where an extracted value stands in the drawing, as its object's group codes give it; empty
 // where the object has none.
 struct ValueContext {
-  std::u16string object;     // the object's name (code 0): TEXT, MTEXT, ATTRIB...
-  std::u16string handle;     // code 5
-  std::u16string layer;      // code 8
-  std::u16string name;       // code 2: an attribute's tag, a dimension's block...
-  std::u16string block;      // the block whose definition holds the object (BLOCKS section)
-  std::u16string insert;     // for an attribute, the block its INSERT places; for a
-                             // multileader, the block of its block content
-  std::u16string layout;     // code 410
-  bool paper_space = false;  // code 67 is 1
-  std::u16string x, y, z;    // the object's first code-10, 20 and 30 values
-  int row = 0, column = 0;   // a table cell's, from 1; 0 elsewhere
-  std::u16string table;      // for a text of a table's drawn copy that shows a cell, the table
+  std::u16string object;          // the object's name (code 0): TEXT, MTEXT, ATTRIB...
+  std::u16string handle;          // code 5
+  std::u16string layer;           // code 8
+  std::u16string name;            // code 2: an attribute's tag, a dimension's block...
+  std::u16string block;           // the block whose definition holds the object (BLOCKS section)
+  std::u16string insert;          // for an attribute, the block its INSERT places; for a
+                                  // multileader, the block of its block content
+  std::u16string layout;          // code 410
+  bool paper_space = false;       // code 67 is 1
+  std::u16string x, y, z;         // the object's first code-10, 20 and 30 values
+  int row = 0, column = 0;        // a table cell's, from 1; 0 elsewhere
+  std::u16string table;           // for a text of a table's drawn copy that shows a cell, the table
+  std::vector<FieldSpan> fields;  // where text fields' values stand in the template line
 };
 
 // Receives what the main scan finds, in drawing order.

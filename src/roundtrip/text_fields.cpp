@@ -4,6 +4,7 @@
 
 #include "codec/codec.h"
 #include "codec/error.h"
+#include "roundtrip/field_codes.h"
 #include "roundtrip/streams.h"
 
 namespace verbadraft {
@@ -14,29 +15,6 @@ namespace {
 constexpr std::size_t kFieldChunk = 250;
 
 constexpr std::u16string_view kPlaceholderStart = u"%<\\_FldIdx ";
-
-// The template's literal pieces and, between them, the child fields' indices: "a %<\_FldIdx 0>%
-// b" gives pieces {"a ", " b"} and indices {0}.
-void SplitTemplate(std::u16string_view code, std::vector<std::u16string>& pieces,
-                   std::vector<std::u16string>& indices) {
-  pieces.emplace_back();
-  std::size_t at = 0;
-  while (at < code.size()) {
-    const std::size_t start = code.find(kPlaceholderStart, at);
-    const std::size_t end = start == std::u16string_view::npos
-                                ? start
-                                : code.find(u">%", start + kPlaceholderStart.size());
-    if (end == std::u16string_view::npos) {
-      pieces.back() += code.substr(at);
-      break;
-    }
-    pieces.back() += code.substr(at, start - at);
-    indices.emplace_back(
-        code.substr(start + kPlaceholderStart.size(), end - start - kPlaceholderStart.size()));
-    pieces.emplace_back();
-    at = end + 2;
-  }
-}
 
 // Cuts text into chunks of kFieldChunk characters, never a character above U+FFFF in two.
 std::vector<std::u16string_view> Chunks(std::u16string_view text) {
@@ -186,44 +164,45 @@ void TextFields::Rewrite(std::vector<Group>& object) {
 
   const std::u16string translation = ReadText(text.value_offset);
   std::vector<std::u16string> pieces, indices;
-  SplitTemplate(code, pieces, indices);
+  SplitFieldTemplate(code, pieces, indices);
   // The source's text is the field's cached value; a text that reads as it does is untouched.
   if (translation == value || (indices.empty() && translation == code)) return;
 
   // Each child's value: what stands in the source between the template's pieces around it.
-  std::vector<std::u16string> children;
-  std::size_t from = 0;
-  bool aligned = value.starts_with(pieces.front());
-  if (aligned) from = pieces.front().size();
-  for (std::size_t p = 1; aligned && p < pieces.size(); ++p) {
-    const bool last = p + 1 == pieces.size();
-    const std::size_t next =
-        last ? (value.ends_with(pieces[p]) && value.size() - pieces[p].size() >= from
-                    ? value.size() - pieces[p].size()
-                    : std::u16string::npos)
-             : value.find(pieces[p], from);
-    if (next == std::u16string::npos) {
-      aligned = false;
-      break;
-    }
-    children.push_back(value.substr(from, next - from));
-    from = next + pieces[p].size();
-  }
-  if (!aligned) children.assign(indices.size(), std::u16string());
+  std::vector<FieldSpan> spans;
+  std::vector<std::u16string> children(indices.size());
+  if (ChildSpans(pieces, value, spans))
+    for (std::size_t c = 0; c < spans.size(); ++c)
+      children[c] = value.substr(spans[c].start, spans[c].size);
 
-  // The translation, each child's value that it holds in the child's place, in order.
+  // Extraction kept each child's value as a code: the translation holds it where the translator
+  // left the code, in any order. Each child takes the first place of its value that no other
+  // child has taken.
+  std::vector<std::pair<std::size_t, std::size_t>> places;  // place in the translation, child
+  for (std::size_t c = 0; c < indices.size(); ++c) {
+    std::size_t place = std::u16string::npos;
+    for (std::size_t from = 0; !children[c].empty();) {
+      place = translation.find(children[c], from);
+      if (place == std::u16string::npos) break;
+      const bool claimed = std::any_of(places.begin(), places.end(), [&](const auto& p) {
+        return place < p.first + children[p.second].size() && p.first < place + children[c].size();
+      });
+      if (!claimed) break;
+      from = place + 1;
+    }
+    if (place != std::u16string::npos && !children[c].empty()) {
+      places.emplace_back(place, c);
+    } else if (review_ != nullptr) {
+      review_->FieldLost(Decode(text.handle), Decode(text.layer), translation,
+                         children[c].empty() ? u"%<\\_FldIdx " + indices[c] + u">%" : children[c]);
+    }
+  }
+  std::sort(places.begin(), places.end());
+
+  // The translation, each child's placeholder in place of its value.
   std::u16string rebuilt;
   std::size_t taken = 0;
-  for (std::size_t c = 0; c < indices.size(); ++c) {
-    const std::size_t place =
-        children[c].empty() ? std::u16string::npos : translation.find(children[c], taken);
-    if (place == std::u16string::npos) {
-      if (review_ != nullptr)
-        review_->FieldLost(
-            Decode(text.handle), Decode(text.layer), translation,
-            children[c].empty() ? u"%<\\_FldIdx " + indices[c] + u">%" : children[c]);
-      continue;
-    }
+  for (const auto& [place, c] : places) {
     rebuilt += translation.substr(taken, place - taken);
     rebuilt += kPlaceholderStart;
     rebuilt += indices[c];

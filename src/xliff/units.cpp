@@ -64,10 +64,11 @@ void AppendCode(std::u16string_view code, TextKind kind, std::vector<Inline>& ou
 
 bool HoldsBrace(const Inline& e) { return e.kind == Inline::kItOpen || e.kind == Inline::kItClose; }
 // A <ph> that carries a character XML cannot hold is read back as that character, and a break
-// inside a sentence is the translator's to move alone: each stays an element of its own.
+// inside a sentence and a text field's value are the translator's to move alone: each stays an
+// element of its own.
 bool Joinable(const Inline& e) {
   return e.kind != Inline::kText && !(e.kind == Inline::kPh && CarriedCharacter(e.text) != 0) &&
-         !IsBreak(e);
+         !IsBreak(e) && !e.field;
 }
 
 // Neighbouring codes with no text between them become one element (a formatting run such as
@@ -110,9 +111,16 @@ void PairAndNumber(std::vector<Inline>& unit) {
 
 // One paragraph's part of the template line as a unit: its codes, and the text of each token's
 // segment, taken from the front of the segments.
-std::vector<Inline> BuildParagraph(std::u16string_view span,
+std::vector<Inline> BuildParagraph(std::u16string_view line, std::u16string_view span,
                                    const std::vector<SegmentText>& segments, std::size_t& next,
                                    const UnitStyle& style, std::vector<Spelled>& spelled) {
+  auto codes = [&](std::u16string_view run, std::vector<Inline>& unit) {
+    for (std::u16string_view code : SplitCodes(run)) {
+      if (char16_t c = CodeCharacter(code, style.kind))
+        spelled.push_back({c, std::u16string(code)});
+      AppendCode(code, style.kind, unit);
+    }
+  };
   std::vector<Inline> unit;
   std::size_t i = 0;
   while (i < span.size()) {
@@ -133,11 +141,19 @@ std::vector<Inline> BuildParagraph(std::u16string_view span,
     }
     std::size_t end = i;
     while (end < span.size() && !IsTokenAt(span, end)) ++end;
-    for (std::u16string_view code : SplitCodes(span.substr(i, end - i))) {
-      if (char16_t c = CodeCharacter(code, style.kind))
-        spelled.push_back({c, std::u16string(code)});
-      AppendCode(code, style.kind, unit);
+    // The run's text fields' values, each a <ph> of its own, and its codes around them.
+    const std::size_t base = static_cast<std::size_t>(span.data() - line.data());
+    if (style.fields != nullptr) {
+      for (const FieldSpan& f : *style.fields) {
+        if (f.start < base + i || f.start + f.size > base + end) continue;
+        codes(span.substr(i, f.start - base - i), unit);
+        Inline field{Inline::kPh, std::u16string(span.substr(f.start - base, f.size))};
+        field.field = true;
+        unit.push_back(std::move(field));
+        i = f.start - base + f.size;
+      }
     }
+    codes(span.substr(i, end - i), unit);
     i = end;
   }
   JoinCodes(unit);
@@ -206,7 +222,7 @@ std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
     spelled.clear();
     ValueUnit& u = units.emplace_back();
     u.paragraph = p.number;
-    u.content = BuildParagraph(p.span, segments, next, style, spelled);
+    u.content = BuildParagraph(template_line, p.span, segments, next, style, spelled);
     u.spelling = SpellingsText(spelled, style.kind);
   }
   return units;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "roundtrip/scanner.h"
 #include "roundtrip/specials.h"
 
 namespace verbadraft {
@@ -20,7 +21,8 @@ struct Inline {
   enum Kind { kText, kBpt, kEpt, kItOpen, kItClose, kPh, kOther };
   Kind kind = kText;
   std::u16string text;
-  int id = 0;  // inline elements only; a <bpt> and its <ept> share theirs
+  int id = 0;          // inline elements only; a <bpt> and its <ept> share theirs
+  bool field = false;  // a <ph> that holds a text field's value
   bool operator==(const Inline&) const = default;
 };
 
@@ -43,6 +45,8 @@ struct ValueUnit {
 struct UnitStyle {
   TextKind kind = TextKind::kName;
   const CodePage* page = nullptr;
+  // Where text fields' values stand in the template line (ValueContext::fields), or none.
+  const std::vector<FieldSpan>* fields = nullptr;
 };
 
 // The units of a value, from its template line and its segments (in token order), without
@@ -52,8 +56,9 @@ struct UnitStyle {
 // their characters, and the formatting characters become inline elements: neighbouring codes
 // with no text between them are one element holding at most one brace; one that opens a brace
 // group pairs with the one that closes it as <bpt>/<ept>, a brace whose partner stands outside
-// the unit is an <it>, every other code a <ph>. A character XML cannot carry becomes a <ph>
-// holding its "\U+XXXX" form. Empty when the value has no segment.
+// the unit is an <it>, every other code a <ph>; a text field's value is a <ph> of its own. A
+// character XML cannot carry becomes a <ph> holding its "\U+XXXX" form. Empty when the value has no
+// segment.
 std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
                                   const std::vector<SegmentText>& segments, const UnitStyle& style);
 

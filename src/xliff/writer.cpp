@@ -159,6 +159,7 @@ void Writer::Content(const std::vector<Inline>& unit) {
     if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
       Attribute("pos", std::string(e.kind == Inline::kItOpen ? "open" : "close"));
     if (IsBreak(e)) Attribute("ctype", std::string("lb"));
+    if (e.field) Attribute("ctype", std::string("x-field"));
     Text(e.text);
     End();
   }
@@ -189,6 +190,7 @@ bool Writer::PlainContent(const std::vector<Inline>& unit) {
     if (e.kind == Inline::kItOpen || e.kind == Inline::kItClose)
       raw_.append(e.kind == Inline::kItOpen ? "\" pos=\"open" : "\" pos=\"close");
     if (IsBreak(e)) raw_.append("\" ctype=\"lb");
+    if (e.field) raw_.append("\" ctype=\"x-field");
     raw_.append("\">");
     if (!PlainText(e.text)) return false;
     raw_.append("</").append(kNames[e.kind]).append(">");
@@ -388,7 +390,7 @@ void Writer::Value(std::u16string_view template_line, const ValueContext& contex
   }
   if (mine.empty()) return;
   const std::vector<ValueUnit> units =
-      BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get()});
+      BuildUnits(template_line, mine, {TextKindOf(context.object), page_.get(), &context.fields});
   if (language_from_texts_)
     for (const ValueUnit& u : units)
       for (const Inline& e : u.content)
