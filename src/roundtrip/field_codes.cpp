@@ -59,8 +59,7 @@ FieldTemplates GatherFieldTemplates(ByteLineReader& in) {
   // object the extension dictionary belongs to. A link is let go of once followed.
   std::unordered_map<std::string, std::string> field_dictionaries, fields;
   std::string name, handle, owner, entry, code_bytes;
-  bool in_objects = false, section_start = false, in_group = false, text_field = false;
-  bool in_template = false;
+  bool in_group = false, text_field = false, in_template = false;
   auto finish = [&] {
     if (text_field && code_bytes.find(kPlaceholderBytes) != std::string::npos) {
       if (auto f = fields.find(handle); f != fields.end()) {
@@ -71,29 +70,29 @@ FieldTemplates GatherFieldTemplates(ByteLineReader& in) {
     name.clear(), handle.clear(), owner.clear(), entry.clear(), code_bytes.clear();
     in_group = text_field = in_template = false;
   };
+  // The sections before the OBJECTS section are skipped by a search for its name, which stands
+  // on a value line: the line after it is a group code. A text that reads "OBJECTS" leads into
+  // objects of no kind followed here, up to its section's end, and the search goes on.
   std::string_view line;
   bool code_position = true;
   int code = -1;
-  while (in.Next(line)) {
+  bool searching = true;
+  while (searching ? in.SkipToLine("OBJECTS") && in.Next(line) : in.Next(line)) {
+    if (searching) {
+      searching = false;
+      code_position = true;
+      continue;
+    }
     code_position = !code_position;
     if (!code_position) {
       code = GroupCode(line);
       continue;
     }
-    if (!in_objects) {
-      // The sections before it are skipped: only their beginnings and ends are looked at.
-      if (code == 0)
-        section_start = line == "SECTION";
-      else if (code == 2 && section_start)
-        in_objects = TrimBlanks(line) == "OBJECTS";
-      else
-        section_start = false;
-      continue;
-    }
     if (code == 0) {
       finish();
       name = TrimBlanks(line);
-      if (name == "ENDSEC" || name == "EOF") break;
+      if (name == "EOF") break;
+      searching = name == "ENDSEC";
       continue;
     }
     if (name != "DICTIONARY" && name != "FIELD") continue;
@@ -142,28 +141,16 @@ FieldTemplates GatherFieldTemplates(ByteLineReader& in) {
   return templates;
 }
 
-void FieldCodes::Group(int code, std::string_view value) {
-  if (code == 0) {
-    object_.assign(TrimBlanks(value));
-    handle_.clear();
-    xdictionary_ = false;
-  } else if (code == 5 && handle_.empty()) {
-    handle_.assign(TrimBlanks(value));
-  } else if (code == 102 && value == "{ACAD_XDICTIONARY") {
-    xdictionary_ = true;
-  }
-}
-
 const std::vector<FieldSpan>& FieldCodes::Spans(
     std::u16string_view value, const std::function<std::u16string(const std::string&)>& decode) {
   spans_.clear();
   // A text field hangs from the paragraph text's extension dictionary.
-  if (!named_ || object_ != "MTEXT" || handle_.empty() || !xdictionary_) return spans_;
+  if (!named_ || !mtext_ || handle_.empty() || !xdictionary_) return spans_;
   if (!gathered_) {
     gathered_ = true;
     templates_ = gather_();
   }
-  const auto found = templates_.find(handle_);
+  const auto found = templates_.find(std::string(TrimBlanks(std::string_view(handle_))));
   if (found == templates_.end()) return spans_;
   SplitFieldTemplate(decode(found->second), pieces_, indices_);
   templates_.erase(found);  // a text is cut once

@@ -54,8 +54,18 @@ class FieldCodes {
   // The drawing's CLASSES section names AcDbField: from here on the scan hands its groups on.
   void Named() { named_ = gather_ != nullptr; }
   bool named() const { return named_; }
-  // Each value group of the drawing, in order: its code and raw value.
-  void Group(int code, std::string_view value);
+  // Each value group of the drawing, in order: its code and raw value. Only a paragraph text's
+  // handle and extension dictionary are kept.
+  void Group(int code, std::string_view value) {
+    if (code == 0) {
+      mtext_ = value == "MTEXT";
+      handle_.clear();
+      xdictionary_ = false;
+    } else if (mtext_) {
+      if (code == 5 && handle_.empty()) handle_.assign(value);
+      if (code == 102 && value == "{ACAD_XDICTIONARY") xdictionary_ = true;
+    }
+  }
   // Where the child fields' values stand in the value of the current object, a paragraph
   // text; none for any other value. decode reads the drawing's bytes.
   const std::vector<FieldSpan>& Spans(
@@ -66,7 +76,8 @@ class FieldCodes {
   bool named_ = false, gathered_ = false;
   bool xdictionary_ = false;  // the current object has an extension dictionary
   FieldTemplates templates_;
-  std::string object_, handle_;
+  bool mtext_ = false;  // the current object is a paragraph text
+  std::string handle_;
   std::vector<FieldSpan> spans_;
   std::vector<std::u16string> pieces_, indices_;
 };

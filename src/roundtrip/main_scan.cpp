@@ -33,6 +33,7 @@ class Scan {
         sink_(sink),
         want_trans2_(sink.WantsTrans2()),
         want_values_(sink.WantsValues()),
+        follow_(want_values_),
         // Bytes that decode one by one (UTF-8, the single-byte pages) decode alike in blocks.
         in_blocks_(want_trans2_ &&
                    (IsUtf8Version(ver_) || ansi_.is_utf8() || ansi_.is_single_byte())),
@@ -107,6 +108,7 @@ class Scan {
       // Paragraph texts may hold text fields: the scan follows the objects for them.
       fields_.Named();
       fields_named_ = fields_.named();
+      follow_ = want_values_ || fields_named_;
     }
     section_start_ = false;
     return false;
@@ -149,8 +151,13 @@ class Scan {
   }
 
   void ValueLine(std::string_view line) {
-    if (want_values_) Context(line);
-    if (fields_named_) fields_.Group(value_code_, line);
+    if (follow_) {
+      if (want_values_) {
+        Context(line);
+      } else {
+        fields_.Group(value_code_, line);
+      }
+    }
     if (value_code_ == 0) object_.assign(line.begin(), line.end());  // names are ASCII
     annotations_.Follow(value_code_, line);
     copies_.Group(value_code_, line);
@@ -320,10 +327,15 @@ class Scan {
     FlushDeferred(/*taken=*/false);
   }
 
-  // Keeps, as raw bytes, the group codes that say where the current object stands.
+  // Keeps, as raw bytes, the group codes that say where the current object stands, and hands
+  // the text fields those they follow.
   void Context(std::string_view line) {
     switch (value_code_) {
+      case 102:
+        if (fields_named_) fields_.Group(value_code_, line);
+        break;
       case 0:
+        if (fields_named_) fields_.Group(value_code_, line);
         if (line == "SECTION" || line == "ENDSEC") section_.clear();
         if (line == "ENDBLK") block_.clear();
         // An INSERT's attributes follow it up to its SEQEND.
@@ -340,6 +352,7 @@ class Scan {
         if (ctx_.name.empty()) ctx_.name.assign(line);
         break;
       case 5:
+        if (fields_named_) fields_.Group(value_code_, line);
         ctx_.handle.assign(line);
         break;
       case 341:
@@ -422,6 +435,9 @@ class Scan {
   ScanSink& sink_;
   const bool want_trans2_;
   const bool want_values_;
+  // The value lines are followed for their context (which hands the text fields theirs) or for
+  // the text fields alone: one test a line where neither is wanted.
+  bool follow_;
   const bool in_blocks_;
   static constexpr std::size_t kBlock = 1 << 16;
   std::string raw_;  // pass-through lines not yet handed on, each with CR LF

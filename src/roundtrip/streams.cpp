@@ -1,5 +1,6 @@
 #include "roundtrip/streams.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -146,6 +147,38 @@ std::string ByteLineReader::Peek(std::size_t n) {
   while (end_ - begin_ < n && Fill()) {
   }
   return buffer_.substr(begin_, std::min(n, end_ - begin_));
+}
+
+bool ByteLineReader::SkipToLine(std::string_view text) {
+  for (;;) {
+    // The whole lines in the buffer from the next one on are searched; a line cut by the
+    // buffer's end waits for the bytes after it.
+    const std::string_view lines(buffer_.data(), end_);
+    const std::size_t last = lines.rfind('\n');
+    if (last != std::string_view::npos && last >= begin_) {
+      const std::string_view whole = lines.substr(0, last + 1);
+      for (std::size_t at = whole.find(text, begin_); at != std::string_view::npos;
+           at = whole.find(text, at + 1)) {
+        const std::size_t after = at + text.size();
+        if (at > begin_ && whole[at - 1] != '\n') continue;
+        if (whole[after] != '\n' && !(whole[after] == '\r' && whole[after + 1] == '\n')) continue;
+        line_number_ += static_cast<std::uint64_t>(
+            std::count(whole.begin() + static_cast<std::ptrdiff_t>(begin_),
+                       whole.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        begin_ = at;
+        return true;
+      }
+      line_number_ += static_cast<std::uint64_t>(
+          std::count(whole.begin() + static_cast<std::ptrdiff_t>(begin_), whole.end(), '\n'));
+      begin_ = last + 1;
+    }
+    if (!Fill()) {
+      // The last line, without a line end.
+      if (std::string_view(buffer_.data() + begin_, end_ - begin_) == text) return true;
+      begin_ = end_;
+      return false;
+    }
+  }
 }
 
 bool ByteLineReader::Next(std::string_view& line) {

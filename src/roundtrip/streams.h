@@ -36,6 +36,10 @@ class ByteLineReader {
   // Up to n of the bytes the next lines are made of (the first bytes of the file before any
   // line is read), for recognising what kind of file it is.
   std::string Peek(std::size_t n);
+  // Skips the lines before the next one that reads text (its line end aside), which Next gives
+  // next: a search through the bytes, far faster than reading the lines one by one. False, with
+  // the file read to its end, when no line reads so.
+  bool SkipToLine(std::string_view text);
 
  private:
   bool Fill();

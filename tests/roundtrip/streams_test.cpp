@@ -37,6 +37,41 @@ TEST(ByteLineReader, ReadsALineLongerThanItsBuffer) {
   EXPECT_EQ(lines[2], "b");
 }
 
+// The search finds whole lines only, wherever the buffer's refills cut the file, and keeps the
+// line numbers.
+TEST(ByteLineReader, SkipsToTheNextLineThatReadsAText) {
+  TempDir dir;
+  // Lines that hold the text but read otherwise, then the line, then the last line without its
+  // line end; a filler longer than the buffer puts them past a refill.
+  const std::string filler(3 * 1024 * 1024 + 5, 'x');
+  for (const std::string& eol : {std::string("\r\n"), std::string("\n")}) {
+    SCOPED_TRACE(eol.size());
+    WriteBytes(dir / "a.dxf", filler + eol + "XOBJECTS" + eol + "OBJECTSX" + eol + "OBJECTS\r" +
+                                  eol + "OBJECTS" + eol + "  0" + eol + "OBJECTS");
+    ByteLineReader in(dir / "a.dxf");
+    std::string_view line;
+    // "OBJECTS\r" before a CR LF keeps its lone CR, and reads otherwise.
+    const bool crlf = eol.size() == 2;
+    ASSERT_TRUE(in.SkipToLine("OBJECTS"));
+    ASSERT_TRUE(in.Next(line));
+    EXPECT_EQ(line, "OBJECTS");
+    EXPECT_EQ(in.line_number(), crlf ? 5u : 4u);
+    if (!crlf) {
+      ASSERT_TRUE(in.SkipToLine("OBJECTS"));
+      ASSERT_TRUE(in.Next(line));
+      EXPECT_EQ(in.line_number(), 5u);
+    }
+    ASSERT_TRUE(in.Next(line));
+    EXPECT_EQ(line, "  0");
+    ASSERT_TRUE(in.SkipToLine("OBJECTS"));
+    ASSERT_TRUE(in.Next(line));
+    EXPECT_EQ(line, "OBJECTS");
+    EXPECT_EQ(in.line_number(), 7u);
+    EXPECT_FALSE(in.SkipToLine("OBJECTS"));
+    EXPECT_FALSE(in.Next(line));
+  }
+}
+
 TEST(Utf16LineReader, SkipsTheByteOrderMarkAndAcceptsBothLineEnds) {
   TempDir dir;
   testing::WriteUtf16(dir / "t.txt", "##000001##\r\nCafé\nlast");
