@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "codec/error.h"
@@ -95,6 +96,20 @@ bool NextBufferedLine(std::basic_string<Char>& buffer, std::size_t& begin, std::
   }
 }
 
+// The line feeds among the bytes, counted in runs of 255 into a byte, which compilers turn into
+// vector instructions: a search skips megabytes of lines.
+std::uint64_t CountLineFeeds(std::string_view bytes) {
+  std::uint64_t total = 0;
+  while (!bytes.empty()) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 255);
+    unsigned char run = 0;
+    for (std::size_t i = 0; i < n; ++i) run += bytes[i] == '\n';
+    total += run;
+    bytes.remove_prefix(n);
+  }
+  return total;
+}
+
 }  // namespace
 
 std::filesystem::path PathOf(const std::string& utf8_path) {
@@ -150,6 +165,16 @@ std::string ByteLineReader::Peek(std::size_t n) {
 }
 
 bool ByteLineReader::SkipToLine(std::string_view text) {
+  // A line that reads text is a line feed, text and a line end: the pattern is searched with
+  // Boyer-Moore-Horspool, which looks at a fraction of the bytes.
+  std::string pattern(1, '\n');
+  pattern.append(text);
+  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+  auto reads = [&](std::string_view whole, std::size_t at) {
+    const std::size_t after = at + text.size();
+    return whole.compare(at, text.size(), text) == 0 &&
+           (whole[after] == '\n' || (whole[after] == '\r' && whole[after + 1] == '\n'));
+  };
   for (;;) {
     // The whole lines in the buffer from the next one on are searched; a line cut by the
     // buffer's end waits for the bytes after it.
@@ -157,20 +182,24 @@ bool ByteLineReader::SkipToLine(std::string_view text) {
     const std::size_t last = lines.rfind('\n');
     if (last != std::string_view::npos && last >= begin_) {
       const std::string_view whole = lines.substr(0, last + 1);
-      for (std::size_t at = whole.find(text, begin_); at != std::string_view::npos;
-           at = whole.find(text, at + 1)) {
-        const std::size_t after = at + text.size();
-        if (at > begin_ && whole[at - 1] != '\n') continue;
-        if (whole[after] != '\n' && !(whole[after] == '\r' && whole[after + 1] == '\n')) continue;
-        line_number_ += static_cast<std::uint64_t>(
-            std::count(whole.begin() + static_cast<std::ptrdiff_t>(begin_),
-                       whole.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-        begin_ = at;
-        return true;
+      std::size_t at = std::string_view::npos;
+      if (whole.size() - begin_ > text.size() && reads(whole, begin_)) {
+        at = begin_;
+      } else {
+        const auto found =
+            std::search(whole.begin() + static_cast<std::ptrdiff_t>(begin_), whole.end(), searcher);
+        for (auto f = found; f != whole.end(); f = std::search(f + 1, whole.end(), searcher)) {
+          const std::size_t k = static_cast<std::size_t>(f - whole.begin()) + 1;
+          if (k + text.size() < whole.size() && reads(whole, k)) {
+            at = k;
+            break;
+          }
+        }
       }
-      line_number_ += static_cast<std::uint64_t>(
-          std::count(whole.begin() + static_cast<std::ptrdiff_t>(begin_), whole.end(), '\n'));
-      begin_ = last + 1;
+      const std::size_t to = at == std::string_view::npos ? last + 1 : at;
+      line_number_ += CountLineFeeds(whole.substr(begin_, to - begin_));
+      begin_ = to;
+      if (at != std::string_view::npos) return true;
     }
     if (!Fill()) {
       // The last line, without a line end.
