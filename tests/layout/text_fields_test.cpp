@@ -35,11 +35,20 @@ class XliffReviewingHost : public ReviewingHost {
   const XliffFormat* Xliff() override { return &xliff::Format(); }
 };
 
-// A paragraph text whose extension dictionary leads to its text field, which holds one child
-// field (the drawing's file name), as AutoCAD writes them. A drawing whose CLASSES section does
-// not name AcDbField (classes false) has its fields' values offered as words.
-std::string Drawing(const std::string& text, bool classes = true) {
-  const std::string code = "Sheet file: %<\\_FldIdx 0>% done";
+// A paragraph text whose extension dictionary leads to its text field, which holds a child
+// field (the drawing's file name) for each placeholder of its template, as AutoCAD writes them.
+// A drawing whose CLASSES section does not name AcDbField (classes false) has its fields' values
+// offered as words.
+std::string Drawing(const std::string& text, bool classes = true,
+                    const std::string& code = "Sheet file: %<\\_FldIdx 0>% done") {
+  std::vector<std::string> children, child_links;
+  for (std::size_t at = code.find("FldIdx"); at != std::string::npos;
+       at = code.find("FldIdx", at + 1)) {
+    const std::string handle = std::to_string(24 + child_links.size() / 2);
+    child_links.insert(child_links.end(), {"360", handle});
+    children.insert(children.end(), {"  0", "FIELD", "  5", handle, "330", "23", "100", "AcDbField",
+                                     "  1", "AcVar", "  2", "\\AcVar Filename"});
+  }
   std::vector<std::string> class_section;
   if (classes)
     class_section = {"  0", "SECTION", "  2", "CLASSES",   "  0", "CLASS",
@@ -84,28 +93,19 @@ std::string Drawing(const std::string& text, bool classes = true) {
                                "100", "AcDbField",
                                "  1", "_text",
                                "  2", code,
-                               " 90", "1",
-                               "360", "24",
-                               " 97", "0",
-                               "  7", "ACFD_FIELD_VALUE",
-                               " 93", "0",
-                               " 90", "4",
-                               "  1", text,
-                               " 94", "0",
-                               "300", "",
-                               "302", "",
-                               "304", "ACVALUE_END",
-                               "301", text,
-                               " 98", std::to_string(text.size()),
-                               "  0", "FIELD",
-                               "  5", "24",
-                               "330", "23",
-                               "100", "AcDbField",
-                               "  1", "AcVar",
-                               "  2", "\\AcVar Filename",
-                               "301", "plan.dxf",
-                               "  0", "ENDSEC",
-                               "  0", "EOF"});
+                               " 90", std::to_string(child_links.size() / 2)}) +
+         Lines(child_links) + Lines({" 97", "0",
+                                     "  7", "ACFD_FIELD_VALUE",
+                                     " 93", "0",
+                                     " 90", "4",
+                                     "  1", text,
+                                     " 94", "0",
+                                     "300", "",
+                                     "302", "",
+                                     "304", "ACVALUE_END",
+                                     "301", text,
+                                     " 98", std::to_string(text.size())}) +
+         Lines(children) + Lines({"  0", "ENDSEC", "  0", "EOF"});
 }
 
 // The groups of the text field (handle 23) in the rebuilt drawing, as (code, value).
@@ -244,29 +244,37 @@ TEST(TextFields, TheValueIsACodeInTheTextPairAndCountsNoWords) {
 }
 
 TEST(TextFields, TheTranslatorMovesOrDropsTheValuesCodeInXliff) {
-  const std::string source =
-      "<source>Sheet file: <ph id=\"1\" ctype=\"x-field\">plan.dxf</ph> done</source>";
+  const std::string field = "<ph id=\"1\" ctype=\"x-field\">plan.dxf</ph>";
+  const std::string date = "<ph id=\"2\" ctype=\"x-field\">21/04/2020</ph>";
   struct Case {
     const char* what;
-    std::string target;
-    std::string code;     // the field's template
+    std::string text, template_code;  // the drawing's text and its field's template
+    std::string source, target;
+    std::string code;     // the rebuilt field's template
     std::string cached;   // its cached value
-    bool listed = false;  // the check report lists the field
+    bool listed = false;  // the check report lists the file name's field
   } cases[] = {
-      {"the code moved: the placeholder stands where it stands",
-       "<ph id=\"1\" ctype=\"x-field\">plan.dxf</ph> ist die fertige Blattdatei",
-       "%<\\_FldIdx 0>% ist die fertige Blattdatei", "plan.dxf ist die fertige Blattdatei"},
-      {"the code deleted: listed, the template made without it", "Blattdatei fertig",
+      {"the code moved: the placeholder stands where it stands", "Sheet file: plan.dxf done",
+       "Sheet file: %<\\_FldIdx 0>% done", "Sheet file: " + field + " done",
+       field + " ist die fertige Blattdatei", "%<\\_FldIdx 0>% ist die fertige Blattdatei",
+       "plan.dxf ist die fertige Blattdatei"},
+      {"the code deleted: listed, the template made without it", "Sheet file: plan.dxf done",
+       "Sheet file: %<\\_FldIdx 0>% done", "Sheet file: " + field + " done", "Blattdatei fertig",
        "Blattdatei fertig", "Blattdatei fertig", true},
+      {"two codes swapped: each placeholder follows its code", "From plan.dxf on 21/04/2020",
+       "From %<\\_FldIdx 0>% on %<\\_FldIdx 1>%", "From " + field + " on " + date,
+       "Am " + date + " aus " + field, "Am %<\\_FldIdx 1>% aus %<\\_FldIdx 0>%",
+       "Am 21/04/2020 aus plan.dxf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteBytes(dir / "plan.dxf", Drawing("Sheet file: plan.dxf done"));
+    WriteBytes(dir / "plan.dxf", Drawing(c.text, /*classes=*/true, c.template_code));
     XliffReviewingHost host;
     ASSERT_TRUE(ExtractText(host, {dir.str(), {"plan.dxf"}}).ok()) << host.log;
     const std::string xlf = dir / "plan-trans1.xlf";
     std::string xml = ReadBytes(xlf);
+    const std::string source = "<source>" + c.source + "</source>";
     const std::size_t at = xml.find(source);
     ASSERT_NE(at, std::string::npos) << xml;
     if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
