@@ -39,8 +39,9 @@ bool ChildSpans(const std::vector<std::u16string>& pieces, std::u16string_view t
 // extension dictionary leads to them, as the raw bytes of their code-2 and code-3 groups.
 using FieldTemplates = std::unordered_map<std::string, std::string>;
 
-// The pass before the main scan: reads the drawing to the end of its OBJECTS section. Throws
-// Error only as the reader does.
+// The pass before the main scan: searches its way through the bytes to the OBJECTS section
+// (ByteLineReader::SkipToLine) and reads that section's lines alone. Throws Error only as the
+// reader does.
 FieldTemplates GatherFieldTemplates(ByteLineReader& in);
 
 // Follows the main scan and tells where the child fields' values stand in each paragraph text.
