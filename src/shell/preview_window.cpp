@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QGraphicsSvgItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -24,6 +23,7 @@
 #include "codec/error.h"
 #include "roundtrip/scanner.h"
 #include "roundtrip/streams.h"
+#include "shell/picture_item.h"
 
 namespace verbadraft {
 
@@ -90,10 +90,22 @@ void PictureView::scrollContentsBy(int dx, int dy) {
 struct PreviewWindow::Half {
   std::string path;
   drawing::Geometry geometry;
-  std::unique_ptr<QSvgRenderer> renderer;
+  std::shared_ptr<SharedSvg> svg;
+  QRectF box;  // the SVG's viewBox: drawing units, y down
+  PictureTile overview;
   // Made on the window's thread, where a scene must live; the rest on the reading thread.
   std::unique_ptr<QGraphicsScene> scene;
+  PictureItem* picture = nullptr;  // owned by the scene
 };
+
+namespace {
+
+// The whole picture is rendered with the drawing, a quarter larger than it would fill its half
+// of the window: shown at once, sharp enough when fitted (so not rendered again then), and under
+// the sharp part wherever that does not reach while the user drags.
+constexpr double kOverviewMargin = 1.25;
+
+}  // namespace
 
 PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidget(parent) {
   setWindowFlag(Qt::Window);
@@ -182,8 +194,15 @@ PreviewWindow::PreviewWindow(const PreviewFiles& files, QWidget* parent) : QWidg
   // Escape and Ctrl+W close it, as they close a document's window.
   for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
     connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
-  reader_.reset(QThread::create(
-      [this, paths, translation = files.translation] { Read(paths, translation); }));
+  // The pictures are rendered sharp at their zoom once the wheel and the mouse rest.
+  rest_ = new QTimer(this);
+  rest_->setSingleShot(true);
+  rest_->setInterval(150);
+  connect(rest_, &QTimer::timeout, this, &PreviewWindow::Sharpen);
+  reader_.reset(
+      QThread::create([this, paths, translation = files.translation,
+                       half = QSizeF(width() / static_cast<double>(paths.size()), height()) *
+                              devicePixelRatioF()] { Read(paths, translation, half); }));
   reader_->start();
 }
 
@@ -194,7 +213,8 @@ PreviewWindow::~PreviewWindow() {
   reader_->wait();
 }
 
-void PreviewWindow::Read(const std::vector<std::string>& paths, const std::string& translation) {
+void PreviewWindow::Read(const std::vector<std::string>& paths, const std::string& translation,
+                         QSizeF half_size) {
   auto halves = std::make_shared<Halves>();
   try {
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -219,9 +239,19 @@ void PreviewWindow::Read(const std::vector<std::string>& paths, const std::strin
                           svg.append(piece.data(), static_cast<qsizetype>(piece.size()));
                         });
       if (cancelled_) return;
-      half->renderer = std::make_unique<QSvgRenderer>();
-      half->renderer->load(svg);
-      half->renderer->moveToThread(QCoreApplication::instance()->thread());
+      half->svg = std::make_shared<SharedSvg>();
+      half->svg->renderer = std::make_unique<QSvgRenderer>();
+      half->svg->renderer->load(svg);
+      svg.clear();
+      half->box = half->svg->renderer->viewBoxF();
+      if (half->svg->renderer->isValid() && !half->box.isEmpty())
+        half->overview =
+            RenderTile(*half->svg, half->box, half->box,
+                       kOverviewMargin * std::min(half_size.width() / half->box.width(),
+                                                  half_size.height() / half->box.height()),
+                       16e6);
+      if (cancelled_) return;
+      half->svg->renderer->moveToThread(QCoreApplication::instance()->thread());
       halves->push_back(std::move(half));
     }
     QMetaObject::invokeMethod(
@@ -247,17 +277,10 @@ void PreviewWindow::Show(Halves& halves) {
   halves_ = std::move(halves);
   for (auto& half : halves_) {
     // The picture in the scene's units: drawing units, y down, as the SVG's viewBox.
-    auto* item = new QGraphicsSvgItem;
-    item->setSharedRenderer(half->renderer.get());
-    const QRectF box = half->renderer->viewBoxF();
-    const QSizeF size = half->renderer->defaultSize();
-    if (size.width() > 0 && size.height() > 0)
-      item->setTransform(
-          QTransform::fromScale(box.width() / size.width(), box.height() / size.height()));
-    item->setPos(box.topLeft());
+    half->picture = new PictureItem(half->svg, half->box, std::move(half->overview));
     half->scene = std::make_unique<QGraphicsScene>();
-    half->scene->addItem(item);
-    all_ = all_.united(box);
+    half->scene->addItem(half->picture);
+    all_ = all_.united(half->box);
   }
   if (!halves_.empty()) marks_ = drawing::MarksOf(halves_.back()->geometry, findings_);
   for (std::size_t i = 0; i < halves_.size() && i < 2; ++i) {
@@ -279,7 +302,7 @@ void PreviewWindow::Show(Halves& halves) {
                                         n.what + "\n");
     if (half->geometry.extents.Empty())
       details += QString::fromStdString(half->path + ": nothing to draw\n");
-    if (!half->renderer->isValid())
+    if (!half->svg->renderer->isValid())
       details += QString::fromStdString(half->path + ": the picture cannot be shown\n");
   }
   notes_->setText(skipped             ? QStringLiteral("%1 objects could not be drawn").arg(skipped)
@@ -314,6 +337,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 }
 
 void PreviewWindow::Follow(PictureView* leader) {
+  rest_->start();
   if (following_) return;
   following_ = true;
   PictureView* other = leader == left_ ? right_ : left_;
@@ -322,6 +346,19 @@ void PreviewWindow::Follow(PictureView* leader) {
     other->centerOn(leader->mapToScene(leader->viewport()->rect().center()));
   }
   following_ = false;
+}
+
+PictureItem* PreviewWindow::picture(int half) const {
+  return half >= 0 && half < static_cast<int>(halves_.size()) ? halves_[half]->picture : nullptr;
+}
+
+void PreviewWindow::Sharpen() {
+  for (std::size_t i = 0; i < halves_.size() && i < 2; ++i) {
+    PictureView* v = i == 0 ? left_ : right_;
+    if (!v || !halves_[i]->picture) continue;
+    halves_[i]->picture->Sharpen(v->mapToScene(v->viewport()->rect()).boundingRect(),
+                                 v->transform().m11() * v->devicePixelRatioF());
+  }
 }
 
 void PreviewWindow::Fit() {
@@ -354,13 +391,16 @@ void PreviewWindow::SavePicture(const std::string& path) const {
                           path);
     return;
   }
-  QSize size = half.renderer->defaultSize();
+  QSize size = half.svg->renderer->defaultSize();
   size.scale(3000, 3000, Qt::KeepAspectRatio);
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  half.renderer->render(&painter);
+  {
+    std::lock_guard<std::mutex> lock(half.svg->lock);
+    half.svg->renderer->render(&painter);
+  }
   painter.end();
   if (!image.save(QString::fromStdString(path), "PNG"))
     throw Error("the picture could not be written", path);

@@ -19,9 +19,11 @@
 #include "drawing/drawing.h"
 
 class QGraphicsScene;
-class QSvgRenderer;
+class QTimer;
 
 namespace verbadraft {
+
+class PictureItem;
 
 // What a preview shows for a selected file: the source drawing, the rebuilt translation and
 // its check report, each empty where there is none. A NAME-trans1 file and a NAME.dxf both
@@ -74,6 +76,8 @@ class PreviewWindow : public QWidget {
   QTreeWidget* findings_list() const { return list_; }
   PictureView* view(int half) const { return half == 0 ? left_ : right_; }
   QPushButton* cancel_button() const { return cancel_; }
+  // The picture of half `half`, once ready.
+  PictureItem* picture(int half) const;
 
  signals:
   void ready();
@@ -86,11 +90,14 @@ class PreviewWindow : public QWidget {
   struct Half;
   using Halves = std::vector<std::unique_ptr<Half>>;
   // On the reading thread: the drawings, the translation's marked with the findings.
-  void Read(const std::vector<std::string>& paths, const std::string& translation);
+  // half_size: the window's size shared by the pictures, for the first rendering of each.
+  void Read(const std::vector<std::string>& paths, const std::string& translation,
+            QSizeF half_size);
   void Show(Halves& halves);              // the pictures drawn, on the window's thread
   void Refuse(const std::string& cause);  // a drawing that cannot be read
   void FitUnlessMoved();
   void Follow(PictureView* leader);
+  void Sharpen();  // the views at rest: their pictures rendered sharp where they are not
   void AskAndSave();
 
   std::vector<std::unique_ptr<Half>> halves_;
@@ -105,6 +112,7 @@ class PreviewWindow : public QWidget {
   QPushButton* fit_ = nullptr;
   QPushButton* save_ = nullptr;
   QRectF all_;
+  QTimer* rest_ = nullptr;
   bool following_ = false;
   bool ready_ = false;
   std::atomic<bool> cancelled_{false};

@@ -1,13 +1,16 @@
 // The preview window: which drawings a selected file shows, the two halves kept in step, a
-// finding chosen in the list zooming both to its text, and the picture saved.
+// finding chosen in the list zooming both to its text, zooming without rendering on the
+// window's thread, and the picture saved.
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "codec/error.h"
+#include "shell/picture_item.h"
 #include "shell/preview_window.h"
 #include "support/files.h"
 
@@ -95,6 +98,57 @@ class PreviewTest : public QObject {
     QCOMPARE(png.pixelColor(png.width() - 1, png.height() - 1), QColor(Qt::white));
     window.SavePicture(dir / "out.svg");
     QVERIFY(testing::ReadBytes(dir / "out.svg").find("too-wide") != std::string::npos);
+  }
+
+  // A wheel step scales the images held, rendering nothing on the window's thread; once the
+  // wheel rests the part shown is rendered sharp at the new zoom, in its place.
+  void ZoomScalesTheImagesHeldAndSharpensAtRest() {
+    TempDir dir;
+    WriteBytes(dir / "plan.dxf", Drawing("Door"));
+    PreviewWindow window(PreviewFilesFor(dir / "plan.dxf"));
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.is_ready());
+    PictureView* view = window.view(0);
+    PictureItem* picture = window.picture(0);
+    QVERIFY(picture != nullptr);
+    // The line from (0, 0) to (100, 50) is drawn where the scene puts it, y down.
+    const auto ink_at = [&](QPointF drawing_point) {
+      const QImage shot = view->viewport()->grab().toImage();
+      const QPoint at = view->mapFromScene(drawing_point.x(), -drawing_point.y());
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+          if (qGray(shot.pixel(at + QPoint(dx, dy))) < 160) return true;
+      return false;
+    };
+    // Fitted, and sharp at that zoom (the overview may be sharp enough already).
+    QTest::qWait(300);
+    QTRY_VERIFY(!picture->busy());
+    QVERIFY(ink_at({50, 25}));
+    QVERIFY(!ink_at({50, 5}));
+
+    const int renders = picture->renders();
+    const double before = view->transform().m11();
+    const QPointF over = view->mapFromScene(60, -30);
+    for (int step = 0; step < 3; ++step) {
+      QWheelEvent wheel(over, view->viewport()->mapToGlobal(over), QPoint(), QPoint(0, 360),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view->viewport(), &wheel);
+      view->viewport()->repaint();
+    }
+    const double zoomed = view->transform().m11();
+    QVERIFY(zoomed > before * 4);
+    QCOMPARE(picture->renders(), renders);
+    QSignalSpy sharpened(picture, &PictureItem::sharpened);
+    QVERIFY(sharpened.wait(5000));
+    QCOMPARE(picture->renders(), renders + 1);
+    QVERIFY(std::abs(picture->sharp_scale() / (zoomed * view->devicePixelRatioF()) - 1) < 0.05);
+    QVERIFY(ink_at({60, 30}));
+    QVERIFY(!ink_at({60, 27}));
+    // At rest again nothing more is rendered.
+    QTest::qWait(300);
+    QCOMPARE(picture->renders(), renders + 1);
   }
 
   void CancelStopsTheReadingAndClosesTheWindow() {
