@@ -326,13 +326,28 @@ void Walker::DrawLeader(const Entity& e, const Context& ctx, const Props& props)
 void Walker::DrawImage(const Entity& e, const Context& ctx, const Props& props) {
   const Point at = e.NeedPt(10, "insertion point"), u = e.NeedPt(11, "u vector"),
               v = e.NeedPt(12, "v vector"), size = e.NeedPt(13, "size in pixels");
-  // The insertion point is the outer corner of the first pixel.
-  const Point p0 = at, p1 = at + u * size.x, p2 = p1 + v * size.y, p3 = at + v * size.y;
-  Emit(props.layer, Path{{{ctx.place(p0), ctx.place(p1), ctx.place(p2), ctx.place(p3)}},
-                         true,
-                         false,
-                         false,
-                         props.color});
+  // The insertion point is the outer corner of the first pixel. With clipping on, the frame is
+  // the clip boundary: pixel coordinates from the top left pixel's centre, y down; a rectangle
+  // as two corners.
+  std::vector<Point> clip;
+  if (e.Int(280, 0) == 1) {
+    for (std::size_t i = 0; i + 1 < e.tags.size(); ++i) {
+      if (e.tags[i].code != 14 || e.tags[i + 1].code != 24) continue;
+      const auto x = ParseReal(e.tags[i].value), y = ParseReal(e.tags[i + 1].value);
+      if (x && y && std::isfinite(*x) && std::isfinite(*y)) clip.push_back({*x, *y});
+    }
+    if (clip.size() == 2) clip = {clip[0], {clip[1].x, clip[0].y}, clip[1], {clip[0].x, clip[1].y}};
+    budget_.Spend(clip.size());
+  }
+  std::vector<Point> frame;
+  if (clip.size() >= 3) {
+    const Point origin = at + u * 0.5 - v * 0.5;
+    for (const Point& p : clip) frame.push_back(ctx.place(origin + u * p.x + v * (size.y - p.y)));
+  } else {
+    const Point p0 = at, p1 = at + u * size.x, p2 = p1 + v * size.y, p3 = at + v * size.y;
+    frame = {ctx.place(p0), ctx.place(p1), ctx.place(p2), ctx.place(p3)};
+  }
+  Emit(props.layer, Path{{std::move(frame)}, true, false, false, props.color});
 }
 
 }  // namespace verbadraft::drawing

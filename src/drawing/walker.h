@@ -111,7 +111,7 @@ class Walker {
   const std::string& FamilyOf(layout::Font& font);
   std::string TextOf(std::string_view raw) const;  // a text value as UTF-8
 
-  // The layout of paragraph text (text.cpp).
+  // The layout of paragraph text (paragraph.cpp).
   struct MTextSpec;
   void LayoutMText(const MTextSpec& spec, const Context& ctx, const Props& props,
                    const std::string& handle);
@@ -130,6 +130,10 @@ class Walker {
   Budget budget_;
   bool over_budget_ = false, out_of_memory_ = false;
   std::uint64_t not_drawn_ = 0;  // model-space objects left out (in part) when the work ran out
+  // The texts that hold further columns of a paragraph text drawn before them, by handle: their
+  // column width. Dropped as they are drawn; at most kMaxLinkedColumns kept.
+  static constexpr std::size_t kMaxLinkedColumns = 10000;
+  std::map<std::string, double> linked_widths_;
 };
 
 }  // namespace verbadraft::drawing
