@@ -283,7 +283,9 @@ void Walker::LayoutMText(const MTextSpec& spec, const Context& ctx, const Props&
                    : spec.ref_width > 0  ? spec.ref_width
                                          : widest;
   const double left = column == 0 ? 0 : column == 1 ? -w / 2 : -w, b = spec.frame_border;
-  for (int c = 0; c < spec.columns; ++c) {
+  int used = 1;
+  for (const Line& line : lines) used = std::max(used, line.column + 1);
+  for (int c = 0; c < (spec.grow_columns ? used : spec.columns); ++c) {
     const double limit =
         static_cast<std::size_t>(c) < spec.column_heights.size() ? spec.column_heights[c] : 0;
     const double x = left + c * column_step, bottom = limit > 0 ? limit : depth[c];

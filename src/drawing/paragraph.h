@@ -14,6 +14,8 @@
 namespace verbadraft::drawing {
 
 inline constexpr double kDegree = std::numbers::pi / 180;
+// A paragraph text has at most this many columns.
+inline constexpr int kMaxColumns = 100;
 
 inline Affine Shear(double degrees) {
   return Affine{1, 0, std::tan(std::clamp(degrees, -85.0, 85.0) * kDegree), 1, 0, 0};
@@ -34,6 +36,7 @@ struct Walker::MTextSpec {
   int columns = 1;
   double column_width = 0, gutter = 0;
   std::vector<double> column_heights;
+  bool grow_columns = false;  // columns as many as the text fills, up to `columns`
   // A fill and a frame drawn around each column, `frame_border` apart from it.
   bool fill = false, frame = false;
   Rgb fill_color = 0xFFFFFF;

@@ -133,14 +133,18 @@ void Walker::DrawMText(const Entity& e, const Context& ctx, const Props& props) 
     spec.frame_border = spec.height * std::clamp(e.Real(45, 1.5) - 1, 0.0, 4.0);
   // Columns: a column of another text's columns (in drawings before 2018 each column after the
   // first is a text of its own) is as wide as that text's columns.
+  // Dynamic columns of automatic height are as many as the text fills (their count as written
+  // may be stale); static ones keep their count, the last taking the rest.
   const MTextColumns columns = ReadColumns(e);
-  if (columns.count > 1 && columns.count <= 100 && std::isfinite(columns.width) &&
-      std::isfinite(columns.gutter)) {
-    spec.columns = columns.count;
+  const bool grow = columns.type == 2 && columns.heights.empty() && columns.height > 0;
+  if ((grow || (columns.count > 1 && columns.count <= kMaxColumns)) &&
+      std::isfinite(columns.width) && std::isfinite(columns.gutter)) {
+    spec.columns = grow ? kMaxColumns : columns.count;
+    spec.grow_columns = grow;
     spec.column_width = std::max(0.0, columns.width);
     spec.gutter = std::max(0.0, columns.gutter);
     spec.column_heights = columns.heights;
-    if (spec.column_heights.empty()) spec.column_heights.assign(columns.count, columns.height);
+    if (spec.column_heights.empty()) spec.column_heights.assign(spec.columns, columns.height);
     for (double& h : spec.column_heights) h = std::isfinite(h) ? std::max(0.0, h) : 0;
     // Each column's lines wrap at the column's width.
     if (spec.column_width > 0) spec.ref_width = spec.column_width;

@@ -188,9 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                             }},
                GeometryCase{
                    "paragraph_columns_filled_to_their_height_and_linked_columns_as_wide", "", "",
-                   // A drawing before 2018: dynamic columns of 3.5 in the ACAD extended data, the
-                   // second column's text (2E) a paragraph text of its own, 64 wide.
-                   "0|MTEXT|5|2D|8|0|10|0|20|0|40|1|41|64|71|1|1|a\\Pb\\Pc\\Pd|1001|ACAD|"
+                   // A drawing before 2018: dynamic columns of 3.5 in the ACAD extended data, two
+                   // as written (the text fills three), the second column's text (2E) a
+                   // paragraph text of its own, 64 wide.
+                   "0|MTEXT|5|2D|8|0|10|0|20|0|40|1|41|64|71|1|1|a\\Pb\\Pc\\Pd\\Pe|1001|ACAD|"
                    "1000|ACAD_MTEXT_COLUMN_INFO_BEGIN|1070|75|1070|2|1070|76|1070|2|1070|48|1040|" +
                        std::to_string(Measured("aaa aaa", 1) * 1.05) +
                        "|1070|49|1040|2|1000|ACAD_MTEXT_COLUMN_INFO_END|"
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "0|MTEXT|5|2E|8|0|10|30|20|0|40|1|41|64|71|1|1|aaa aaa aaa",
                    [](const Geometry& g, const std::string&) {
                      const auto& t = g.layers.at(0).texts;
-                     ASSERT_EQ(t.size(), 6u);
+                     ASSERT_EQ(t.size(), 7u);
                      // Two lines fill the first column; the third starts the second at the top.
                      EXPECT_NEAR(t[1].place.e, 0, 1e-9);
                      EXPECT_NEAR(t[1].place.f, -1 - 5.0 / 3, 1e-9);
@@ -208,9 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_GT(t[2].place.e, 7);
                      EXPECT_NEAR(t[2].place.f, -1, 1e-9);
                      EXPECT_NEAR(t[3].place.e, t[2].place.e, 1e-9);
+                     EXPECT_EQ(t[4].text, "e");
+                     EXPECT_NEAR(t[4].place.e, 2 * t[2].place.e, 1e-9);
                      // The further column wraps at the column width, not at its own.
-                     EXPECT_EQ(t[4].text, "aaa aaa");
-                     EXPECT_EQ(t[5].text, "aaa");
+                     EXPECT_EQ(t[5].text, "aaa aaa");
+                     EXPECT_EQ(t[6].text, "aaa");
                    }},
                GeometryCase{"paragraph_text_seen_from_below_is_mirrored", "", "",
                             // Extrusion -z: without a direction the text runs along world x, its
