@@ -60,10 +60,12 @@ void Walker::DrawText(const Entity& e, const Context& ctx, const Props& props) {
   const Style& style = StyleOf(e.Str(7));
   double height = e.Real(40, style.height);
   if (!(height > 0)) throw Damaged("no height");
-  double factor = e.Real(41, style.width_factor);
+  // A width factor or slant left out is the format's default (1, none), not the style's: CAD
+  // programs draw it so, and the rebuild's check measures it so.
+  double factor = e.Real(41, 1);
   if (!(factor > 0)) factor = 1;
   double rotation = e.Real(50, 0) * kDegree;
-  const double oblique = e.Real(51, style.oblique);
+  const double oblique = e.Real(51, 0);
   const int halign = e.Int(72, 0), valign = e.Int(attribute ? 74 : 73, 0);
   const int generation = e.Int(71, 0);
   const Point first = e.NeedPt(10, "insertion point");

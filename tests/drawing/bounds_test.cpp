@@ -201,11 +201,15 @@ TEST(Bounds, ANarrowedTextIsScaledAlongItsBaselineToItsMeasuredWidth) {
   // A text in the face the picture names, at half its width: viewers that ignore textLength
   // draw it at the scale, browsers stretch it to the textLength before the scale.
   const Geometry g = Read(Drawing("0|STYLE|2|NARROW|3|DejaVuSans.ttf|41|0.5", "",
-                                  "0|TEXT|8|0|10|0|20|0|40|2|7|NARROW|1|Emergency exit"));
+                                  "0|TEXT|8|0|10|0|20|0|40|2|41|0.5|7|NARROW|1|Emergency exit|"
+                                  "0|TEXT|8|0|10|0|20|5|40|2|7|NARROW|1|Emergency exit"));
   const TextRun& t = g.layers.at(0).texts.at(0);
   layout::FontCatalog fonts;
   const double natural = MeasureText(fonts.Family("DejaVu Sans"), "Emergency exit", 2);
   EXPECT_NEAR(t.width, natural * 0.5, 1e-9);
+  // A text that leaves its width factor out has the format's 1, not its style's, as the
+  // rebuild's check measures it.
+  EXPECT_NEAR(g.layers.at(0).texts.at(1).width, natural, 1e-9);
   EXPECT_NEAR(t.x_scale, 0.5, 1e-9);
   const std::string svg = Svg(g);
   EXPECT_NE(svg.find("transform=\"matrix(0.5 0 0 1 0 0)\""), std::string::npos) << svg;
