@@ -110,3 +110,82 @@ def build(path, version, code_page):
 
     doc.saveas(path)
     return path
+
+
+# One drawing per DXF version for the preview's comparison with ezdxf's drawing add-on.
+PREVIEW_VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
+
+
+def build_preview(path, version):
+    """Single-line texts in several alignments and scripts that ezdxf's stand-in face holds,
+    paragraph texts with formatting codes, wrapping and columns, leaders (straight and spline)
+    with their texts, hatches (solid fills, edges and a pattern), dimensions, and blocks with
+    attributes inserted
+    scaled, rotated and as an array; what the version can hold of it (R12 has no paragraph text,
+    leader or hatch)."""
+    doc = ezdxf.new(version, setup=True)
+    msp = doc.modelspace()
+    doc.layers.add("TEXTS", color=1)
+    doc.layers.add("LINES", color=5)
+    msp.add_polyline2d([(0, 0), (200, 0), (200, 140), (0, 140)], close=True,
+                       dxfattribs={"layer": "LINES"})
+    texts = [("Ground floor plan", (5, 130), 4, "LEFT"),
+             ("Съешь же ещё этих булок", (100, 120), 2.5, "MIDDLE_CENTER"),
+             ("Ξεσκεπάζω την ψυχοφθόρα", (195, 110), 2.5, "RIGHT"),
+             ("Ø12 ±0.5 45°", (5, 100), 2.5, "LEFT")]
+    if version in ("R12", "R2000", "R2004"):
+        # What the code page lacks as upper-case "\U+" escapes, as AutoCAD writes them: ezdxf
+        # writes lower-case ones, which its own reader does not read back.
+        def escaped(text):
+            return "".join(c if c.encode("cp1252", "ignore") else f"\\U+{ord(c):04X}"
+                           for c in text)
+        texts = [(escaped(text), *rest) for text, *rest in texts]
+    for text, at, height, align in texts:
+        msp.add_text(text, height=height, dxfattribs={"layer": "TEXTS"}).set_placement(
+            at, align=getattr(ezdxf.enums.TextEntityAlignment, align))
+    msp.add_text("Rotated label", height=3, dxfattribs={"rotation": 30}).set_placement((150, 60))
+
+    block = doc.blocks.new("DOOR")
+    block.add_line((0, 0), (10, 0))
+    block.add_arc((0, 0), 10, 0, 90)
+    block.add_attdef("TAG", (2, -4), dxfattribs={"height": 2})
+    for i, (at, rotation, scale) in enumerate([((20, 20), 0, 1), ((60, 20), 90, 1.5),
+                                               ((100, 20), 180, 0.8)]):
+        ref = msp.add_blockref("DOOR", at, dxfattribs={"rotation": rotation, "xscale": scale,
+                                                        "yscale": scale})
+        ref.add_auto_attribs({"TAG": f"D{i + 1}"})
+    array = msp.add_blockref("DOOR", (130, 10))
+    array.grid(size=(2, 3), spacing=(15, 20))
+
+    sizes = {"dimtxt": 3, "dimasz": 2.5, "dimexe": 1, "dimexo": 1, "dimgap": 1}
+    dim = msp.add_linear_dim(base=(20, 45), p1=(20, 35), p2=(80, 35), override=sizes)
+    dim.render()
+    dim = msp.add_aligned_dim(p1=(120, 30), p2=(180, 50), distance=8, override=sizes)
+    dim.render()
+
+    if version != "R12":
+        msp.add_mtext("{\\fArial|b1;Notes}\\P1. Walls are 200 mm brick unless noted "
+                      "otherwise.\\P2. {\\H1.5x;\\C1;Check} every level on site.",
+                      dxfattribs={"insert": (5, 90), "char_height": 2.5, "width": 60})
+        msp.add_mtext("Centred text\\Pon two lines",
+                      dxfattribs={"insert": (140, 90), "char_height": 2.5,
+                                  "attachment_point": 5})
+        msp.add_leader([(80, 80), (95, 90), (105, 90)])
+        msp.add_text("Leader note", height=2.5).set_placement((106, 89))
+        spline = msp.add_leader([(80, 60), (90, 70), (100, 65), (110, 72)])
+        spline.dxf.path_type = 1
+        hatch = msp.add_hatch(color=3)
+        hatch.paths.add_polyline_path([(150, 100), (190, 100), (190, 130), (150, 130)])
+        hatch = msp.add_hatch(color=6)
+        hatch.set_pattern_fill("ANSI31", scale=0.5)
+        hatch.paths.add_polyline_path([(150, 65), (190, 65), (170, 85)])
+        msp.add_mtext_dynamic_auto_height_columns(
+            "Columns of a paragraph text, filled up to their height before the next one. " * 3,
+            width=25, gutter_width=3, height=12, count=2,
+            dxfattribs={"insert": (60, 130), "char_height": 2})
+        hatch = msp.add_hatch(color=4)
+        edges = hatch.paths.add_edge_path()
+        edges.add_line((120, 100), (140, 100))
+        edges.add_arc((130, 100), 10, 0, 180)
+    doc.saveas(path)
+    return path
