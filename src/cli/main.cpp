@@ -94,8 +94,9 @@ rebuild  joins each translated NAME-trans1.txt or NAME-trans1.xlf with its NAME-
          (the source is read from NAME.dxf when it is beside them). With NAME.dxf beside an
          XLIFF file, units whose source is no longer the drawing's text (a file of another
          revision) are listed as source-changed, and the exit status is 1. A rebuild from a
-         translated XLIFF file also writes NAME-trans.tmx (TMX 1.4b), the translation memory
-         of its translated units, for CAT tools and for extract --reuse.
+         translated file also writes NAME-trans.tmx (TMX 1.4b), the translation memory of
+         its translated units, for CAT tools and for extract --reuse (a text pair's sources
+         come from NAME.dxf beside it; without it, no memory is written).
            --fit-min PERCENT      a translation wider than its source is narrowed (its width
                                   factor, or a "\W" code in paragraph texts) to the source's
                                   width, but not below PERCENT of its own: 70 by default

@@ -126,6 +126,8 @@ void Batch::Add(const Batch& file) {
   result_.processed += file.result_.processed;
   result_.skipped += file.result_.skipped;
   result_.changed_sources += file.result_.changed_sources;
+  result_.carried_exact += file.result_.carried_exact;
+  result_.carried_fuzzy += file.result_.carried_fuzzy;
   with_problems_ += file.with_problems_;
   failures_.insert(failures_.end(), file.failures_.begin(), file.failures_.end());
   problems_.insert(problems_.end(), file.problems_.begin(), file.problems_.end());
@@ -138,6 +140,11 @@ void Batch::Finish() {
   if (with_problems_ > 0) line += " (" + std::to_string(with_problems_) + " with problems)";
   if (result_.skipped > 0) line += ", " + std::to_string(result_.skipped) + " left as they were";
   if (result_.failures > 0) line += ", " + std::to_string(result_.failures) + " failed";
+  // What earlier translations gave the files written, as each drawing's log line counts it.
+  if (const std::uint64_t carried = result_.carried_exact + result_.carried_fuzzy; carried > 0)
+    line += ", " + std::to_string(carried) + (carried == 1 ? " unit" : " units") +
+            " carried over (" + std::to_string(result_.carried_exact) + " exact, " +
+            std::to_string(result_.carried_fuzzy) + " fuzzy)";
   if (result_.cancelled) {
     const int undone = files - result_.processed - result_.skipped - result_.failures;
     line += ", " + std::to_string(undone) + " not done (cancelled)";

@@ -11,9 +11,15 @@ void CarryTally::Unit(const EarlierMatch& match) {
   ++(match.exact() ? counts.exact : counts.fuzzy);
 }
 
-std::uint64_t CarryTally::carried() const {
+std::uint64_t CarryTally::exact() const {
   std::uint64_t n = 0;
-  for (const auto& [origin, counts] : by_origin_) n += counts.exact + counts.fuzzy;
+  for (const auto& [origin, counts] : by_origin_) n += counts.exact;
+  return n;
+}
+
+std::uint64_t CarryTally::fuzzy() const {
+  std::uint64_t n = 0;
+  for (const auto& [origin, counts] : by_origin_) n += counts.fuzzy;
   return n;
 }
 

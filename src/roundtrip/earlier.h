@@ -55,8 +55,10 @@ class MemoryFormat {
   virtual std::unique_ptr<EarlierTranslations> Load(const std::vector<std::string>& files,
                                                     const std::string& replaced,
                                                     Host& host) const = 0;
-  // Writes the translation memory of a rebuilt XLIFF file, NAME-trans.tmx beside it, and logs
-  // it; no file when no unit is translated. Throws Error when it cannot be written.
+  // Writes the translation memory of a rebuilt translation file (XLIFF, or a trans1 text file
+  // with the drawing it was extracted from beside it for its sources), NAME-trans.tmx beside
+  // it, and logs it; no file when no unit is translated, and for a text pair whose drawing's
+  // texts cannot be had a line that says why. Throws Error when it cannot be written.
   virtual void WriteTmx(const std::string& trans1, Host& host) const = 0;
 };
 
@@ -69,7 +71,9 @@ class CarryTally {
   std::string Summary(const EarlierTranslations& earlier, const std::string& origin = {},
                       const std::string& shown = {}) const;
   std::uint64_t units() const { return units_; }
-  std::uint64_t carried() const;
+  std::uint64_t carried() const { return exact() + fuzzy(); }
+  std::uint64_t exact() const;
+  std::uint64_t fuzzy() const;
 
  private:
   struct Counts {

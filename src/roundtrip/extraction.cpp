@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,8 +41,13 @@ class PairWriter : public ScanSink {
       source_.assign(1, UnitPiece{false, std::u16string(text)});
       const EarlierMatch match = earlier_->FindExact(source_, {});
       tally_.Unit(match);
-      if (match.exact() && match.target->size() == 1 && !match.target->front().code) {
-        trans1_.WriteLine(match.target->front().text);
+      // A line read from XML may come in several runs of text (a character XML cannot carry
+      // is an element of its own there); a translation with codes is not a text line's.
+      if (match.exact() && std::none_of(match.target->begin(), match.target->end(),
+                                        [](const UnitPiece& p) { return p.code; })) {
+        line_.clear();
+        for (const UnitPiece& p : *match.target) line_ += p.text;
+        trans1_.WriteLine(line_);
         return;
       }
     }
@@ -62,6 +68,7 @@ class PairWriter : public ScanSink {
   const EarlierTranslations* earlier_;
   CarryTally& tally_;
   std::vector<UnitPiece> source_;
+  std::u16string line_;
 };
 
 // The earlier translations of each drawing: those of the files the user named, read once for
@@ -142,10 +149,9 @@ bool PrepareReplacement(Host& host, const std::string& trans1_target, const std:
 // file first: a trans1 file in the right-hand list then always has its trans2 partner.
 bool ExtractOne(Host& host, Batch& batch, const std::string& drawing, const std::string& base,
                 const DrawingHeader& header, const EarlierTranslations* earlier,
-                const ConfirmReplacement& confirm) {
+                const ConfirmReplacement& confirm, CarryTally& tally) {
   Utf16Writer trans1(base + "-trans1.txt", FileWriter::Temporary{});
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
-  CarryTally tally;
   {
     PairWriter writer(host, trans1, trans2, earlier, tally);
     ScanInto(host, batch, drawing, header, writer);
@@ -198,11 +204,11 @@ std::string LanguageOf(const CodePage& page) {
 // written complete before either replaces its target, the trans2 file first.
 bool ExtractOneXliff(Host& host, Batch& batch, const XliffFormat& xliff, const std::string& drawing,
                      const std::string& name, const std::string& base, const DrawingHeader& header,
-                     const EarlierTranslations* earlier, const ConfirmReplacement& confirm) {
+                     const EarlierTranslations* earlier, const ConfirmReplacement& confirm,
+                     CarryTally& tally) {
   Utf16Writer trans2(base + "-trans2.txt", FileWriter::Temporary{});
   std::string source = host.SourceLanguage();
   if (source.empty()) source = LanguageOf(*header.ansi);
-  CarryTally tally;
   auto writer = xliff.Write({base + "-trans1.xlf", name, source, host.TargetLanguage(),
                              host.Option(Flag::kCopySource), earlier, &tally},
                             header, trans2, host);
@@ -280,14 +286,18 @@ RunResult ExtractText(Host& host, const FileSelection& selection) {
       };
       // A text pair holds no sources: the one a re-extraction replaces carries nothing over.
       const EarlierTranslations* carried = earlier.For(host, xliff ? trans1 : std::string());
-      const bool written = xliff ? ExtractOneXliff(host, batch, *xliff, drawing, name, base, header,
-                                                   carried, confirm)
-                                 : ExtractOne(host, batch, drawing, base, header, carried, confirm);
+      CarryTally tally;
+      const bool written =
+          xliff ? ExtractOneXliff(host, batch, *xliff, drawing, name, base, header, carried,
+                                  confirm, tally)
+                : ExtractOne(host, batch, drawing, base, header, carried, confirm, tally);
       if (!written) {
         host.AppendLog("Action canceled - no files were overwritten.\r\n\r\n");
         batch.Skipped();
         return true;
       }
+      result.carried_exact += tally.exact();
+      result.carried_fuzzy += tally.fuzzy();
       host.AppendLog("The target files were successfully created.\r\n\r\n");
       batch.Done();
     } catch (const RunCancelled&) {

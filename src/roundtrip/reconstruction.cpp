@@ -283,10 +283,10 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   batch.TakeTurn();
   out->ReplaceTarget();
   if (review) review->Finish();
-  // What was translated goes on to CAT tools and later revisions; a file that translates
-  // nothing is not read again for it.
-  if (const MemoryFormat* memory = xliff ? host.Memory() : nullptr)
-    if (units->AnyTranslationRead()) memory->WriteTmx(trans1_path, host);
+  // What was translated goes on to CAT tools and later revisions; an XLIFF file that
+  // translates nothing is not read again for it.
+  if (const MemoryFormat* memory = host.Memory())
+    if (!units || units->AnyTranslationRead()) memory->WriteTmx(trans1_path, host);
   return problems;
 }
 

@@ -2,6 +2,8 @@
 // only through the host, and has one failure path.
 #pragma once
 
+#include <cstdint>
+
 #include "roundtrip/host.h"
 
 namespace verbadraft {
@@ -17,6 +19,8 @@ struct RunResult {
   int processed = 0;          // files written
   int skipped = 0;            // files left alone because the overwrite question said No
   int changed_sources = 0;    // re-construction: XLIFF units whose source the drawing no longer has
+  // extraction: units given an earlier translation (exact) or offered one (fuzzy)
+  std::uint64_t carried_exact = 0, carried_fuzzy = 0;
   bool ok() const {
     return selected && !failed && !cancelled && identifier_errors == 0 && lines_left_out == 0 &&
            changed_sources == 0;

@@ -43,11 +43,20 @@ class Memory : public MemoryFormat {
     return LoadEarlier(files, replaced, host);
   }
   void WriteTmx(const std::string& trans1, Host& host) const override {
+    // "-trans1.xlf" and "-trans1.txt" alike.
     const std::string base = DropLastChars(trans1, std::string_view("-trans1.xlf").size());
     const std::size_t slash = base.find_last_of("/\\");
     const std::string tmx = base + "-trans.tmx";
-    const int units =
-        WriteTmxOfXliff(trans1, tmx, base.substr(slash + 1) + ".dxf", host.TargetLanguage());
+    const std::string drawing = base.substr(slash + 1) + ".dxf";
+    int units = 0;
+    if (EndsWith(trans1, "-trans1.txt")) {
+      std::string why_not;
+      units = WriteTmxOfPair(trans1, tmx, drawing, host, why_not);
+      if (!why_not.empty())
+        host.AppendLog("No translation memory written (" + Shown(tmx) + "): " + why_not + "\r\n");
+    } else {
+      units = WriteTmxOfXliff(trans1, tmx, drawing, host.TargetLanguage());
+    }
     if (units > 0)
       host.AppendLog("Translation memory: " + std::to_string(units) + " units - " + Shown(tmx) +
                      "\r\n");

@@ -13,7 +13,8 @@ typedef struct _xmlTextWriter xmlTextWriter;
 
 namespace verbadraft {
 class FileWriter;
-}
+class Host;
+}  // namespace verbadraft
 
 namespace verbadraft::tm {
 
@@ -57,5 +58,13 @@ class TmxWriter {
 // the source. Returns the number of units written; writes no file when there is none.
 int WriteTmxOfXliff(const std::string& xlf, const std::string& tmx, const std::string& drawing,
                     const std::string& fallback_target_language);
+
+// Writes the TMX file of a translated text pair: its lines whose translation differs from the
+// text of the drawing the pair was extracted from (NAME.dxf beside it, read as the rebuild reads
+// it for missing lines), as the lines stand, for the pair's extraction and CAT tools alike.
+// Returns the number of units written; writes no file when there is none, nor when the
+// drawing's texts cannot be had, and then says why in `why_not`.
+int WriteTmxOfPair(const std::string& trans1, const std::string& tmx, const std::string& drawing,
+                   Host& host, std::string& why_not);
 
 }  // namespace verbadraft::tm

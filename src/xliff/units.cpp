@@ -228,6 +228,15 @@ std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
   return units;
 }
 
+std::vector<Inline> TextInlines(std::u16string_view text) {
+  std::vector<Inline> line;
+  AppendText(text, line);
+  int next = 0;
+  for (Inline& e : line)
+    if (e.kind != Inline::kText) e.id = ++next;
+  return line;
+}
+
 bool HasLetter(const std::vector<Inline>& unit) {
   for (const Inline& e : unit) {
     if (e.kind != Inline::kText) continue;

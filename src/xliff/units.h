@@ -62,6 +62,11 @@ struct UnitStyle {
 std::vector<ValueUnit> BuildUnits(std::u16string_view template_line,
                                   const std::vector<SegmentText>& segments, const UnitStyle& style);
 
+// A line of text as inline content, codes and all read as text: the characters XML cannot carry
+// as numbered <ph> elements holding their "\U+XXXX" forms (a trans1 text line as a CAT tool
+// reads it).
+std::vector<Inline> TextInlines(std::u16string_view text);
+
 // Whether a code unit cannot stand in an XML 1.0 document as itself: the control characters
 // but tab, U+FFFE and U+FFFF, and the carriage return, which XML parsers turn into a line feed.
 // Surrogates are judged in pairs by the callers.

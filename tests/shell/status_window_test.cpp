@@ -14,6 +14,7 @@
 
 #include "shell/about_box.h"
 #include "shell/config.h"
+#include "shell/setup_dialog.h"
 #include "shell/twips.h"
 #include "shell_fixture.h"
 
@@ -112,6 +113,40 @@ class StatusWindowTest : public QObject {
     QCOMPARE(s.main->status()->progress->text(), QStringLiteral("1 drawing: 1 extracted"));
     QVERIFY(!s.main->status()->Command4->isHidden());
     QCOMPARE(s.desktop.boxes.size(), std::size_t{1});  // the question only
+  }
+
+  // Re-extraction over translated XLIFF files: each drawing's log line names what it carried
+  // over from its .previous file, and the bar's summary counts them for the batch.
+  void ReExtractionCountsTheUnitsCarriedOver() {
+    Session s({"a.dxf", "b.dxf"});
+    s.main->mnuOptions->trigger();
+    s.main->setup()->optXliff->setChecked(true);
+    QTest::keyClick(s.main->setup(), Qt::Key_Return);
+    s.Select(s.main->File1, {"a.dxf", "b.dxf"});
+    Press(*s.main, "Command1");
+    QCOMPARE(s.main->status()->progress->text(), QStringLiteral("2 drawings: 2 extracted"));
+    for (const char* name : {"a-trans1.xlf", "b-trans1.xlf"}) {
+      std::string xlf = ReadBytes(s.Path(name));
+      for (const auto& [source, target] :
+           {std::pair<std::string, std::string>{"Hello world", "Hallo Welt"},
+            {"Second line", "Zweite Zeile"}}) {
+        const std::size_t at = xlf.find("<source>" + source + "</source>");
+        QVERIFY(at != std::string::npos);
+        xlf.insert(at + source.size() + 17, "<target>" + target + "</target>");
+      }
+      WriteBytes(s.Path(name), xlf);
+    }
+    // b revised: its paragraph text changed, a fuzzy match of the earlier one.
+    WriteBytes(s.Path("b.dxf"), Drawing("Hello world", "Second line two"));
+    Press(*s.main, "Command1");  // Yes to both overwrite questions
+    QVERIFY(s.Log().contains("2 of 2 units carried over (2 exact, 0 fuzzy) from " +
+                             QString::fromStdString(s.Path("a-trans1.previous.xlf"))));
+    QVERIFY(s.Log().contains("2 of 2 units carried over (1 exact, 1 fuzzy) from " +
+                             QString::fromStdString(s.Path("b-trans1.previous.xlf"))));
+    const QString summary =
+        QStringLiteral("2 drawings: 2 extracted, 4 units carried over (3 exact, 1 fuzzy)");
+    QCOMPARE(s.main->status()->progress->text(), summary);
+    QVERIFY(s.Log().endsWith(summary + "\r\n"));
   }
 
   void StatusWindowIsDrawnWhenShownAndForEveryDrawing() {

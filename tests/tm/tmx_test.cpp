@@ -32,6 +32,17 @@ std::vector<std::string> Targets(const std::string& xlf) {
   return targets;
 }
 
+// The file against the TMX 1.4b DTD, where xmllint is at hand.
+void ExpectValidTmx(const std::string& tmx) {
+  if (std::system("xmllint --version >/dev/null 2>&1") != 0) return;
+  // Beside the file, where its document type line names it.
+  const std::filesystem::path dtd = std::filesystem::path(tmx).parent_path() / "tmx14.dtd";
+  std::filesystem::copy_file(std::string(VERBADRAFT_SHARED_DIR) + "/tmx/tmx14.dtd", dtd,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(
+      std::system(("xmllint --noout --dtdvalid '" + dtd.string() + "' '" + tmx + "'").c_str()), 0);
+}
+
 TEST(Tmx, WrittenByTheRebuildValidAndReadBackWithItsCodes) {
   Files f;
   MemoryHost host;
@@ -62,12 +73,7 @@ TEST(Tmx, WrittenByTheRebuildValidAndReadBackWithItsCodes) {
   EXPECT_NE(written.find("<it pos=\"end\" x=\"1\">}</it><bpt i=\"2\" x=\"2\">{\\C1;</bpt>"),
             std::string::npos)
       << written;
-  if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
-    // Beside the file, where its document type line names it.
-    const std::string dtd = f.dir / "tmx14.dtd";
-    std::filesystem::copy_file(std::string(VERBADRAFT_SHARED_DIR) + "/tmx/tmx14.dtd", dtd);
-    EXPECT_EQ(std::system(("xmllint --noout --dtdvalid '" + dtd + "' '" + tmx + "'").c_str()), 0);
-  }
+  ExpectValidTmx(tmx);
 
   // The revision, here the same drawing, extracted with the memory: the same targets, codes
   // and all.
@@ -78,6 +84,53 @@ TEST(Tmx, WrittenByTheRebuildValidAndReadBackWithItsCodes) {
   EXPECT_EQ(Targets(ReadBytes(later / "plan-trans1.xlf")), Targets(xlf));
   EXPECT_NE(host.log.find("2 of 3 units carried over (2 exact, 0 fuzzy)"), std::string::npos)
       << host.log;
+}
+
+// A text pair's rebuild writes the memory too, its sources the texts of the drawing beside the
+// pair: read back, it gives the same drawing's pair the same lines. Without the drawing there is
+// no file, and a line of the log says why.
+TEST(Tmx, WrittenByATextPairRebuildFromTheDrawingBesideIt) {
+  Files f;
+  MemoryHost host;
+  host.flags[Flag::kXliff] = false;
+  WriteBytes(f.drawing, XliffFixture());
+  ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
+  const std::string trans1 = f.dir / "plan-trans1.txt";
+  std::string pair = ReadUtf16(trans1);
+  const std::vector<std::pair<std::string, std::string>> translations = {
+      {"\r\ncheck\r\n", "\r\npr\u00FCfen\r\n"}, {"\r\nDrawn by\r\n", "\r\nGezeichnet von\r\n"}};
+  for (const auto& [source, target] : translations) {
+    const std::size_t at = pair.find(source);
+    ASSERT_NE(at, std::string::npos) << source << pair;
+    pair.replace(at, source.size(), target);
+  }
+  WriteUtf16(trans1, pair);
+  ASSERT_TRUE(ReconstructDxf(host, {f.dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  const std::string tmx = f.dir / "plan-trans.tmx";
+  EXPECT_NE(host.log.find("Translation memory: 2 units - " + tmx), std::string::npos) << host.log;
+  const std::string written = ReadBytes(tmx);
+  EXPECT_NE(written.find("<prop type=\"x-handle\">2A</prop><prop type=\"x-drawing\">plan.dxf</prop>"
+                         "<tuv xml:lang=\"en-US\"><seg>check</seg></tuv>"
+                         "<tuv xml:lang=\"de-DE\"><seg>pr\u00FCfen</seg></tuv>"),
+            std::string::npos)
+      << written;
+  ExpectValidTmx(tmx);
+
+  TempDir later;
+  std::filesystem::copy_file(f.drawing, later / "plan.dxf");
+  host.earlier = {tmx};
+  ASSERT_TRUE(ExtractText(host, {later.str(), {"plan.dxf"}}).ok()) << host.log;
+  EXPECT_EQ(ReadUtf16(later / "plan-trans1.txt"), pair);
+
+  std::filesystem::remove(tmx);
+  std::filesystem::remove(f.drawing);
+  host.log.clear();
+  EXPECT_TRUE(ReconstructDxf(host, {f.dir.str(), {"plan-trans1.txt"}}).ok()) << host.log;
+  EXPECT_NE(host.log.find("No translation memory written (" + tmx + "): the drawing " +
+                          (f.dir / "plan") + ".dxf is not beside the translation file\r\n"),
+            std::string::npos)
+      << host.log;
+  EXPECT_FALSE(std::filesystem::exists(tmx));
 }
 
 TEST(Tmx, ReadAsDataNeverAsInstructions) {
