@@ -66,7 +66,7 @@ class Memory : public MemoryFormat {
 }  // namespace
 
 void AddXliffFile(TranslationMemory& memory, int file, const std::string& path) {
-  xliff::Reader reader(path);
+  xliff::Reader reader(path, xliff::Reader::Parts::kSourcesAndTargets);
   xliff::UnitContent unit;
   while (reader.NextContent(unit)) {
     // A target the same as its source is a copy made for the CAT tool (or a text that needs

@@ -29,12 +29,12 @@ int TranslationMemory::AddFile(const std::string& origin) {
   return static_cast<int>(origins_.size()) - 1;
 }
 
-void TranslationMemory::Put(std::unordered_map<std::u16string, std::size_t>& index,
-                            const std::u16string& key, std::size_t entry, bool report) {
-  auto [at, added] = index.try_emplace(key, entry);
-  if (added) return;
+bool TranslationMemory::Put(std::unordered_map<std::u16string, std::size_t>& index,
+                            std::u16string key, std::size_t entry, bool report) {
+  auto [at, added] = index.try_emplace(std::move(key), entry);
+  if (added) return true;
   const Entry& old = entries_[at->second];
-  if (old.file == entries_[entry].file) return;  // within a file the first translation stays
+  if (old.file == entries_[entry].file) return false;  // within a file the first one stays
   if (report && old.target != entries_[entry].target) {
     std::u16string shown;
     for (const UnitPiece& p : entries_[entry].source) shown += p.text;
@@ -42,18 +42,17 @@ void TranslationMemory::Put(std::unordered_map<std::u16string, std::size_t>& ind
   }
   if (report) entries_[at->second].live = false;  // the source's older translation is no match
   at->second = entry;
+  return true;
 }
 
 void TranslationMemory::Add(int file, EarlierUnit unit) {
   if (unit.source.empty() || Blank(unit.target)) return;
-  const std::u16string key = KeyOf(unit.source);
+  std::u16string key = KeyOf(unit.source);
   const std::size_t index = entries_.size();
   entries_.push_back({std::move(unit.source), std::move(unit.target), file, {}, false});
-  Put(by_source_, key, index, true);
-  if (!unit.handle.empty()) Put(by_handle_, HandleKey(unit.handle, key), index, false);
-  const bool kept_by_source = by_source_.at(key) == index;
   const bool kept_by_handle =
-      !unit.handle.empty() && by_handle_.at(HandleKey(unit.handle, key)) == index;
+      !unit.handle.empty() && Put(by_handle_, HandleKey(unit.handle, key), index, false);
+  const bool kept_by_source = Put(by_source_, std::move(key), index, true);
   if (!kept_by_source && !kept_by_handle) {
     entries_.pop_back();  // an older translation of this file stays
     return;

@@ -57,9 +57,9 @@ class TranslationMemory : public EarlierTranslations {
   EarlierMatch MatchOf(const Entry& entry, EarlierMatch::Kind kind, int quality) const;
   // The words of every entry found by its source, and the index of them.
   void IndexWords() const;
-  // Replaces or adds the entry of a key, unless an entry of the same file holds it; `report`
-  // for the source index, whose replaced translations are conflicts.
-  void Put(std::unordered_map<std::u16string, std::size_t>& index, const std::u16string& key,
+  // Replaces or adds the entry of a key, unless an entry of the same file holds it (false);
+  // `report` for the source index, whose replaced translations are conflicts.
+  bool Put(std::unordered_map<std::u16string, std::size_t>& index, std::u16string key,
            std::size_t entry, bool report);
 
   std::vector<std::string> origins_;

@@ -202,7 +202,8 @@ class ErrorHandlers {
   bool kept_ = false;
 };
 
-Reader::Reader(const std::string& path) : path_(path) {
+Reader::Reader(const std::string& path, Parts parts) : path_(path) {
+  if (parts == Parts::kSourcesAndTargets) guard_.LeaveOutNotes();
   file_ = OpenFile(path, "rb");
   if (file_ == nullptr) throw Error("The file cannot be opened", path);
   auto read = [](void* context, char* buffer, int len) -> int {

@@ -45,8 +45,12 @@ TranslationUnit Resolve(const UnitContent& unit);
 
 class Reader : public UnitReader {
  public:
+  // What of the units is read: all the merge needs, or their sources, targets and handles
+  // alone (the notes, contexts, spellings and alternatives left out before the parser, which
+  // then has a fraction of the file to read).
+  enum class Parts { kAll, kSourcesAndTargets };
   // Throws Error when the file cannot be opened.
-  explicit Reader(const std::string& path);
+  explicit Reader(const std::string& path, Parts parts = Parts::kAll);
   ~Reader() override;
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;

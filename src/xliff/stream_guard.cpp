@@ -30,28 +30,24 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
   }
   if (width_ == 1) {
     for (std::size_t i = 0; i < in.size() && cause_.empty();) {
-      if (state_ == State::kContent && started_ && in[i] != '<') {
-        const std::size_t end = std::min(in.find('<', i), in.size());
-        Run(in.substr(i, end - i), out);
-        i = end;
+      if (leave_out_notes_ && (leaving_ || (state_ == State::kContent && LeftOutName(in, i)))) {
+        // Each step of a left-out element goes out of sight: what it would have passed on is
+        // dropped, its line ends counted as left out where the parser stands.
+        if (!leaving_) {
+          leaving_ = true;
+          leave_depth_ = depth_;
+        }
+        const std::size_t before = i;
+        left_out_.clear();
+        i = Step(in, i, left_out_);
+        const auto line_ends =
+            static_cast<std::uint64_t>(std::count(left_out_.begin(), left_out_.end(), '\n'));
+        out_line_ -= line_ends;
+        if (line_ends > 0) Drop(U'\n', line_ends);
+        if (state_ == State::kContent && depth_ == leave_depth_ && i > before) leaving_ = false;
         continue;
       }
-      // Inside a tag, names, blanks and attribute values up to the next character that
-      // changes the state go out in one step too (a value that would pass its limit is left
-      // to the character-wise path, which names the line where it does).
-      if (state_ == State::kTag || state_ == State::kQuote) {
-        const bool quote = state_ == State::kQuote;
-        const std::size_t end =
-            std::min(quote ? in.find(static_cast<char>(quote_), i) : in.find_first_of("\"'=>", i),
-                     in.size());
-        if (end > i && (!quote || value_size_ + (end - i) <= kMaxAttributeValue)) {
-          TagRun(in.substr(i, end - i), quote, out);
-          i = end;
-          continue;
-        }
-      }
-      Unit(static_cast<unsigned char>(in[i]), in.substr(i, 1), out);
-      ++i;
+      i = Step(in, i, out);
     }
   } else {
     std::size_t i = 0;
@@ -71,6 +67,44 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
     if (i < in.size()) carry_.assign(in.substr(i));
   }
   return cause_.empty();
+}
+
+// One step of a one-byte-wide file from `i`: a run of content, a tag (or as much of it as `in`
+// holds), or a character. Returns where the next step starts.
+std::size_t StreamGuard::Step(std::string_view in, std::size_t i, std::string& out) {
+  if (state_ == State::kContent && started_ && in[i] != '<') {
+    const std::size_t end = std::min(in.find('<', i), in.size());
+    Run(in.substr(i, end - i), out);
+    return end;
+  }
+  // A tag that opens an element or ends one: its name, attributes and values up to its
+  // ">" in one step (most of the rest of a file). What a character-wise step would refuse,
+  // or must look at more closely, is left to it.
+  if (state_ == State::kContent && started_ && i + 1 < in.size() && in[i + 1] != '!' &&
+      in[i + 1] != '?') {
+    return Tag(in, i, out);
+  }
+  if (state_ == State::kTag || state_ == State::kQuote) {
+    const std::size_t end = Tag(in, i, out);
+    if (end > i) return end;
+  }
+  Unit(static_cast<unsigned char>(in[i]), in.substr(i, 1), out);
+  return i + 1;
+}
+
+// Whether a tag of an element left out for a reader of sources and targets starts at `i` (in
+// content, inside the root element): "<note", "<context-group" or "<alt-trans" and a character
+// that ends the name, all within `in`.
+bool StreamGuard::LeftOutName(std::string_view in, std::size_t i) const {
+  if (!started_ || depth_ == 0 || in[i] != '<') return false;
+  for (std::string_view name : {std::string_view("note"), std::string_view("context-group"),
+                                std::string_view("alt-trans")}) {
+    const std::size_t end = i + 1 + name.size();
+    if (end < in.size() && in.compare(i + 1, name.size(), name) == 0 &&
+        (in[end] == '>' || in[end] == '/' || IsSpace(static_cast<unsigned char>(in[end]))))
+      return true;
+  }
+  return false;
 }
 
 // Content up to the next "<" in one step (most of a file): inside the root element as it is,
@@ -98,24 +132,68 @@ void StreamGuard::Run(std::string_view run, std::string& out) {
   p1_ = static_cast<unsigned char>(run.back());
 }
 
-// A run of a tag without a quote, "=" or ">" (or of an attribute value without its closing
-// quote): what Unit does for each of its characters, in one step.
-void StreamGuard::TagRun(std::string_view run, bool quote, std::string& out) {
-  out += run;
-  const auto line_ends = static_cast<std::uint64_t>(std::count(run.begin(), run.end(), '\n'));
-  out_line_ += line_ends;
-  line_ += line_ends;
-  if (quote) {
-    value_size_ += run.size();
-  } else {
-    for (std::size_t k = run.size(); k-- > 0;)
-      if (!IsSpace(static_cast<unsigned char>(run[k]))) {
-        last_in_tag_ = static_cast<unsigned char>(run[k]);
-        break;
-      }
+// From a tag's "<" (in content), or from inside a tag or one of its values, as far as it goes in
+// `in`: what Unit does for each of its characters, in one step. Stops short of a character
+// that passes a limit, for Unit to refuse on its line. Returns where it stopped.
+std::size_t StreamGuard::Tag(std::string_view in, std::size_t i, std::string& out) {
+  const std::size_t begin = i;
+  if (state_ == State::kContent) {  // "<" and the character after it, neither "!" nor "?"
+    const char c = in[i + 1];
+    end_tag_ = c == '/';
+    attributes_ = 0;
+    last_in_tag_ = static_cast<unsigned char>(c);
+    state_ = State::kTag;
+    i += 2;
+    if (c == '\n') ++line_, ++out_line_;
   }
-  p2_ = run.size() > 1 ? static_cast<unsigned char>(run[run.size() - 2]) : p1_;
-  p1_ = static_cast<unsigned char>(run.back());
+  std::uint64_t line_ends = 0;
+  while (i < in.size()) {
+    if (state_ == State::kQuote) {
+      std::size_t end = std::min(in.find(static_cast<char>(quote_), i), in.size());
+      // A value that passes its limit: up to the limit here, the byte past it Unit's to refuse.
+      const bool over = value_size_ + (end - i) > kMaxAttributeValue;
+      if (over) end = i + static_cast<std::size_t>(kMaxAttributeValue - value_size_);
+      value_size_ += end - i;
+      line_ends += static_cast<std::uint64_t>(
+          std::count(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(end), '\n'));
+      i = end;
+      if (over || i == in.size()) break;
+      last_in_tag_ = quote_;
+      state_ = State::kTag;
+      ++i;
+      continue;
+    }
+    const char c = in[i];
+    if (c == '"' || c == '\'') {
+      quote_ = static_cast<unsigned char>(c);
+      value_size_ = 0;
+      state_ = State::kQuote;
+    } else if (c == '=' && !end_tag_) {
+      if (attributes_ + 1 > kMaxAttributes) break;
+      ++attributes_;
+    } else if (c == '>') {
+      if (end_tag_) {
+        if (depth_ > 0) --depth_;
+      } else if (last_in_tag_ != U'/') {
+        ++depth_;
+      }
+      state_ = State::kContent;
+      last_in_tag_ = U'>';
+      ++i;
+      break;
+    } else if (c == '\n') {
+      ++line_ends;
+    }
+    if (!IsSpace(static_cast<unsigned char>(c))) last_in_tag_ = static_cast<unsigned char>(c);
+    ++i;
+  }
+  if (i == begin) return i;
+  out.append(in.substr(begin, i - begin));
+  line_ += line_ends;
+  out_line_ += line_ends;
+  p2_ = i - begin > 1 ? static_cast<unsigned char>(in[i - 2]) : p1_;
+  p1_ = static_cast<unsigned char>(in[i - 1]);
+  return i;
 }
 
 void StreamGuard::Emit(std::string_view bytes, char32_t c, std::string& out) {

@@ -28,6 +28,12 @@ class StreamGuard {
   static constexpr int kMaxAttributes = 1000;
   static constexpr std::uint64_t kMaxAttributeValue = 64 * 1024;  // bytes
 
+  // For a reader of units' sources and targets alone (an earlier translation read into the
+  // memory): the <note>, <context-group> and <alt-trans> elements, with all they hold, are left
+  // out too, most of the bytes of an extracted file (in UTF-8 and one-byte encodings). Their
+  // bytes are guarded all the same. Set before the first bytes.
+  void LeaveOutNotes() { leave_out_notes_ = true; }
+
   // Appends to out what the parser may see of the next bytes of the file; false once the file
   // is refused (cause() and line() then say why and where).
   bool Filter(std::string_view in, std::string& out);
@@ -52,14 +58,20 @@ class StreamGuard {
   };
   void Unit(char32_t c, std::string_view bytes, std::string& out);
   void Run(std::string_view run, std::string& out);
-  void TagRun(std::string_view run, bool quote, std::string& out);
+  std::size_t Step(std::string_view in, std::size_t i, std::string& out);
+  std::size_t Tag(std::string_view in, std::size_t i, std::string& out);
+  bool LeftOutName(std::string_view in, std::size_t i) const;
   void Emit(std::string_view bytes, char32_t c, std::string& out);
   void Drop(char32_t c, std::uint64_t count = 1);
   void Refuse(std::string cause);
   // "The XLIFF file" or "The TMX file", as the messages begin.
   std::string The() const;
 
-  int width_ = 0;  // 1, or 2 for UTF-16; 0 before the first bytes
+  bool leave_out_notes_ = false;
+  bool leaving_ = false;           // inside an element left out
+  std::uint64_t leave_depth_ = 0;  // the depth it stands at
+  std::string left_out_;           // what a step left out
+  int width_ = 0;                  // 1, or 2 for UTF-16; 0 before the first bytes
   bool big_endian_ = false;
   int utf8_mark_ = 0;  // bytes of a UTF-8 byte-order mark still to come
   std::string carry_;  // half a UTF-16 code unit

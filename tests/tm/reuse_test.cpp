@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "codec/error.h"
 #include "roundtrip/runs.h"
 #include "tm/earlier_files.h"
 #include "tm/match.h"
@@ -186,6 +187,45 @@ TEST(Reuse, ReExtractionCarriesTheReplacedFilesTranslations) {
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   ASSERT_TRUE(ExtractText(host, {f.dir.str(), {"plan.dxf"}}).ok());
   EXPECT_EQ(host.log.find("carried over"), std::string::npos) << host.log;
+}
+
+// An earlier XLIFF file is read for its sources, targets and handles alone: what else its units
+// hold (notes, contexts, alternatives, over several lines) is left out before the parser, and
+// still counts for the line an error names.
+TEST(Reuse, EarlierXliffReadForItsSourcesAndTargetsAlone) {
+  TempDir dir;
+  const std::string units =
+      "<trans-unit id=\"1\" resname=\"2A\"><source>Main Hall</source><note from=\"a\">two\n"
+      "lines</note><target>Haupthalle</target><context-group name=\"x\"><!-- a\n"
+      "--><context context-type=\"x-layer\">0</context></context-group>\n"
+      "<alt-trans match-quality=\"80\"><source>Kitchen</source><target>Kochnische</target>"
+      "</alt-trans><note/><notes>kept</notes></trans-unit>\n"
+      "<trans-unit id=\"2\"><source>Kitchen</source><target>K\u00FCche</target></trans-unit>\n";
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\" "
+      "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file original=\"plan.dxf\" "
+      "source-language=\"en-US\" target-language=\"de-DE\" datatype=\"x-dxf\"><body>\n";
+  const std::string tail = "</body></file></xliff>\n";
+  WriteBytes(dir / "old.xlf", head + units + tail);
+  tm::TranslationMemory memory;
+  tm::AddXliffFile(memory, memory.AddFile("old.xlf"), dir / "old.xlf");
+  EXPECT_EQ(memory.size(), 2u);
+  const EarlierMatch hall = memory.FindExact({{false, u"Main Hall"}}, u"2A");
+  ASSERT_EQ(hall.kind, EarlierMatch::kIdMatch);
+  EXPECT_EQ(*hall.target, (std::vector<UnitPiece>{{false, u"Haupthalle"}}));
+  const EarlierMatch kitchen = memory.FindExact({{false, u"Kitchen"}}, u"");
+  ASSERT_EQ(kitchen.kind, EarlierMatch::kExact);
+  EXPECT_EQ(*kitchen.target, (std::vector<UnitPiece>{{false, u"K\u00FCche"}}));
+
+  // The third unit, on line 8 of the file, is not well-formed.
+  WriteBytes(dir / "bad.xlf",
+             head + units + "<trans-unit id=\"3\"><source><</source></trans-unit>\n" + tail);
+  try {
+    tm::AddXliffFile(memory, memory.AddFile("bad.xlf"), dir / "bad.xlf");
+    ADD_FAILURE() << "read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.line(), 8u) << e.Describe();
+  }
 }
 
 TEST(Reuse, TextPairTakesItsSourcesFromItsDrawingAndReplacesTextLines) {
