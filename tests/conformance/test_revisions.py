@@ -5,8 +5,9 @@ then revised with ezdxf (a text changed, one deleted, one moved, two added), and
 - the earlier XLIFF file rebuilt with the revision's pair names the units whose source changed
   (exit status 1, source-changed in the check report);
 - count --reuse quotes exact and no-match words, the bands and repetitions adding up to the words;
-- the rebuild's NAME-trans.tmx validates against the TMX 1.4b DTD and translate-toolkit reads
-  every unit of it.
+- the rebuild's NAME-trans.tmx (of the XLIFF file, and of the text pair) validates against the
+  TMX 1.4b DTD and translate-toolkit reads every unit of it; the text pair's carries the same
+  lines into the revision's pair as the pair itself.
 
 Usage: test_revisions.py VERBADRAFT_CLI CORPUS_DIR [COUNT]
 """
@@ -88,6 +89,21 @@ def revise(src, dst):
     return dst
 
 
+def tmx_problems(tmx, translated):
+    """The TMX file against the TMX 1.4b DTD, and read by translate-toolkit: one unit for each
+    of the `translated` units."""
+    problems = []
+    v = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, tmx], capture_output=True)
+    if v.returncode != 0:
+        problems.append(f"{os.path.basename(tmx)} is not valid: " + v.stderr.decode()[-300:])
+    from translate.storage import tmx as ttk_tmx
+    read = ttk_tmx.tmxfile.parsefile(tmx)
+    if len(read.units) != translated:
+        problems.append(f"translate-toolkit reads {len(read.units)} units of {translated} "
+                        "translated")
+    return problems
+
+
 def check_drawing(cli, drawing, tmp):
     problems = []
     old, new = os.path.join(tmp, "old"), os.path.join(tmp, "new")
@@ -115,14 +131,7 @@ def check_drawing(cli, drawing, tmp):
     if not os.path.exists(tmx):
         problems.append("no plan-trans.tmx written")
     else:
-        v = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, tmx], capture_output=True)
-        if v.returncode != 0:
-            problems.append("the TMX file is not valid: " + v.stderr.decode()[-300:])
-        from translate.storage import tmx as ttk_tmx
-        read = ttk_tmx.tmxfile.parsefile(tmx)
-        if len(read.units) != len(earlier):
-            problems.append(f"translate-toolkit reads {len(read.units)} units of "
-                            f"{len(earlier)} translated")
+        problems += tmx_problems(tmx, len(earlier))
 
     # The revision extracted with the earlier XLIFF file.
     cli.must("extract", "--yes", "--xliff", "--reuse", old_xlf, b)
@@ -171,6 +180,23 @@ def check_drawing(cli, drawing, tmp):
         if line != want:
             problems.append(f"text pair: {source[:40]!r} became {line[:40]!r}, not {want[:40]!r}")
             break
+
+    # The text pair's rebuild writes its TMX file too (the drawing is beside the pair), which
+    # carries the same translations into the revision's pair.
+    r = cli.run("rebuild", "--yes", "--no-fit", rc.pair_names(pa)[0])
+    pair_tmx = os.path.join(pair_old, "plan-trans.tmx")
+    if r.returncode != 0:
+        problems.append("the text pair's rebuild failed: " + r.stderr.decode(errors="replace")[-300:])
+    elif not os.path.exists(pair_tmx):
+        problems.append("no plan-trans.tmx written by the text pair's rebuild")
+    else:
+        problems += tmx_problems(pair_tmx, len(segments))
+        pair_tmx_dir = os.path.join(tmp, "pair-tmx")
+        os.makedirs(pair_tmx_dir)
+        pc = rc.copy_into(b, pair_tmx_dir)
+        cli.must("extract", "--yes", "--reuse", pair_tmx, pc)
+        if rc.read_utf16_lines(rc.pair_names(pc)[0])[1] != new_lines:
+            problems.append("the text pair's TMX file carries other lines than the pair")
 
     # The earlier XLIFF file rebuilt with the revision's pair.
     stale = os.path.join(tmp, "stale")
