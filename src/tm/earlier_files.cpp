@@ -65,14 +65,30 @@ class Memory : public MemoryFormat {
 
 }  // namespace
 
-void AddXliffFile(TranslationMemory& memory, int file, const std::string& path) {
-  xliff::Reader reader(path, xliff::Reader::Parts::kSourcesAndTargets);
+namespace {
+
+void AddXliffUnits(TranslationMemory& memory, int file, const std::string& path,
+                   xliff::Reader::Parts parts) {
+  xliff::Reader reader(path, parts);
   xliff::UnitContent unit;
   while (reader.NextContent(unit)) {
     // A target the same as its source is a copy made for the CAT tool (or a text that needs
     // none): nothing to carry over as a translation.
     if (!unit.has_target || unit.target.empty() || unit.target == unit.source) continue;
     memory.Add(file, {xliff::PiecesOf(unit.source), xliff::PiecesOf(unit.target), unit.handle});
+  }
+}
+
+}  // namespace
+
+void AddXliffFile(TranslationMemory& memory, int file, const std::string& path) {
+  // Sources, targets and handles are all the memory takes, and the parser reads little else.
+  // A file refused so is read again whole: what is wrong may stand in what was left out, and
+  // the error then names it where it stands (the units read twice are kept once).
+  try {
+    AddXliffUnits(memory, file, path, xliff::Reader::Parts::kSourcesAndTargets);
+  } catch (const Error&) {
+    AddXliffUnits(memory, file, path, xliff::Reader::Parts::kAll);
   }
 }
 

@@ -31,8 +31,9 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
   if (width_ == 1) {
     for (std::size_t i = 0; i < in.size() && cause_.empty();) {
       if (leave_out_notes_ && (leaving_ || (state_ == State::kContent && LeftOutName(in, i)))) {
-        // Each step of a left-out element goes out of sight: what it would have passed on is
-        // dropped, its line ends counted as left out where the parser stands.
+        // Each step of a left-out element goes out of sight but for its line ends, which the
+        // parser still sees (as white space between elements, which it passes over), so that
+        // the lines it names stay the file's own wherever on a line the element stood.
         if (!leaving_) {
           leaving_ = true;
           leave_depth_ = depth_;
@@ -40,10 +41,8 @@ bool StreamGuard::Filter(std::string_view in, std::string& out) {
         const std::size_t before = i;
         left_out_.clear();
         i = Step(in, i, left_out_);
-        const auto line_ends =
-            static_cast<std::uint64_t>(std::count(left_out_.begin(), left_out_.end(), '\n'));
-        out_line_ -= line_ends;
-        if (line_ends > 0) Drop(U'\n', line_ends);
+        out.append(static_cast<std::size_t>(std::count(left_out_.begin(), left_out_.end(), '\n')),
+                   '\n');
         if (state_ == State::kContent && depth_ == leave_depth_ && i > before) leaving_ = false;
         continue;
       }

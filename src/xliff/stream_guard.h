@@ -30,8 +30,8 @@ class StreamGuard {
 
   // For a reader of units' sources and targets alone (an earlier translation read into the
   // memory): the <note>, <context-group> and <alt-trans> elements, with all they hold, are left
-  // out too, most of the bytes of an extracted file (in UTF-8 and one-byte encodings). Their
-  // bytes are guarded all the same. Set before the first bytes.
+  // out too, most of the bytes of an extracted file (in UTF-8 and one-byte encodings), but for
+  // their line ends. Their bytes are guarded all the same. Set before the first bytes.
   void LeaveOutNotes() { leave_out_notes_ = true; }
 
   // Appends to out what the parser may see of the next bytes of the file; false once the file

@@ -217,14 +217,24 @@ TEST(Reuse, EarlierXliffReadForItsSourcesAndTargetsAlone) {
   ASSERT_EQ(kitchen.kind, EarlierMatch::kExact);
   EXPECT_EQ(*kitchen.target, (std::vector<UnitPiece>{{false, u"K\u00FCche"}}));
 
-  // The third unit, on line 8 of the file, is not well-formed.
-  WriteBytes(dir / "bad.xlf",
-             head + units + "<trans-unit id=\"3\"><source><</source></trans-unit>\n" + tail);
-  try {
-    tm::AddXliffFile(memory, memory.AddFile("bad.xlf"), dir / "bad.xlf");
-    ADD_FAILURE() << "read";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.line(), 8u) << e.Describe();
+  // The third unit, on line 8 of the file, is not well-formed; a note over two lines follows
+  // on its line.
+  WriteBytes(dir / "bad.xlf", head + units +
+                                  "<trans-unit id=\"3\"><source><</source><note>x\ny</note>"
+                                  "</trans-unit>\n" +
+                                  tail);
+  // What is wrong may stand in what is left out: named where it stands all the same.
+  WriteBytes(dir / "inner.xlf", head + units +
+                                    "<trans-unit id=\"3\"><source>Hall</source><alt-trans>"
+                                    "<source><</source></alt-trans></trans-unit>\n" +
+                                    tail);
+  for (const char* name : {"bad.xlf", "inner.xlf"}) {
+    try {
+      tm::AddXliffFile(memory, memory.AddFile(name), dir / name);
+      ADD_FAILURE() << name << " read";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.line(), 8u) << e.Describe();
+    }
   }
 }
 
