@@ -10,11 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "roundtrip/drawing_pass.h"
 #include "roundtrip/xliff_format.h"
 
 namespace verbadraft {
 
 class Host;
+class Translations;
+
+// A text pair's translation memory: told the drawing's texts on the pass's thread, then written
+// (NAME-trans.tmx beside the pair, and logged) on the run's thread once the pass is over and the
+// rebuilt drawing is in place; when the drawing did not give the pair's trans2 file, the log says
+// why no memory was written.
+class PairMemory : public DrawingReader {
+ public:
+  virtual void Write(const DrawingPassEnd& end, Host& host) = 0;
+};
 
 // What the memory holds for a unit's source.
 struct EarlierMatch {
@@ -60,6 +71,12 @@ class MemoryFormat {
   // it, and logs it; no file when no unit is translated, and for a text pair whose drawing's
   // texts cannot be had a line that says why. Throws Error when it cannot be written.
   virtual void WriteTmx(const std::string& trans1, Host& host) const = 0;
+  // The translation memory of a text pair whose drawing lies beside it, gathered as a reader of
+  // the rebuild's pass over that drawing (so the drawing is read once and its texts are not
+  // held), from the pair's translations as loaded for the merge.
+  virtual std::unique_ptr<PairMemory> PairTmx(const std::string& trans1,
+                                              const Translations& translations,
+                                              Host& host) const = 0;
 };
 
 // The units of one drawing carried over, per earlier file, for the log's summary.

@@ -187,18 +187,26 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   // An XLIFF file's units are read once, by id: the merge finds each wherever it stands.
   std::optional<UnitStore> units;
   if (xliff) units.emplace(*xliff->Read(trans1_path));
-  // The drawing beside an XLIFF file is read once, on a thread of its own beside the merge: for
-  // the source texts of the values whose units the file lacks, and for the units' sources.
-  const std::string beside = xliff ? SourceDrawing(trans1_path) : std::string();
+  // The drawing beside the translation file is read once, on a thread of its own beside the
+  // merge: for an XLIFF file, the source texts of the values whose units the file lacks and the
+  // units' sources; for a text pair, the sources of its translation memory.
+  const std::string beside = SourceDrawing(trans1_path);
+  const MemoryFormat* memory = host.Memory();
   std::optional<UnitSourceTexts> unit_sources;
   if (units) unit_sources.emplace(*units, !beside.empty());
   std::unique_ptr<SourceCheck> source_check;
+  std::unique_ptr<PairMemory> pair_memory;
   std::optional<DrawingPass> pass;
-  if (!beside.empty()) {
-    source_check = xliff->CheckSources(*units);
+  if (!beside.empty() && (xliff || memory)) {
     pass.emplace(host, beside, trans2_path);
-    pass->Add(*unit_sources);
-    pass->Add(*source_check);
+    if (xliff) {
+      source_check = xliff->CheckSources(*units);
+      pass->Add(*unit_sources);
+      pass->Add(*source_check);
+    } else {
+      pair_memory = memory->PairTmx(trans1_path, translations, host);
+      pass->Add(*pair_memory);
+    }
     pass->Start();
   }
   // The STYLE table stands before the texts that use it: the styles to change are gathered
@@ -254,6 +262,9 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   };
   const int left_out_before = result.lines_left_out;
   merge_pass(true);
+  // The pair's memory reads the translations, which the restoring of missing lines adds to.
+  std::optional<DrawingPassEnd> pair_pass_end;
+  if (pair_memory) pair_pass_end = pass->Finish();
   // A text and its structural copies share an identifier: a missing one is told once.
   std::set<std::u16string> told;
   std::erase_if(missing, [&](const std::u16string& six) { return !told.insert(six).second; });
@@ -275,7 +286,8 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
     problems += ReportMissing(host, missing, sources, restored);
     result.identifier_errors += static_cast<int>(missing.size());
   }
-  if (pass) problems += ReportChangedSources(host, *pass, *source_check, review.get(), result);
+  if (source_check)
+    problems += ReportChangedSources(host, *pass, *source_check, review.get(), result);
   out->Close();
   ReportNotes(host, trans1_path, translations, result);
   problems += result.lines_left_out - left_out_before;
@@ -285,8 +297,10 @@ int ReconstructOne(Host& host, Batch& batch, const std::string& trans1_path,
   if (review) review->Finish();
   // What was translated goes on to CAT tools and later revisions; an XLIFF file that
   // translates nothing is not read again for it.
-  if (const MemoryFormat* memory = host.Memory())
-    if (!units || units->AnyTranslationRead()) memory->WriteTmx(trans1_path, host);
+  if (pair_memory)
+    pair_memory->Write(*pair_pass_end, host);
+  else if (memory != nullptr && (!units || units->AnyTranslationRead()))
+    memory->WriteTmx(trans1_path, host);
   return problems;
 }
 

@@ -59,6 +59,12 @@ std::optional<std::u16string_view> Translations::Find(std::uint32_t id) {
   return std::u16string_view(texts_).substr(entry.offset, entry.size);
 }
 
+std::optional<std::u16string_view> Translations::Peek(std::uint32_t id) const {
+  if (id >= index_.size() || index_[id] == 0) return std::nullopt;
+  const Entry& entry = entries_[index_[id] - 1];
+  return std::u16string_view(texts_).substr(entry.offset, entry.size);
+}
+
 std::vector<std::uint32_t> Translations::ids() const {
   std::vector<std::uint32_t> ids;
   ids.reserve(entries_.size());

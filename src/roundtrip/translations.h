@@ -44,6 +44,9 @@ class Translations {
   // The translation of an identifier, or none when the file lacks it. What is found is marked
   // as used; the view lasts as long as the store is not added to.
   std::optional<std::u16string_view> Find(std::uint32_t id);
+  // The same, not marked: a reader on another thread may look while the merge finds, as long
+  // as nothing is added.
+  std::optional<std::u16string_view> Peek(std::uint32_t id) const;
   // The line of the file that holds the text of an identifier found; 0 for none.
   std::uint64_t TextLine(std::uint32_t id) const;
 

@@ -61,6 +61,11 @@ class Memory : public MemoryFormat {
       host.AppendLog("Translation memory: " + std::to_string(units) + " units - " + Shown(tmx) +
                      "\r\n");
   }
+  std::unique_ptr<PairMemory> PairTmx(const std::string& trans1, const Translations& translations,
+                                      Host& host) const override {
+    const std::string base = DropLastChars(trans1, std::string_view("-trans1.txt").size());
+    return MakePairTmx(base + "-trans.tmx", base + ".dxf", translations, host);
+  }
 };
 
 }  // namespace

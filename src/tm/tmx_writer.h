@@ -14,6 +14,8 @@ typedef struct _xmlTextWriter xmlTextWriter;
 namespace verbadraft {
 class FileWriter;
 class Host;
+class PairMemory;
+class Translations;
 }  // namespace verbadraft
 
 namespace verbadraft::tm {
@@ -66,5 +68,10 @@ int WriteTmxOfXliff(const std::string& xlf, const std::string& tmx, const std::s
 // drawing's texts cannot be had, and then says why in `why_not`.
 int WriteTmxOfPair(const std::string& trans1, const std::string& tmx, const std::string& drawing,
                    Host& host, std::string& why_not);
+
+// The translation memory of a text pair, gathered as a reader of the rebuild's pass over the
+// drawing beside it (`drawing`, a path) from the pair's translations, written to `tmx`.
+std::unique_ptr<PairMemory> MakePairTmx(const std::string& tmx, const std::string& drawing,
+                                        const Translations& translations, Host& host);
 
 }  // namespace verbadraft::tm
