@@ -66,10 +66,10 @@ class MemoryFormat {
   virtual std::unique_ptr<EarlierTranslations> Load(const std::vector<std::string>& files,
                                                     const std::string& replaced,
                                                     Host& host) const = 0;
-  // Writes the translation memory of a rebuilt translation file (XLIFF, or a trans1 text file
-  // with the drawing it was extracted from beside it for its sources), NAME-trans.tmx beside
-  // it, and logs it; no file when no unit is translated, and for a text pair whose drawing's
-  // texts cannot be had a line that says why. Throws Error when it cannot be written.
+  // Writes the translation memory of a rebuilt XLIFF file, NAME-trans.tmx beside it, and logs
+  // it; no file when no unit is translated. For a text pair without its drawing beside it (one
+  // with it has PairTmx), the line that says why there is none. Throws Error when it cannot be
+  // written.
   virtual void WriteTmx(const std::string& trans1, Host& host) const = 0;
   // The translation memory of a text pair whose drawing lies beside it, gathered as a reader of
   // the rebuild's pass over that drawing (so the drawing is read once and its texts are not

@@ -48,15 +48,14 @@ class Memory : public MemoryFormat {
     const std::size_t slash = base.find_last_of("/\\");
     const std::string tmx = base + "-trans.tmx";
     const std::string drawing = base.substr(slash + 1) + ".dxf";
-    int units = 0;
     if (EndsWith(trans1, "-trans1.txt")) {
-      std::string why_not;
-      units = WriteTmxOfPair(trans1, tmx, drawing, host, why_not);
-      if (!why_not.empty())
-        host.AppendLog("No translation memory written (" + Shown(tmx) + "): " + why_not + "\r\n");
-    } else {
-      units = WriteTmxOfXliff(trans1, tmx, drawing, host.TargetLanguage());
+      // A pair with its drawing beside it has its memory written by PairTmx: here the pair's
+      // sources are nowhere to be had.
+      host.AppendLog("No translation memory written (" + Shown(tmx) + "): the drawing " +
+                     Shown(base) + ".dxf is not beside the translation file\r\n");
+      return;
     }
+    const int units = WriteTmxOfXliff(trans1, tmx, drawing, host.TargetLanguage());
     if (units > 0)
       host.AppendLog("Translation memory: " + std::to_string(units) + " units - " + Shown(tmx) +
                      "\r\n");

@@ -33,19 +33,14 @@ class PairTmx : public PairMemory {
   }
 
   void Segment(std::uint32_t id, std::u16string_view text) override {
-    waiting_.push_back({id, std::u16string(text), {}});
+    waiting_.push_back({id, std::u16string(text)});
   }
   bool WantsValues() const override { return true; }
   void Value(std::u16string_view template_line, const ValueContext& context) override {
-    // The segments whose tokens the value's template line holds are the value's.
-    while (!waiting_.empty() &&
-           template_line.find(IdentifierToken(waiting_.front().id)) != std::u16string_view::npos) {
-      Unit unit = std::move(waiting_.front());
-      waiting_.pop_front();
-      const std::optional<std::u16string_view> target = translations_.Peek(unit.id);
-      if (!target || target->empty() || *target == unit.source || failure_) continue;
-      unit.handle = context.handle;
-      Take(std::move(unit), *target);
+    for (xliff::SegmentText& segment : xliff::TakeSegmentsOf(waiting_, template_line)) {
+      const std::optional<std::u16string_view> target = translations_.Peek(segment.id);
+      if (!target || target->empty() || *target == segment.text || failure_) continue;
+      Take({segment.id, std::move(segment.text), context.handle}, *target);
     }
   }
 
@@ -116,7 +111,7 @@ class PairTmx : public PairMemory {
   std::string tmx_, drawing_;
   const Translations& translations_;
   std::string source_language_, target_language_;
-  std::deque<Unit> waiting_;
+  std::deque<xliff::SegmentText> waiting_;
   std::vector<Held> held_;
   ScriptTally scripts_;
   std::unique_ptr<TmxWriter> writer_;

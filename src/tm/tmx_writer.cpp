@@ -3,16 +3,12 @@
 #include <libxml/xmlwriter.h>
 
 #include <optional>
-#include <set>
 
 #include "codec/error.h"
 #include "codec/utf8.h"
 #include "roundtrip/host.h"
-#include "roundtrip/languages.h"
 #include "roundtrip/names.h"
-#include "roundtrip/source_texts.h"
 #include "roundtrip/streams.h"
-#include "roundtrip/translations.h"
 #include "xliff/reader.h"
 
 namespace verbadraft::tm {
@@ -188,49 +184,6 @@ int WriteTmxOfXliff(const std::string& xlf, const std::string& tmx, const std::s
   if (!writer) return 0;
   writer->Complete();
   return writer->units();
-}
-
-int WriteTmxOfPair(const std::string& trans1, const std::string& tmx, const std::string& drawing,
-                   Host& host, std::string& why_not) {
-  Translations translations = LoadTextTranslations(trans1);
-  const std::vector<std::uint32_t> ids = translations.ids();
-  const std::string trans2 =
-      DropLastChars(trans1, std::string_view("-trans1.txt").size()) + "-trans2.txt";
-  const SourceTexts sources =
-      FindSourceTexts(host, trans1, trans2, std::set<std::uint32_t>(ids.begin(), ids.end()));
-  if (!sources.unavailable.empty()) {
-    why_not = sources.unavailable;
-    return 0;
-  }
-  struct Line {
-    std::uint32_t id;
-    std::u16string_view source, target;
-  };
-  std::vector<Line> translated;
-  ScriptTally scripts;
-  for (std::uint32_t id : ids) {
-    const auto source = sources.texts.find(id);
-    const std::optional<std::u16string_view> target = translations.Find(id);
-    if (source == sources.texts.end() || !target || target->empty() || *target == source->second)
-      continue;
-    translated.push_back({id, source->second, *target});
-    scripts.Add(source->second);
-  }
-  if (translated.empty()) return 0;
-  // The pair names no languages: the user's, else the one its source texts are written in.
-  std::string source_language = host.SourceLanguage();
-  if (source_language.empty()) source_language = scripts.Language();
-  std::string target_language = host.TargetLanguage();
-  if (target_language.empty()) target_language = "und";
-  TmxWriter writer(tmx, TmxHeader{source_language, target_language, drawing});
-  for (const Line& line : translated) {
-    const auto handle = sources.handles.find(line.id);
-    writer.Unit(std::to_string(line.id),
-                handle == sources.handles.end() ? std::u16string_view() : handle->second,
-                xliff::TextInlines(line.source), xliff::TextInlines(line.target));
-  }
-  writer.Complete();
-  return writer.units();
 }
 
 }  // namespace verbadraft::tm

@@ -61,14 +61,6 @@ class TmxWriter {
 int WriteTmxOfXliff(const std::string& xlf, const std::string& tmx, const std::string& drawing,
                     const std::string& fallback_target_language);
 
-// Writes the TMX file of a translated text pair: its lines whose translation differs from the
-// text of the drawing the pair was extracted from (NAME.dxf beside it, read as the rebuild reads
-// it for missing lines), as the lines stand, for the pair's extraction and CAT tools alike.
-// Returns the number of units written; writes no file when there is none, nor when the
-// drawing's texts cannot be had, and then says why in `why_not`.
-int WriteTmxOfPair(const std::string& trans1, const std::string& tmx, const std::string& drawing,
-                   Host& host, std::string& why_not);
-
 // The translation memory of a text pair, gathered as a reader of the rebuild's pass over the
 // drawing beside it (`drawing`, a path) from the pair's translations, written to `tmx`.
 std::unique_ptr<PairMemory> MakePairTmx(const std::string& tmx, const std::string& drawing,

@@ -29,12 +29,7 @@ class UnitSourceCheck : public SourceCheck {
   }
   bool WantsValues() const override { return true; }
   void Value(std::u16string_view template_line, const ValueContext& context) override {
-    std::vector<SegmentText> mine;
-    while (!waiting_.empty() &&
-           template_line.find(IdentifierToken(waiting_.front().id)) != std::u16string_view::npos) {
-      mine.push_back(std::move(waiting_.front()));
-      waiting_.pop_front();
-    }
+    const std::vector<SegmentText> mine = TakeSegmentsOf(waiting_, template_line);
     if (mine.empty()) return;
     const std::uint32_t id = mine.front().id;
     for (const ValueUnit& u :

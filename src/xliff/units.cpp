@@ -250,4 +250,15 @@ bool HasLetter(const std::vector<Inline>& unit) {
   return false;
 }
 
+std::vector<SegmentText> TakeSegmentsOf(std::deque<SegmentText>& told,
+                                        std::u16string_view template_line) {
+  std::vector<SegmentText> mine;
+  while (!told.empty() &&
+         template_line.find(IdentifierToken(told.front().id)) != std::u16string_view::npos) {
+    mine.push_back(std::move(told.front()));
+    told.pop_front();
+  }
+  return mine;
+}
+
 }  // namespace verbadraft::xliff

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ struct SegmentText {
   std::uint32_t id;
   std::u16string text;
 };
+
+// The segments a value's template line holds the tokens of, taken off the front of the segments
+// a scan has told so far (the scan tells a value's segments before the value).
+std::vector<SegmentText> TakeSegmentsOf(std::deque<SegmentText>& told,
+                                        std::u16string_view template_line);
 
 // A unit of an extracted value: the whole value, or one of its paragraphs.
 struct ValueUnit {
